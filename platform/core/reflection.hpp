@@ -1,0 +1,283 @@
+// One table per component class: its name, settings and reference fields, and message handlers.
+// It drives template copying (reference remapping), run reports, file loading and message dispatch.
+#pragma once
+#include <cxxabi.h>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+#include "platform/core/component.hpp"
+#include "platform/core/node.hpp"
+#include "platform/math/color.hpp"
+#include "platform/math/quat.hpp"
+#include "platform/math/rect.hpp"
+
+namespace eng {
+
+using Json = nlohmann::json;
+
+// Originals of a copied tree mapped to their copies.
+struct RemapTable {
+    std::unordered_map<const Object*, Object*> map;
+    Object* find(const Object* o) const {
+        auto it = map.find(o);
+        return it == map.end() ? nullptr : it->second;
+    }
+};
+
+struct FieldInfo {
+    std::string name;
+    Json (*toJson)(const Component&, const FieldInfo&) = nullptr;
+    bool (*fromJson)(Component&, const FieldInfo&, const Json&) = nullptr;
+    void (*remap)(Component&, const FieldInfo&, const RemapTable&) = nullptr;  // null: holds no references
+    alignas(void*) unsigned char member[2 * sizeof(void*)];                    // the member pointer
+};
+
+struct MessageEntry;
+using MessageHandler = void (*)(Component&, const MessageEntry&, const MessageArg&);
+
+struct MessageEntry {
+    uint32_t id;
+    MessageHandler call;
+    alignas(void*) unsigned char method[2 * sizeof(void*)];  // the member function pointer
+};
+
+struct ClassInfo {
+    std::string name;
+    std::vector<FieldInfo> fields;
+    std::vector<MessageEntry> messages;  // sorted by id
+    uint32_t hooks = 0;
+    std::shared_ptr<Component> (*create)() = nullptr;
+
+    const MessageEntry* findMessage(uint32_t id) const;
+    const FieldInfo* findField(std::string_view field) const;
+};
+
+// The registry of classes by name, for files and tools.
+void registerClass(const ClassInfo& info);
+const ClassInfo* findClass(std::string_view name);
+
+std::string demangledShortName(const char* mangled);
+
+// ----- field conversion -----
+
+template <class M> struct FieldTraits;
+
+template <class M> struct FieldTraitsBasic {
+    static Json toJson(const M& v) { return Json(v); }
+    static bool fromJson(M& v, const Json& j) {
+        try {
+            v = j.get<M>();
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    static constexpr bool kHasRefs = false;
+    static void remap(M&, const RemapTable&) {}
+};
+template <> struct FieldTraits<int> : FieldTraitsBasic<int> {};
+template <> struct FieldTraits<float> : FieldTraitsBasic<float> {};
+template <> struct FieldTraits<bool> : FieldTraitsBasic<bool> {};
+template <> struct FieldTraits<std::string> : FieldTraitsBasic<std::string> {};
+
+template <class M, int N> struct FieldTraitsFloats {
+    static float* data(M& v) { return reinterpret_cast<float*>(&v); }
+    static Json toJson(const M& v) {
+        Json a = Json::array();
+        for (int i = 0; i < N; ++i) a.push_back(data(const_cast<M&>(v))[i]);
+        return a;
+    }
+    static bool fromJson(M& v, const Json& j) {
+        if (!j.is_array() || static_cast<int>(j.size()) != N) return false;
+        for (int i = 0; i < N; ++i) {
+            if (!j[i].is_number()) return false;
+            data(v)[i] = j[i].get<float>();
+        }
+        return true;
+    }
+    static constexpr bool kHasRefs = false;
+    static void remap(M&, const RemapTable&) {}
+};
+template <> struct FieldTraits<Vec2> : FieldTraitsFloats<Vec2, 2> {};
+template <> struct FieldTraits<Vec3> : FieldTraitsFloats<Vec3, 3> {};
+template <> struct FieldTraits<Quat> : FieldTraitsFloats<Quat, 4> {};
+template <> struct FieldTraits<Color> : FieldTraitsFloats<Color, 4> {};
+template <> struct FieldTraits<Rect> : FieldTraitsFloats<Rect, 4> {};
+
+Json describeNodeForReport(const Node* n);
+
+template <class T> struct FieldTraits<Ref<T>> {
+    static Json toJson(const Ref<T>& r) {
+        if constexpr (std::is_base_of_v<Node, T>) {
+            return describeNodeForReport(r.get());
+        } else {
+            T* c = r.get();
+            if (!c) return nullptr;
+            return Json{{"component", c->className()}, {"node", describeNodeForReport(c->nodePtr())}};
+        }
+    }
+    static bool fromJson(Ref<T>&, const Json&) { return false; }
+    static constexpr bool kHasRefs = true;
+    static void remap(Ref<T>& r, const RemapTable& t) {
+        if (Object* o = t.find(r.get())) r = Ref<T>(static_cast<T*>(o));
+    }
+};
+
+template <class E> struct FieldTraits<std::vector<E>> {
+    static Json toJson(const std::vector<E>& v) {
+        Json a = Json::array();
+        for (const E& e : v) a.push_back(FieldTraits<E>::toJson(e));
+        return a;
+    }
+    static bool fromJson(std::vector<E>& v, const Json& j) {
+        if (!j.is_array()) return false;
+        std::vector<E> out(j.size());
+        for (size_t i = 0; i < j.size(); ++i)
+            if (!FieldTraits<E>::fromJson(out[i], j[i])) return false;
+        v = std::move(out);
+        return true;
+    }
+    static constexpr bool kHasRefs = FieldTraits<E>::kHasRefs;
+    static void remap(std::vector<E>& v, const RemapTable& t) {
+        for (E& e : v) FieldTraits<E>::remap(e, t);
+    }
+};
+
+// ----- message argument conversion -----
+
+template <class A> bool convertArg(const MessageArg& arg, A& out) {
+    if constexpr (std::is_same_v<A, int>) {
+        if (auto* p = std::get_if<int>(&arg)) return out = *p, true;
+        if (auto* p = std::get_if<float>(&arg)) return out = static_cast<int>(*p), true;
+        if (auto* p = std::get_if<bool>(&arg)) return out = *p ? 1 : 0, true;
+    } else if constexpr (std::is_same_v<A, float>) {
+        if (auto* p = std::get_if<float>(&arg)) return out = *p, true;
+        if (auto* p = std::get_if<int>(&arg)) return out = static_cast<float>(*p), true;
+    } else if constexpr (std::is_same_v<A, bool>) {
+        if (auto* p = std::get_if<bool>(&arg)) return out = *p, true;
+        if (auto* p = std::get_if<int>(&arg)) return out = *p != 0, true;
+    } else if constexpr (std::is_pointer_v<A> && std::is_base_of_v<Node, std::remove_pointer_t<A>>) {
+        if (auto* p = std::get_if<Node*>(&arg)) return out = *p, true;
+        if (std::holds_alternative<std::monostate>(arg)) return out = nullptr, true;
+    } else if constexpr (std::is_pointer_v<A> && std::is_base_of_v<Component, std::remove_pointer_t<A>>) {
+        if (auto* p = std::get_if<Component*>(&arg)) {
+            out = dynamic_cast<A>(*p);
+            return out != nullptr || *p == nullptr;
+        }
+        if (std::holds_alternative<std::monostate>(arg)) return out = nullptr, true;
+    }
+    return false;
+}
+
+void reportBadMessageArgument(const Component& c, const MessageEntry& e, const MessageArg& arg);
+
+// ----- class builder -----
+
+template <class T> class ClassBuilder {
+public:
+    explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+    template <class M, class C> ClassBuilder& field(const char* name, M C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        using Ptr = M C::*;
+        static_assert(sizeof(Ptr) <= sizeof(FieldInfo::member));
+        FieldInfo f{};
+        f.name = name;
+        std::memcpy(f.member, &member, sizeof(Ptr));
+        f.toJson = [](const Component& c, const FieldInfo& fi) {
+            return FieldTraits<M>::toJson(static_cast<const T&>(c).*memberOf<Ptr>(fi));
+        };
+        f.fromJson = [](Component& c, const FieldInfo& fi, const Json& j) {
+            return FieldTraits<M>::fromJson(static_cast<T&>(c).*memberOf<Ptr>(fi), j);
+        };
+        if constexpr (FieldTraits<M>::kHasRefs)
+            f.remap = [](Component& c, const FieldInfo& fi, const RemapTable& t) {
+                FieldTraits<M>::remap(static_cast<T&>(c).*memberOf<Ptr>(fi), t);
+            };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <class C> ClassBuilder& message(const char* name, void (C::*method)()) {
+        using Fn = void (C::*)();
+        return add(name, method, [](Component& c, const MessageEntry& e, const MessageArg&) {
+            (static_cast<T&>(c).*memberOf<Fn>(e))();
+        });
+    }
+
+    template <class C, class A> ClassBuilder& message(const char* name, void (C::*method)(A)) {
+        using Fn = void (C::*)(A);
+        return add(name, method, [](Component& c, const MessageEntry& e, const MessageArg& arg) {
+            std::decay_t<A> value{};
+            if (!convertArg(arg, value)) return reportBadMessageArgument(c, e, arg);
+            (static_cast<T&>(c).*memberOf<Fn>(e))(value);
+        });
+    }
+
+private:
+    template <class P> static P memberOf(const FieldInfo& f) {
+        P p;
+        std::memcpy(&p, f.member, sizeof(P));
+        return p;
+    }
+    template <class P> static P memberOf(const MessageEntry& e) {
+        P p;
+        std::memcpy(&p, e.method, sizeof(P));
+        return p;
+    }
+    template <class Fn> ClassBuilder& add(const char* name, Fn method, MessageHandler call) {
+        static_assert(sizeof(Fn) <= sizeof(MessageEntry::method));
+        MessageEntry e{};
+        e.id = MessageId(name).value;
+        e.call = call;
+        std::memcpy(e.method, &method, sizeof(Fn));
+        auto it = std::lower_bound(info_.messages.begin(), info_.messages.end(), e.id,
+                                   [](const MessageEntry& a, uint32_t id) { return a.id < id; });
+        info_.messages.insert(it, e);
+        return *this;
+    }
+    ClassInfo& info_;
+};
+
+template <class T> uint32_t overriddenHooks() {
+    uint32_t m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>) m |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::onFixedUpdate), void (Component::*)()>) m |= kHookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::onLateUpdate), void (Component::*)()>) m |= kHookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::onGui), void (Component::*)()>) m |= kHookGui;
+    return m;
+}
+
+template <class T> const ClassInfo& classOf() {
+    static const ClassInfo info = [] {
+        ClassInfo i;
+        i.name = demangledShortName(typeid(T).name());
+        i.hooks = overriddenHooks<T>();
+        if constexpr (std::is_default_constructible_v<T>)
+            i.create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
+        ClassBuilder<T> b(i);
+        T::describe(b);
+        registerClass(i);
+        return i;
+    }();
+    return info;
+}
+
+// Base for every concrete component class: supplies its class table and copying.
+// A class lists its fields and messages in `static void describe(ClassBuilder<Self>&)`.
+template <class Self, class Base = Component> class ComponentOf : public Base {
+public:
+    const ClassInfo& classInfo() const override { return classOf<Self>(); }
+    std::shared_ptr<Component> cloneComponent() const override {
+        return std::make_shared<Self>(static_cast<const Self&>(*this));
+    }
+    template <class B> static void describe(ClassBuilder<B>&) {}
+};
+
+} // namespace eng
