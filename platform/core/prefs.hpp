@@ -1,6 +1,7 @@
 // The preference store: integers, floats and strings by key in a JSON file.
-// Written to a temporary file and renamed, so a crash never leaves a half-written store. A damaged file
-// is reported once, read as empty, and kept aside instead of being overwritten.
+// The file is read on first use. Written to a temporary file and renamed, so a crash never leaves a
+// half-written store. A damaged file is reported once, read as empty, and kept aside instead of being
+// overwritten.
 #pragma once
 #include <map>
 #include <string>
@@ -26,6 +27,27 @@ public:
     // Writes the file if anything changed; false (with an error logged) when it cannot be written.
     bool save();
     const std::string& path() const { return path_; }
+
+private:
+    // Values keep the type they were written with. Entries of other JSON types found in the file (hand
+    // edits, newer versions) are kept verbatim and written back, so saving never drops them.
+    struct Value {
+        enum class Type { Int, Float, String, Other } type = Type::Int;
+        int i = 0;
+        float f = 0;
+        std::string s;  // the text, or the JSON of an Other entry
+        bool operator==(const Value&) const = default;
+    };
+    void load() const;
+    const Value* find(std::string_view key) const;
+    void set(std::string_view key, Value v);
+
+    std::string path_;
+    mutable std::map<std::string, Value, std::less<>> values_;
+    mutable bool loaded_ = false;
+    // Set when the file on disk could be neither read nor moved aside: saving would overwrite it.
+    mutable bool saveBlocked_ = false;
+    bool dirty_ = false;
 };
 
 // Facade over the current engine's store.

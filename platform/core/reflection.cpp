@@ -1,5 +1,6 @@
 #include "platform/core/reflection.hpp"
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include "platform/core/log.hpp"
 
@@ -23,6 +24,42 @@ const FieldInfo* ClassInfo::findField(std::string_view field) const {
     for (const FieldInfo& f : fields)
         if (f.name == field) return &f;
     return nullptr;
+}
+
+Json fieldValue(const Component& c, std::string_view field) {
+    const FieldInfo* f = c.classInfo().findField(field);
+    return f ? f->toJson(c, *f) : Json();
+}
+
+bool setFieldValue(Component& c, std::string_view field, const Json& value) {
+    const FieldInfo* f = c.classInfo().findField(field);
+    if (!f) {
+        Log::warning("'" + c.className() + "' has no field '" + std::string(field) + "'.");
+        return false;
+    }
+    if (!f->fromJson(c, *f, value)) {
+        Log::warning("The value " + value.dump() + " does not fit the field '" + std::string(field) + "' of '" +
+                     c.className() + "'.");
+        return false;
+    }
+    return true;
+}
+
+Json describeComponent(const Component& c) {
+    Json fields = Json::object();
+    for (const FieldInfo& f : c.classInfo().fields) fields[f.name] = f.toJson(c, f);
+    return Json{{"class", c.className()}, {"enabled", c.enabled()}, {"fields", fields}};
+}
+
+std::vector<Component*> findComponentsInChildren(const Node& root, std::string_view className) {
+    std::vector<Component*> out;
+    std::function<void(const Node&)> walk = [&](const Node& n) {
+        for (const auto& c : n.components())
+            if (c && !c->removed() && c->classInfo().name == className) out.push_back(c.get());
+        for (const auto& ch : n.children()) walk(*ch);
+    };
+    walk(root);
+    return out;
 }
 
 void registerClass(const ClassInfo& info) { classes()[info.name] = &info; }

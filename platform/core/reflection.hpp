@@ -58,6 +58,15 @@ struct ClassInfo {
     const FieldInfo* findField(std::string_view field) const;
 };
 
+// Reads or writes a field through the class table. Writing returns false, with a warning, when the class
+// has no such field or the value does not fit it.
+Json fieldValue(const Component& c, std::string_view field);
+bool setFieldValue(Component& c, std::string_view field, const Json& value);
+// Every field of a component by name, for reports and the inspector.
+Json describeComponent(const Component& c);
+// Components of the named class at or below a node, depth first.
+std::vector<Component*> findComponentsInChildren(const Node& root, std::string_view className);
+
 // The registry of classes by name, for files and tools.
 void registerClass(const ClassInfo& info);
 const ClassInfo* findClass(std::string_view name);

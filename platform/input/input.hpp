@@ -65,6 +65,7 @@ public:
     bool anyKeyDown() const;
     float getAxis(std::string_view axis) const;     // smoothed for keyboard sources
     float getAxisRaw(std::string_view axis) const;
+    // Named buttons (and axes, which count as pressed from half deflection); unknown names warn once.
     bool getButton(std::string_view button) const;
     bool getButtonDown(std::string_view button) const;
     bool getButtonUp(std::string_view button) const;

@@ -1,0 +1,113 @@
+// tankgame: the game in a window, or headless for tests, demos and benchmarks.
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include "app/options.hpp"
+#include "app/run_report.hpp"
+#include "content/game_setup.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/prefs.hpp"
+#include "platform/core/scenes.hpp"
+#include "platform/input/input.hpp"
+#include "platform/input/input_script.hpp"
+
+namespace {
+
+int fail(const std::string& message) {
+    std::cerr << "tankgame: " << message << "\n";
+    return 2;
+}
+
+bool haveDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (d && *d) || (w && *w);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto parsed = app::parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!parsed) return fail(error);
+    app::Options opt = *parsed;
+    if (opt.help) {
+        std::cout << app::usage();
+        return 0;
+    }
+    if (!opt.headless && !haveDisplay()) {
+        std::cerr << "tankgame: no display found; running headless.\n";
+        opt.headless = true;
+    }
+    eng::Log::setVerbose(opt.verbose);
+
+    eng::EngineConfig config;
+    config.headless = opt.headless;
+    config.frameTime = opt.dt;
+    config.screenWidth = opt.width;
+    config.screenHeight = opt.height;
+    config.prefsPath = opt.prefsFile;
+    config.seed = opt.seed;
+
+    eng::LogCapture captured(false);
+    eng::Engine engine(config);
+    content::installSubsystems(engine, {!opt.headless, !opt.headless});
+    content::registerContent(engine);
+
+    if (opt.listScenes) {
+        for (int i = 0; i < engine.scenes().count(); ++i) std::cout << i << " " << engine.scenes().nameAt(i) << "\n";
+        return 0;
+    }
+
+    if (!opt.inputFile.empty()) {
+        auto script = eng::ScriptedInput::fromFile(opt.inputFile, error);
+        if (!script) return fail(error);
+        engine.input().setBackend(std::make_unique<eng::ScriptedInput>(std::move(*script)));
+    }
+
+    int sceneIndex = 0;
+    if (!opt.scene.empty()) {
+        sceneIndex = engine.scenes().indexOf(opt.scene);
+        if (sceneIndex < 0) {
+            std::string names;
+            for (const auto& n : engine.scenes().names()) names += (names.empty() ? "" : ", ") + n;
+            return fail("unknown scene '" + opt.scene + "'; scenes are: " + names);
+        }
+    }
+    if (engine.scenes().count() == 0) return fail("the scene list is empty");
+    engine.scenes().loadNow(engine, sceneIndex);
+
+    long long frameLimit = -1;
+    if (opt.frames >= 0) frameLimit = opt.frames;
+    else if (opt.seconds >= 0) frameLimit = static_cast<long long>(std::ceil(opt.seconds / opt.dt - 1e-4));
+    else if (opt.headless) frameLimit = static_cast<long long>(std::ceil(10.0 / opt.dt));
+
+    auto wallStart = std::chrono::steady_clock::now();
+    auto last = wallStart;
+    app::RunStats stats;
+    while (!engine.quitRequested() && (frameLimit < 0 || stats.frames < frameLimit)) {
+        float dt = opt.dt;
+        if (!opt.headless) {
+            auto now = std::chrono::steady_clock::now();
+            dt = std::clamp(std::chrono::duration<float>(now - last).count(), 1e-4f, 0.1f);
+            if (stats.frames == 0) dt = opt.dt;
+            last = now;
+        }
+        engine.frame(dt);
+        ++stats.frames;
+        stats.simulatedSeconds += dt;
+    }
+    stats.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+    int rc = 0;
+    if (!opt.screenshotFile.empty() && !content::saveScreenshot(engine, opt.screenshotFile)) {
+        std::cerr << "tankgame: could not write the screenshot '" << opt.screenshotFile << "'\n";
+        rc = 1;
+    }
+    engine.prefs().save();
+    if (!opt.reportFile.empty()) {
+        auto report = app::buildReport(engine, stats, captured.lines(), opt.watch);
+        if (!app::writeReport(opt.reportFile, report, error)) return fail(error);
+    }
+    return rc;
+}

@@ -1,0 +1,114 @@
+#include "app/options.hpp"
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace app {
+
+namespace {
+template <class T> bool parseNumber(const std::string& s, T& out) {
+    if constexpr (std::is_floating_point_v<T>) {
+        try {
+            size_t used = 0;
+            double v = std::stod(s, &used);
+            if (used != s.size() || !std::isfinite(v)) return false;
+            out = static_cast<T>(v);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    } else {
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && p == s.data() + s.size();
+    }
+}
+
+std::vector<std::string> splitList(const std::string& s) {
+    std::vector<std::string> out;
+    std::stringstream ss(s);
+    std::string item;
+    while (std::getline(ss, item, ','))
+        if (!item.empty()) out.push_back(item);
+    return out;
+}
+} // namespace
+
+const char* usage() {
+    return "Usage: tankgame [options]\n"
+           "  --headless            run without window or sound device\n"
+           "  --scene NAME          start in this scene (default: the first of the list)\n"
+           "  --list-scenes         print the scene list and exit\n"
+           "  --frames N            run N frames, then exit\n"
+           "  --seconds S           run S seconds of frames, then exit\n"
+           "  --dt SECONDS          frame time of headless runs (default 0.016667)\n"
+           "  --input FILE          scripted input (see README)\n"
+           "  --report FILE         write a JSON report of the run\n"
+           "  --watch NAME,...      nodes to describe in the report (names or /paths)\n"
+           "  --screenshot FILE     write a PNG of the last frame\n"
+           "  --prefs FILE          preference store file\n"
+           "  --seed N              random seed\n"
+           "  --size WxH            screen size (default 1280x720)\n"
+           "  --verbose             print debug log lines\n"
+           "  --help                this text\n";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--list-scenes") o.listScenes = true;
+        else if (a == "--verbose") o.verbose = true;
+        else if (a == "--scene") {
+            if (!value(o.scene)) return std::nullopt;
+        } else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, o.frames) || o.frames < 0) return error = "--frames needs a whole number >= 0, not '" + v + "'", std::nullopt;
+        } else if (a == "--seconds") {
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, o.seconds) || o.seconds < 0) return error = "--seconds needs a number >= 0, not '" + v + "'", std::nullopt;
+        } else if (a == "--dt") {
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, o.dt) || o.dt <= 0 || o.dt > 1) return error = "--dt needs a number in (0, 1], not '" + v + "'", std::nullopt;
+        } else if (a == "--input") {
+            if (!value(o.inputFile)) return std::nullopt;
+        } else if (a == "--report") {
+            if (!value(o.reportFile)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshotFile)) return std::nullopt;
+        } else if (a == "--prefs") {
+            if (!value(o.prefsFile)) return std::nullopt;
+        } else if (a == "--watch") {
+            if (!value(v)) return std::nullopt;
+            for (auto& w : splitList(v)) o.watch.push_back(w);
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, o.seed)) return error = "--seed needs a whole number >= 0, not '" + v + "'", std::nullopt;
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            auto x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !parseNumber(v.substr(0, x), w) || !parseNumber(v.substr(x + 1), h) ||
+                w < 16 || h < 16 || w > 16384 || h > 16384)
+                return error = "--size needs WxH with sides from 16 to 16384, not '" + v + "'", std::nullopt;
+            o.width = w;
+            o.height = h;
+        } else {
+            error = "unknown option '" + a + "' (try --help)";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+} // namespace app

@@ -1,0 +1,19 @@
+// What the game controller reads and asks of a tank's AI. The tank AI component derives from it.
+#pragma once
+#include "platform/core/node.hpp"
+
+class MainBody_Setting_CS;
+
+class AI_Operations {
+public:
+    virtual ~AI_Operations() = default;
+
+    bool Fire_Flag = false;          // the gun has a clear line of fire on the current target
+    float Visibility_Radius = 512;   // how far the AI looks for targets
+
+    // True when a ray from the AI's eye toward the target, within Visibility_Radius, first hits the
+    // target's own tank.
+    virtual bool RayCast_Check(eng::Node* targetBody, MainBody_Setting_CS* targetSettings) = 0;
+    virtual void Set_Target(eng::Node* targetBody, MainBody_Setting_CS* targetSettings) = 0;
+    virtual void Lost_Target() = 0;
+};

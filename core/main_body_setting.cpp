@@ -1,0 +1,58 @@
+#include "core/main_body_setting.hpp"
+#include "core/tank_messages.hpp"
+#include "platform/core/engine.hpp"
+
+using namespace eng;
+
+void MainBody_Setting_CS::describe(ClassBuilder<MainBody_Setting_CS>& c) {
+    c.field("SIC", &MainBody_Setting_CS::SIC)
+        .field("Soft_Landing_Flag", &MainBody_Setting_CS::Soft_Landing_Flag)
+        .field("Landing_Drag", &MainBody_Setting_CS::Landing_Drag)
+        .field("Landing_Time", &MainBody_Setting_CS::Landing_Time)
+        .field("AI_Upper_Offset", &MainBody_Setting_CS::AI_Upper_Offset)
+        .field("AI_Lower_Offset", &MainBody_Setting_CS::AI_Lower_Offset)
+        .field("Easy_Culling_Flag", &MainBody_Setting_CS::Easy_Culling_Flag)
+        .field("Ray_Distance", &MainBody_Setting_CS::Ray_Distance)
+        .field("Ignore_Distance", &MainBody_Setting_CS::Ignore_Distance)
+        .field("Ray_LayerMask", &MainBody_Setting_CS::Ray_LayerMask)
+        .field("Visible_Flag", &MainBody_Setting_CS::Visible_Flag)
+        .field("Work_Flag", &MainBody_Setting_CS::Work_Flag)
+        .field("This_Transform", &MainBody_Setting_CS::This_Transform)
+        .field("This_Root_Transform", &MainBody_Setting_CS::This_Root_Transform)
+        .field("Body_Mass", &MainBody_Setting_CS::Body_Mass)
+        .field("Materials_Num", &MainBody_Setting_CS::Materials_Num)
+        .field("Convex", &MainBody_Setting_CS::Convex)
+        .field("Sub_Convex", &MainBody_Setting_CS::Sub_Convex)
+        .field("Infinite_Durability", &MainBody_Setting_CS::Infinite_Durability)
+        .field("Durability", &MainBody_Setting_CS::Durability)
+        .field("Turret_Number", &MainBody_Setting_CS::Turret_Number);
+}
+
+void MainBody_Setting_CS::onStart() {
+    This_Transform = &node();
+    This_Root_Transform = node().root();
+    node().broadcast(tank::msg::Get_MainBody_Object, &node());
+    if (Soft_Landing_Flag) startRoutine(Soft_Landing());
+}
+
+Routine MainBody_Setting_CS::Soft_Landing() { co_return; }
+
+void MainBody_Setting_CS::onBecameVisible() {
+    if (Easy_Culling_Flag) {
+        Work_Flag = true;
+    } else {
+        Work_Flag = false;
+        Visible_Flag = true;
+    }
+}
+
+void MainBody_Setting_CS::onBecameInvisible() {
+    Visible_Flag = false;
+    Work_Flag = false;
+}
+
+void MainBody_Setting_CS::onUpdate() {
+    if (Work_Flag) Cast_Visibility_Rays();
+}
+
+void MainBody_Setting_CS::Cast_Visibility_Rays() {}

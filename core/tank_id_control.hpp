@@ -1,0 +1,41 @@
+// Tank_ID_Control_CS: the tank's identity card on its root. Registers the tank, pushes its settings
+// down the tree, marks it dead and rebuilds it from its template.
+#pragma once
+#include <string>
+#include <vector>
+#include "core/game_controller.hpp"
+#include "platform/core/reflection.hpp"
+#include "platform/math/color.hpp"
+
+class Tank_ID_Control_CS : public eng::ComponentOf<Tank_ID_Control_CS> {
+public:
+    int Tank_ID = 1;
+    int Relationship = 0;
+    int Input_Type = 4;
+    int Turn_Type = 0;
+    bool Auto_ReSpawn_Flag = false;
+    float ReSpawn_Time = 10;
+    bool ReSpawn_Flag = false;
+    std::string Prefab_Path;
+    eng::Ref<eng::Component> Message_GUIText;
+    eng::Color Default_Text_Color = eng::Color::white();
+    std::vector<eng::Vec3> WayPoints;
+    eng::Ref<eng::Node> Follow_Target;
+    bool Flag = true;
+    int Current_ID = 1;
+    eng::Ref<Game_Controller_CS> Game_Controller_Script;
+
+    static void describe(eng::ClassBuilder<Tank_ID_Control_CS>& c);
+    void onCreate() override;
+    void onStart() override;
+    void onUpdate() override;
+
+    void Set_Tag();
+    void Send_Settings();
+    void ReSpawn();
+    void MainBody_Linkage();
+    void Receive_Current_ID(int c);
+
+private:
+    eng::Routine ReSpawn_Timer();
+};

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include "app/options.hpp"
+#include "tests/test_support.hpp"
+
+namespace {
+int run(const std::string& args, const std::string& outFile) {
+    std::string cmd = std::string(TANKGAME_EXE) + " " + args + " >" + outFile + " 2>&1";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+} // namespace
+
+TEST(Options, BadOptionsGetAClearReason) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--frames"}, "option --frames needs a value"},
+        {{"--frames", "ten"}, "--frames needs a whole number"},
+        {{"--seconds", "-1"}, "--seconds needs a number >= 0"},
+        {{"--dt", "0"}, "--dt needs a number in (0, 1]"},
+        {{"--size", "800"}, "--size needs WxH"},
+        {{"--size", "8x8"}, "--size needs WxH"},
+        {{"--seed", "x"}, "--seed needs a whole number"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(app::parseOptions(c.args, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    std::string error;
+    auto o = app::parseOptions({"--headless", "--size", "640x480", "--watch", "A,B/C", "--seed", "7", "--dt", "0.01"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->width, 640);
+    EXPECT_EQ(o->watch, (std::vector<std::string>{"A", "B/C"}));
+    EXPECT_EQ(o->seed, 7u);
+}
+
+TEST(TankgameCli, HeadlessRunWritesAReportOfWatchedTanks) {
+    auto dir = testing_support::tempDir("cli-report");
+    auto report = dir / "r.json";
+    int rc = run("--headless --scene Tank_Core_Test --seconds 5 --prefs " + (dir / "p.json").string() + " --report " +
+                     report.string() + " --watch Tank_1,Tank_2",
+                 (dir / "out.txt").string());
+    ASSERT_EQ(rc, 0) << slurp(dir / "out.txt");
+    auto r = nlohmann::json::parse(slurp(report));
+    EXPECT_EQ(r["frames"], 300);
+    EXPECT_NEAR(r["simulated_seconds"].get<double>(), 5.0, 1e-3);
+    auto tank2 = r["nodes"]["Tank_2"];
+    EXPECT_EQ(tank2["tag"], "Untagged");
+    EXPECT_EQ(tank2["position"][2], 20.0);
+    auto fields = tank2["components"][0]["fields"];
+    EXPECT_EQ(tank2["components"][0]["class"], "Tank_ID_Control_CS");
+    EXPECT_EQ(fields["Tank_ID"], 2);  // asked for 1, which Tank_1 holds
+    EXPECT_EQ(fields["Current_ID"], 1);
+}
+
+TEST(TankgameCli, BadInputIsRefusedWithANonZeroExit) {
+    auto dir = testing_support::tempDir("cli-bad");
+    {
+        std::ofstream(dir / "in.txt") << "# drive\n0.5 key w down\n1.0 key nosuchkey down\n";
+    }
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--headless --scene Nowhere", "unknown scene 'Nowhere'"},
+        {"--headless --input " + (dir / "in.txt").string(), "line 3"},
+        {"--headless --input " + (dir / "missing.txt").string(), "missing.txt"},
+        {"--nonsense", "unknown option"},
+    };
+    for (const Case& c : cases) {
+        int rc = run(c.args + " --frames 1", (dir / "out.txt").string());
+        EXPECT_NE(rc, 0) << c.args;
+        EXPECT_NE(slurp(dir / "out.txt").find(c.message), std::string::npos) << slurp(dir / "out.txt");
+    }
+}
+
+TEST(TankgameCli, SameSeedAndScriptGiveTheSameRun) {
+    auto dir = testing_support::tempDir("cli-repeat");
+    {
+        std::ofstream(dir / "in.txt") << "0.2 key 2 down\n0.3 key 2 up\n";
+    }
+    std::string base = "--headless --scene Tank_Core_Test --seconds 1 --seed 9 --input " + (dir / "in.txt").string() +
+                       " --prefs " + (dir / "p.json").string() + " --watch Tank_1,Tank_2 --report ";
+    ASSERT_EQ(run(base + (dir / "a.json").string(), (dir / "o1").string()), 0);
+    ASSERT_EQ(run(base + (dir / "b.json").string(), (dir / "o2").string()), 0);
+    auto a = nlohmann::json::parse(slurp(dir / "a.json"));
+    auto b = nlohmann::json::parse(slurp(dir / "b.json"));
+    EXPECT_EQ(a["nodes"], b["nodes"]);
+    EXPECT_EQ(a["nodes"]["Tank_1"]["components"][0]["fields"]["Current_ID"], 2);  // the script pressed 2
+}
