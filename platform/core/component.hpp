@@ -82,6 +82,7 @@ private:
     friend class Engine;
     friend class Node;
     Node* node_ = nullptr;
+    const ClassInfo* info_ = nullptr;  // cached at attach: the dispatch path avoids the virtual lookup
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;

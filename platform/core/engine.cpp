@@ -327,6 +327,7 @@ Node* Engine::addRoot(std::shared_ptr<Node> node) {
         return nullptr;
     }
     if (std::find(roots_.begin(), roots_.end(), node) == roots_.end()) roots_.push_back(node);
+    ++structureVersion;
     bool wasLive = raw->engine_ != nullptr;
     raw->setEngineRecursive(this);
     raw->refreshActive(true);
@@ -440,6 +441,7 @@ void Engine::remove(Component* c, float delay) {
 
 void Engine::disposeComponent(Component& c) {
     if (c.removed()) return;
+    ++structureVersion;
     if (c.created_) {
         if (c.enabled_ && c.node_->activeInHierarchy_) guarded(c, "Disabling", [&] { c.onDisable(); });
         guarded(c, "Removal", [&] { c.onRemove(); });

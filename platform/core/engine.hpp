@@ -130,6 +130,8 @@ public:
     // Runs the created steps of a tree that has just joined the scene.
     void createTreePublic(Node& node) { createTree(node); }
     void detachFromScene(Node* node);
+    // Bumped by every change of hierarchy, activity or component lists; broadcast caches compare it.
+    uint64_t structureVersion = 1;
     // Message dispatch depth; removals that would reshape a list in use wait until it is 0.
     int dispatchDepth = 0;
 

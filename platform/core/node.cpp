@@ -49,6 +49,7 @@ void Node::refreshActive(bool parentActive) {
     bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    structureChanged();
     if (engine_) engine_->nodeActivityChanged(*this, now);
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(now);
 }
@@ -101,6 +102,7 @@ void Node::setParent(Node* newParent, bool keepWorldPose) {
     }
 
     Engine* target = newParent ? newParent->engine_ : engine_;
+    structureChanged();
     parent_ = newParent;
     if (newParent) newParent->children_.push_back(self);
     else target->addRoot(self);  // a live node becomes a scene root
@@ -147,6 +149,7 @@ Node* Node::addChild(std::shared_ptr<Node> child, bool keepWorldPose) {
     }
     raw->parent_ = this;
     children_.push_back(std::move(child));
+    structureChanged();
     raw->worldDirty_ = false;
     raw->markPoseDirty();
     raw->refreshActive(activeInHierarchy_);
@@ -191,6 +194,7 @@ void Node::setSiblingIndex(int index) {
     sib.erase(std::find(sib.begin(), sib.end(), self));
     index = std::clamp(index, 0, static_cast<int>(sib.size()));
     sib.insert(sib.begin() + index, self);
+    structureChanged();
 }
 
 std::string Node::path() const {
@@ -323,7 +327,9 @@ Component* Node::attachComponent(std::shared_ptr<Component> c) {
         return nullptr;
     }
     raw->node_ = this;
+    raw->info_ = &raw->classInfo();
     components_.push_back(std::move(c));
+    structureChanged();
     if (engine_ && activeInHierarchy_) engine_->componentJoined(*raw);
     return raw;
 }
@@ -347,7 +353,7 @@ void Node::dispatch(uint32_t id, const MessageArg& arg) {
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (!c || c->removed()) continue;
-        const MessageEntry* e = c->classInfo().findMessage(id);
+        const MessageEntry* e = c->info_->findMessage(id);
         if (!e) continue;
         try {
             e->call(*c, *e, arg);
@@ -364,15 +370,44 @@ void Node::send(MessageId message, const MessageArg& arg) {
     dispatch(message.value, arg);
 }
 
-void Node::broadcastFrom(uint32_t id, const MessageArg& arg) {
+void Node::structureChanged() const {
+    if (engine_) ++engine_->structureVersion;
+}
+
+void Node::collectBroadcastTargets(std::vector<Component*>& out) const {
     if (!activeInHierarchy_) return;
-    dispatch(id, arg);
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->broadcastFrom(id, arg);
+    for (const auto& c : components_)
+        if (c && !c->removed()) out.push_back(c.get());
+    for (const auto& ch : children_) ch->collectBroadcastTargets(out);
 }
 
 void Node::broadcast(MessageId message, const MessageArg& arg) {
-    if (!engine_) return;
-    broadcastFrom(message.value, arg);
+    if (!engine_ || !activeInHierarchy_) return;
+    // Tank trees are broadcast into over and over; a flat list of the receivers saves the tree walk.
+    if (!broadcastCache_ || broadcastCacheVersion_ != engine_->structureVersion) {
+        auto list = std::make_shared<std::vector<Component*>>();
+        collectBroadcastTargets(*list);
+        broadcastCache_ = std::move(list);
+        broadcastCacheVersion_ = engine_->structureVersion;
+    }
+    auto targets = broadcastCache_;  // a receiver may rebuild the cache while we walk it
+    const uint64_t version = engine_->structureVersion;
+    const uint32_t id = message.value;
+    ++engine_->dispatchDepth;
+    for (Component* c : *targets) {
+        if (c->removed()) continue;
+        // Only a change made by a receiver can have deactivated a node on the list.
+        if (engine_->structureVersion != version && !c->node_->activeInHierarchy_) continue;
+        const MessageEntry* e = c->info_->findMessage(id);
+        if (!e) continue;
+        try {
+            e->call(*c, *e, arg);
+        } catch (const std::exception& ex) {
+            Log::error("Message '" + MessageId::nameOf(id) + "' failed in '" + c->className() + "' on '" +
+                       c->node_->name_ + "': " + ex.what());
+        }
+    }
+    --engine_->dispatchDepth;
 }
 
 void Node::sendUpwards(MessageId message, const MessageArg& arg) {

@@ -158,7 +158,8 @@ private:
         for (const auto& ch : children_) ch->collectInChildren(out, includeInactive);
     }
     void dispatch(uint32_t id, const MessageArg& arg);
-    void broadcastFrom(uint32_t id, const MessageArg& arg);
+    void collectBroadcastTargets(std::vector<Component*>& out) const;
+    void structureChanged() const;
     void markPoseDirty();
     void updateWorld() const;
     void refreshActive(bool parentActive);
@@ -174,6 +175,9 @@ private:
     bool hasRemovedComponents_ = false;
     Engine* engine_ = nullptr;
     Node* parent_ = nullptr;
+    // Components of the active subtree in broadcast order, valid while the scene's structure is unchanged.
+    std::shared_ptr<const std::vector<Component*>> broadcastCache_;
+    uint64_t broadcastCacheVersion_ = 0;
     std::vector<std::shared_ptr<Node>> children_;
     std::vector<std::shared_ptr<Component>> components_;
 

@@ -13,13 +13,6 @@ std::map<std::string, const ClassInfo*, std::less<>>& classes() {
 }
 } // namespace
 
-const MessageEntry* ClassInfo::findMessage(uint32_t id) const {
-    // Classes handle a handful of messages: a linear scan beats hashing here.
-    for (const MessageEntry& e : messages)
-        if (e.id == id) return &e;
-    return nullptr;
-}
-
 const FieldInfo* ClassInfo::findField(std::string_view field) const {
     for (const FieldInfo& f : fields)
         if (f.name == field) return &f;

@@ -54,7 +54,12 @@ struct ClassInfo {
     uint32_t hooks = 0;
     std::shared_ptr<Component> (*create)() = nullptr;
 
-    const MessageEntry* findMessage(uint32_t id) const;
+    // Classes handle a handful of messages: a linear scan beats hashing here.
+    const MessageEntry* findMessage(uint32_t id) const {
+        for (const MessageEntry& e : messages)
+            if (e.id == id) return &e;
+        return nullptr;
+    }
     const FieldInfo* findField(std::string_view field) const;
 };
 
