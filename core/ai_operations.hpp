@@ -1,4 +1,5 @@
-// What the game controller reads and asks of a tank's AI. The tank AI component derives from it.
+// What the game controller and the tank's components read and ask of its AI. The tank AI component
+// derives from it.
 #pragma once
 #include "platform/core/node.hpp"
 
@@ -10,6 +11,9 @@ public:
 
     bool Fire_Flag = false;          // the gun has a clear line of fire on the current target
     float Visibility_Radius = 512;   // how far the AI looks for targets
+    float Speed_Order = 0;           // drive orders read by Drive_Control_CS for input type 10
+    float Turn_Order = 0;
+    bool Brake_Flag = false;
 
     // True when a ray from the AI's eye toward the target, within Visibility_Radius, first hits the
     // target's own tank.

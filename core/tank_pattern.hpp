@@ -5,7 +5,7 @@
 namespace tank {
 
 struct Tank_Pattern {
-    int Tank_ID = 1;     // 0: never operable
+    int Tank_ID = 0;     // 0: never operable
     int Input_Type = 4;  // the control scheme
     bool Flag = true;    // reads controls now
 };

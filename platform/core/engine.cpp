@@ -126,7 +126,6 @@ struct Engine::Impl {
 };
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), impl_(std::make_unique<Impl>()) {
-    previous_ = gCurrent;
     gCurrent = this;
     screenWidth_ = config_.screenWidth;
     screenHeight_ = config_.screenHeight;
@@ -138,7 +137,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), impl_(std::mak
 }
 
 Engine::~Engine() {
-    gCurrent = this;
+    Engine* before = gCurrent;
+    gCurrent = this;  // removal hooks may reach the engine through the facades
     for (auto& r : std::vector<std::shared_ptr<Node>>(roots_)) removeNodeNow(r.get());
     for (auto& e : impl_->routines) impl_->destroyEntry(*e);
     impl_->routines.clear();
@@ -146,8 +146,7 @@ Engine::~Engine() {
     roots_.clear();
     templates_.reset();
     subsystems_.clear();
-    gCurrent = previous_ ? previous_ : nullptr;
-    if (gCurrent == this) gCurrent = nullptr;
+    gCurrent = before == this ? nullptr : before;
 }
 
 Engine* Engine::current() { return gCurrent; }
@@ -447,6 +446,11 @@ void Engine::disposeComponent(Component& c) {
         guarded(c, "Removal", [&] { c.onRemove(); });
     }
     c.removed_ = true;
+    if (c.startQueued_) {
+        for (Component*& q : impl_->startQueue)
+            if (q == &c) q = nullptr;
+        c.startQueued_ = false;
+    }
     stopRoutines(c);
     cancelScheduled(c, {});
     for (int l = 0; l < kHookLists; ++l)

@@ -159,7 +159,6 @@ private:
     int screenWidth_ = 1280;
     int screenHeight_ = 720;
     bool quitRequested_ = false;
-    Engine* previous_ = nullptr;
 };
 
 template <class T> T* Engine::findComponent() const {

@@ -1,0 +1,3 @@
+#include "controls/tank_joystick.hpp"
+
+eng::Vec2 Tank_Joystick::position;
