@@ -1,0 +1,59 @@
+// Sound clips: immutable mono 16-bit samples at a sample rate, shared by every source that plays them.
+// Clips come from WAV files or are synthesised in code (the game's stock sounds).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+// The sounds the game makes without any sound files. The loopable ones wrap without a click.
+enum class SynthClip {
+    EngineHum, // loopable
+    CannonShot,
+    Explosion,
+    Click,
+    MetalHit,
+    Siren, // loopable
+    Horn,
+    TypingTick,
+    TurretMotor, // loopable
+    Count
+};
+
+const char *synthClipName(SynthClip kind); // "EngineHum", ...
+bool synthClipLoops(SynthClip kind);
+
+class AudioClip {
+public:
+    using Ptr = std::shared_ptr<const AudioClip>;
+
+    static Ptr fromSamples(std::string name, std::vector<int16_t> samples, int sampleRate);
+    // Floats in -1..1; values outside are clipped.
+    static Ptr fromFloats(std::string name, std::span<const float> samples, int sampleRate);
+    // Unreadable or unsupported files log an error naming the file and give null; `error` gets the reason.
+    static Ptr fromWavFile(const std::string &path, std::string *error = nullptr);
+    static Ptr fromWavBytes(std::span<const uint8_t> bytes, std::string name, std::string *error = nullptr);
+    // The stock sound, made once and then shared. The same every run.
+    static Ptr synth(SynthClip kind);
+    // A clip by resource name: "synth:EngineHum" for a stock sound, anything else is a WAV file path.
+    // Each name is loaded once; a name that fails is reported once and gives null from then on.
+    static Ptr named(std::string_view name);
+
+    const std::string &name() const { return name_; }
+    int sampleRate() const { return sampleRate_; }
+    int frameCount() const { return static_cast<int>(samples_.size()); }
+    float length() const; // seconds
+    std::span<const int16_t> samples() const { return samples_; }
+
+private:
+    AudioClip(std::string name, std::vector<int16_t> samples, int sampleRate);
+    std::string name_;
+    std::vector<int16_t> samples_;
+    int sampleRate_;
+};
+
+} // namespace eng

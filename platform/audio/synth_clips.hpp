@@ -1,0 +1,14 @@
+// The recipes of the stock sounds. Noise comes from a fixed-seed generator of its own, so the sounds are
+// identical every run and making them never disturbs the game's random sequence.
+#pragma once
+#include "platform/audio/audio_clip.hpp"
+#include <vector>
+
+namespace eng {
+
+inline constexpr int kSynthSampleRate = 44100;
+
+// Samples in -1..1 at kSynthSampleRate.
+std::vector<float> synthesize(SynthClip kind);
+
+} // namespace eng
