@@ -1,9 +1,19 @@
 #include "content/class_state.hpp"
+#include "cameras/gun_camera.hpp"
+#include "controls/game_manager.hpp"
 #include "controls/tank_joystick.hpp"
+#include "drive/dont_rotate_tracks.hpp"
+#include "enemies/enemy_car_slots.hpp"
 
 namespace content {
 
-// Each subsystem that owns class-wide fields adds its reset here.
-void resetClassWideState() { Tank_Joystick::resetClassWideState(); }
+// Each subsystem that owns class-wide fields adds its reset here, one line each.
+void resetClassWideState() {
+    Tank_Joystick::resetClassWideState();
+    Game_Manager::resetClassWideState();
+    Gun_Camera_CS::resetClassWideState();
+    enemy_slots::resetClassWideState();
+    DontRotateTracks::resetClassWideState();
+}
 
 } // namespace content

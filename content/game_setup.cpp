@@ -1,19 +1,37 @@
 #include "content/game_setup.hpp"
+#include "content/effects.hpp"
+#include "content/medium_tank.hpp"
 #include "content/scenes.hpp"
+#include "platform/audio/audio_system.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/scenes.hpp"
+#include "platform/input/sdl_input.hpp"
+#include "platform/physics/physics.hpp"
+#include "platform/render/render_system.hpp"
 
 namespace content {
 
-void installSubsystems(eng::Engine&, const SetupOptions&) {}
-
-void registerContent(eng::Engine& engine) { registerScenes(engine); }
-
-} // namespace content
-
-namespace content {
-bool saveScreenshot(eng::Engine&, const std::string&) {
-    eng::Log::warning("Screenshots need a window; this run has none.");
-    return false;
+void installSubsystems(eng::Engine& engine, const SetupOptions& options) {
+    engine.addSubsystem(std::make_unique<eng::PhysicsWorld>());
+    engine.addSubsystem(std::make_unique<eng::RenderSystem>(options.windowed));
+    // Always present: listener volume and pause work headless too; without a device it stays silent.
+    engine.addSubsystem(std::make_unique<eng::AudioSystem>(options.sound));
+    if (options.windowed) eng::SdlInput::install(engine);
 }
+
+void registerContent(eng::Engine& engine) {
+    registerScenes(engine);
+    registerMediumTanks(engine);
+    registerEffects(engine.templates());
+}
+
+bool saveScreenshot(eng::Engine& engine, const std::string& path) {
+    auto* render = engine.subsystem<eng::RenderSystem>();
+    if (!render) {
+        eng::Log::warning("Screenshots need a renderer; this run has none.");
+        return false;
+    }
+    return render->screenshot(path);
+}
+
 } // namespace content

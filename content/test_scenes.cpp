@@ -3,6 +3,7 @@
 #include "core/main_body_setting.hpp"
 #include "core/tank_id_control.hpp"
 #include "platform/core/templates.hpp"
+#include "platform/physics/physics.hpp"
 
 namespace content {
 
@@ -15,6 +16,9 @@ std::shared_ptr<eng::Node> makeBareTank(const std::string& name, int requestedId
     id->ReSpawn_Flag = true;
     id->Prefab_Path = "Tanks/Bare_Tank";
     eng::Node* body = root->createChild("MainBody");
+    // Held in place: this scene exercises identity and switching, not driving.
+    body->addComponent<eng::RigidBody>()->setIsKinematic(true);
+    body->addComponent<eng::BoxCollider>()->setSize({3, 1.5f, 6});
     body->addComponent<MainBody_Setting_CS>();
     return root;
 }

@@ -5,6 +5,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
+#include "platform/physics/physics.hpp"
 
 
 using namespace eng;
@@ -43,9 +44,7 @@ template <class T> int firstFree(const std::vector<Ref<T>>& slots, size_t from) 
 AI_Operations* aiOf(const Ref<Component>& slot) { return dynamic_cast<AI_Operations*>(slot.get()); }
 } // namespace
 
-void Game_Controller_CS::applyGravity() {
-    // Wired to the physics world once it exists.
-}
+void Game_Controller_CS::applyGravity() { eng::Physics::setGravity({0, Gravity, 0}); }
 
 void Game_Controller_CS::onCreate() {
     size_t f = static_cast<size_t>(std::max(0, Max_Friendly_Num));

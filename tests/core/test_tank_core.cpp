@@ -263,6 +263,7 @@ TEST_F(TankCore, MissingTemplateClearsTheRespawnFlag) {
 TEST_F(TankCore, LinkageMessagesToMissingPartsReachNoOne) {
     Node* a = addTank("A", 1, 0);
     engine->frame();
+    log->clear();
     for (const MessageId& m : {tank::msg::Turret_Linkage, tank::msg::Complete_Turret, tank::msg::Get_AI,
                                tank::msg::Get_Static_Track, tank::msg::Wheel_Linkage})
         a->broadcast(m, 1);

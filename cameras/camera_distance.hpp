@@ -1,0 +1,53 @@
+// Camera_Distance_CS: the tank's orbit camera, a child of the camera pivot (Look_At_Point_CS). It slides
+// along its own viewing axis toward or away from the pivot; close enough, it drops into the first-person
+// view. Only the operated tank shows this camera and hears through its listener, and the gun sight turns
+// both off while it is on.
+#pragma once
+#include "core/tank_pattern.hpp"
+#include "platform/audio/audio_listener.hpp"
+#include "platform/core/reflection.hpp"
+#include "platform/render/camera.hpp"
+
+class Camera_Distance_CS : public eng::ComponentOf<Camera_Distance_CS>, public tank::Tank_Pattern {
+public:
+    // Settings.
+    float FPV_FOV = 50;
+    float TPV_FOV = 30;
+
+    // References and state.
+    eng::Ref<eng::Camera> This_Camera;                // the camera of this node unless a scene sets one
+    eng::Ref<eng::AudioListener> This_AudioListener;  // likewise
+    eng::Ref<eng::Node> Parent_Transform;             // the pivot, taken on the first frame
+    bool Camera_Flag = true;
+    bool AudioListener_Flag = true;
+    bool TPV_Flag = true;
+
+    // The view drops to first person within this distance of the pivot, and backs out no further than this.
+    static constexpr float kFirstPersonDistance = 1;
+    static constexpr float kMaxDistance = 50;
+    // Extra backing-out when leaving the first-person view, so the camera clears the turret.
+    static constexpr float kLeaveFirstPersonStep = 3;
+
+    static void describe(eng::ClassBuilder<Camera_Distance_CS>& c);
+    void onCreate() override;
+    void onStart() override;
+    void onUpdate() override;
+
+    void Set_Tank_ID(int v) { Tank_ID = v; }
+    void Set_Input_Type(int v) { Input_Type = v; }
+    void Receive_Current_ID(int c);
+    void Change_Camera_Mode(int mode);
+
+    // Input handlers by input type.
+    void KeyBoard_Input();
+    void Stick_Input();
+    void Trigger_Input();
+    void Mouse_Input();
+    // One distance step of s units toward (Forward) or away from (Backward) the pivot.
+    void Forward(float s);
+    void Backward(float s);
+
+private:
+    void applyEnabled(bool cameraOn, bool listenerOn);
+    float distanceToPivot() const;
+};

@@ -1,0 +1,22 @@
+#include "cameras/light_control.hpp"
+#include "platform/core/log.hpp"
+
+using namespace eng;
+
+void Light_Control_CS::describe(ClassBuilder<Light_Control_CS>& c) {
+    c.field("Tank_ID", &Light_Control_CS::Tank_ID);
+    c.message("Set_Tank_ID", &Light_Control_CS::Set_Tank_ID)
+        .message("Receive_Current_ID", &Light_Control_CS::Receive_Current_ID);
+}
+
+void Light_Control_CS::onCreate() {
+    light_ = getComponent<Light>();
+    if (Light* l = light_.get())
+        l->setEnabled(false);  // dark until its tank is known to be the operated one
+    else
+        Log::warning("Light_Control_CS on '" + node().name() + "' finds no light on its node.");
+}
+
+void Light_Control_CS::Receive_Current_ID(int c) {
+    if (Light* l = light_.get()) l->setEnabled(c == Tank_ID);
+}

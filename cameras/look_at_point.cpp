@@ -1,0 +1,129 @@
+#include "cameras/look_at_point.hpp"
+#include "core/input_types.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/input/input.hpp"
+
+using namespace eng;
+
+namespace {
+constexpr float kPointerGain = 0.1f;  // degrees of input per pixel of pointer movement
+constexpr int kRightButton = 1;
+} // namespace
+
+void Look_At_Point_CS::describe(ClassBuilder<Look_At_Point_CS>& c) {
+    using L = Look_At_Point_CS;
+    c.field("Offset_X", &L::Offset_X)
+        .field("Offset_Y", &L::Offset_Y)
+        .field("Offset_Z", &L::Offset_Z)
+        .field("Horizontal_Speed", &L::Horizontal_Speed)
+        .field("Vertical_Speed", &L::Vertical_Speed)
+        .field("Invert_Flag", &L::Invert_Flag)
+        .field("Invert_Num", &L::Invert_Num)
+        .field("Default_Position", &L::Default_Position)
+        .field("Angle_Y", &L::Angle_Y)
+        .field("Angle_Z", &L::Angle_Z)
+        .field("TPS_View_Flag", &L::TPS_View_Flag)
+        .field("Temp_Horizontal", &L::Temp_Horizontal)
+        .field("Temp_Vertical", &L::Temp_Vertical)
+        .field("Last_Mouse_Pos", &L::Last_Mouse_Pos)
+        .field("MainBody_Transform", &L::MainBody_Transform)
+        .field("Main_Camera", &L::Main_Camera);
+    tank::describeTankPattern(c);
+    c.message("Set_Tank_ID", &L::Set_Tank_ID)
+        .message("Set_Input_Type", &L::Set_Input_Type)
+        .message("Receive_Current_ID", &L::Receive_Current_ID)
+        .message("Get_Main_Camera", &L::Get_Main_Camera)
+        .message("Get_MainBody_Object", &L::Get_MainBody_Object)
+        .message("Switch_View", &L::Switch_View)
+        .message("Turret_Linkage", &L::Turret_Linkage);
+}
+
+void Look_At_Point_CS::onStart() {
+    Default_Position = node().localPosition();
+    node().setLocalPosition(Default_Position + offset());
+    const Vec3 e = node().eulerAngles();
+    Angle_Y = e.y;
+    Angle_Z = e.z;
+    Invert_Num = Invert_Flag ? -1 : 1;
+}
+
+void Look_At_Point_CS::onUpdate() {
+    // The stored camera gates rotation: off in the gun sight view and for tanks not operated.
+    Camera* cam = Main_Camera.get();
+    if (!Flag || !cam || !cam->enabled()) return;
+    switch (Input_Type) {
+    case tank::kInputKeyboard:
+    case tank::kInputTriggers: KeyBoard_Input(); break;
+    case tank::kInputStick:
+    case tank::kInputStickTriggers: GamePad_Input(); break;
+    case tank::kInputMouse:
+    case tank::kInputTouchJoystick:
+    case tank::kInputAI: Mouse_Input(); break;
+    default: return;
+    }
+    Rotate();
+}
+
+void Look_At_Point_CS::KeyBoard_Input() {
+    Temp_Horizontal = Input::getAxis("Horizontal2");
+    Temp_Vertical = Input::getAxis("Vertical2");
+}
+
+void Look_At_Point_CS::GamePad_Input() {
+    if (Input::getButton("L_Button")) {
+        Temp_Horizontal = Temp_Vertical = 0;
+        return;
+    }
+    KeyBoard_Input();
+}
+
+void Look_At_Point_CS::Mouse_Input() {
+    if (Input::getMouseButtonDown(kRightButton)) Last_Mouse_Pos = Input::mousePosition();
+    if (!Input::getMouseButton(kRightButton)) {
+        Temp_Horizontal = Temp_Vertical = 0;
+        return;
+    }
+    const Vec2 p = Input::mousePosition();
+    const Vec2 moved = (p - Last_Mouse_Pos) * kPointerGain;
+    Temp_Horizontal = moved.x;
+    Temp_Vertical = moved.y;
+    Last_Mouse_Pos = p;
+}
+
+void Look_At_Point_CS::Rotate() {
+    if (TPS_View_Flag) {
+        Angle_Y += Temp_Horizontal * Horizontal_Speed;
+        Angle_Z -= Vertical_Speed * Temp_Vertical * float(Invert_Num);
+        node().setEulerAngles({0, Angle_Y, Angle_Z});
+        return;
+    }
+    if (Temp_Horizontal == 0 && Temp_Vertical == 0) return;
+    Vec3 e = node().localEulerAngles();
+    if (Temp_Horizontal != 0) e.y += Temp_Horizontal * Horizontal_Speed;
+    if (Temp_Vertical != 0) e.z -= Vertical_Speed * Temp_Vertical * float(Invert_Num);
+    node().setLocalEulerAngles(e);
+}
+
+void Look_At_Point_CS::Switch_View(bool thirdPerson) {
+    TPS_View_Flag = thirdPerson;
+    if (!thirdPerson) {
+        node().setLocalEulerAngles({0, 90, 0});
+        node().setLocalPosition(Default_Position);
+        return;
+    }
+    // The orbit continues from where the first-person view looked.
+    const Vec3 e = node().eulerAngles();
+    Angle_Y = e.y;
+    Angle_Z = e.z;
+    node().setLocalPosition(Default_Position + offset());
+}
+
+void Look_At_Point_CS::Turret_Linkage() {
+    Node* body = MainBody_Transform.get();
+    if (!body) return;
+    // The first-person place was kept in the turret's frame; carry it over so a later view switch puts the
+    // pivot where it was rather than a turret's height lower.
+    if (Node* old = node().parent())
+        Default_Position = body->inverseTransformPoint(old->transformPoint(Default_Position));
+    node().setParent(body, true);
+}

@@ -1,0 +1,159 @@
+#include "controls/game_manager.hpp"
+#include "cameras/gun_camera.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+#include "platform/input/input.hpp"
+#include "platform/ui/screen_texture.hpp"
+
+using namespace eng;
+
+namespace {
+constexpr const char* kReloadBarNode = "Slider";
+constexpr const char* kSpeedometerClass = "speedometer";
+
+bool began(const Touch& t) { return t.phase == TouchPhase::Began; }
+
+void layOver(const Ref<Node>& image, const Rect& r) {
+    Node* n = image.get();
+    ScreenTexture* t = n ? n->getComponent<ScreenTexture>() : nullptr;
+    if (!t) return;
+    // A pure pixel rectangle: viewport point (0, 0) and no scale; z keeps whatever order the scene gave it.
+    n->setPosition({0, 0, n->position().z});
+    n->setLocalScale({0, 0, 1});
+    t->pixelInset = r;
+}
+} // namespace
+
+bool Game_Manager::fireLink = false;
+bool Game_Manager::reloadTime = false;
+bool Game_Manager::cameraLink = false;
+
+void Game_Manager::resetClassWideState() {
+    fireLink = false;
+    reloadTime = false;
+    cameraLink = false;
+}
+
+void Game_Manager::describe(ClassBuilder<Game_Manager>& c) {
+    using G = Game_Manager;
+    c.field("MobiletouchPosition", &G::MobiletouchPosition)
+        .field("aimTouchPosition", &G::aimTouchPosition)
+        .field("isMobiletouchPosition", &G::isMobiletouchPosition)
+        .field("reloadCannon", &G::reloadCannon)
+        .field("vSlider", &G::vSlider)
+        .field("scroll", &G::scroll)
+        .field("sldr", &G::sldr)
+        .field("dMeter", &G::dMeter)
+        .field("speedometerP", &G::speedometerP)
+        .field("fireButtonImage", &G::fireButtonImage)
+        .field("aimButtonImage", &G::aimButtonImage);
+}
+
+Rect Game_Manager::fireRect(float w, float h) {
+    return {kFireX * w, kFireY * h, kFireSide * w, kFireSide * w};
+}
+
+Rect Game_Manager::aimRect(float w, float h) {
+    return {kAimX * w, kAimY * h, kAimSide * w, kAimSide * w};
+}
+
+void Game_Manager::onStart() {
+    const Engine& engine = *node().engine();
+    const float w = static_cast<float>(engine.screenWidth()), h = static_cast<float>(engine.screenHeight());
+    MobiletouchPosition = fireRect(w, h);
+    aimTouchPosition = aimRect(w, h);
+    layOver(fireButtonImage, MobiletouchPosition);
+    layOver(aimButtonImage, aimTouchPosition);
+
+    isMobiletouchPosition = true;
+    reloadCannon = false;
+    reloadTime = true;
+    Disable_Speedometer();
+
+    Node* bar = engine.findNode(kReloadBarNode);
+    vSlider = bar ? bar->getComponent<UiSlider>() : nullptr;
+    if (!vSlider)
+        Log::warning(std::string("Game_Manager finds no node '") + kReloadBarNode +
+                     "' with a slider; the fire button reloads without showing its bar.");
+}
+
+float Game_Manager::barValue() const {
+    const UiSlider* bar = vSlider.get();
+    return bar ? bar->value() : barValue_;
+}
+
+void Game_Manager::setBar(float v) {
+    barValue_ = v;
+    if (UiSlider* bar = vSlider.get()) bar->setValue(v);
+}
+
+void Game_Manager::onUpdate() {
+    Fire_Button();
+    Reload_Bar();
+    Aim_Button();
+    Sight_Display();
+}
+
+void Game_Manager::Fire_Button() {
+    if (!isMobiletouchPosition) return;
+    for (const Touch& t : node().engine()->input().touches()) {
+        // Only a finger that goes down on the button fires; one that stays or slides in does not.
+        if (!began(t) || !MobiletouchPosition.contains(t.position) || !reloadTime) continue;
+        fireLink = true;
+        setBar(0);
+        reloadCannon = true;
+    }
+}
+
+void Game_Manager::Reload_Bar() {
+    if (!reloadCannon) return;
+    isMobiletouchPosition = false;
+    reloadTime = false;  // the cannon says so again when its reload ends after the bar is full
+    float v = barValue();
+    if (v < 1) {
+        v += kRefillRate * Time::deltaTime();
+        setBar(v);
+        v = barValue();
+    }
+    if (v >= kBarFull) {
+        setBar(1);
+        isMobiletouchPosition = true;
+        reloadCannon = false;
+    }
+}
+
+void Game_Manager::Aim_Button() {
+    for (const Touch& t : node().engine()->input().touches()) {
+        if (!began(t) || !aimTouchPosition.contains(t.position)) continue;
+        cameraLink = true;
+        if (Node* s = scroll.get()) s->setActive(true);
+    }
+}
+
+void Game_Manager::Sight_Display() {
+    if (!Gun_Camera_CS::Camera_Flag) {
+        if (Node* m = dMeter.get()) m->setActive(false);
+        Disable_Speedometer();
+        return;
+    }
+    if (Node* m = dMeter.get()) m->setActive(true);
+    Node* s = scroll.get();
+    sldr = s ? s->getComponent<UiSlider>() : nullptr;
+    if (!sldr && s) sldr = s->getComponentInChildren<UiSlider>();
+    const UiSlider* zoom = sldr.get();
+    Camera* cam = Gun_Camera_CS::This_Camera.get();
+    if (!zoom || !cam) return;
+    const float v = zoom->value();
+    for (const Zoom_Step& z : kZoomSteps)
+        if (v == static_cast<float>(z.step)) {
+            cam->fieldOfView = z.fieldOfView;
+            cam->farClip = z.farClip;
+        }
+}
+
+void Game_Manager::Disable_Speedometer() {
+    Node* n = speedometerP.get();
+    if (!n) return;
+    for (const auto& c : n->components())
+        if (c && !c->removed() && c->className() == kSpeedometerClass) c->setEnabled(false);
+}

@@ -1,0 +1,41 @@
+// Create_SupportWheel_CS: builds the support (return) rollers of both sides: Num per side, Spacing apart,
+// centred along the builder's node, Wheel_Distance apart across, each hinged to the main body. With
+// Static_Flag they are show wheels for a static track. Names: "SupportWheel_L_n" / "SupportWheel_R_n".
+#pragma once
+#include "platform/core/reflection.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/render/material.hpp"
+#include "platform/render/mesh.hpp"
+
+class Create_SupportWheel_CS : public eng::ComponentOf<Create_SupportWheel_CS> {
+public:
+    float Wheel_Distance = 2.7f;
+    int Num = 3;
+    float Spacing = 1.7f;
+    float Wheel_Mass = 20;
+    float Wheel_Radius = 0.21f;
+    eng::PhysicMaterial Collider_Material;
+    eng::MeshPtr Wheel_Mesh;                          // empty: a generated wheel
+    eng::MaterialPtr Wheel_Material;
+    eng::MeshPtr Collider_Mesh, Collider_Mesh_Sub;
+    bool Convex = true;
+    bool Drive_Wheel = true;
+    bool Wheel_Resize = false;
+    float ScaleDown_Size = 0.5f;
+    float Return_Speed = 0.05f;
+    bool Infinite_Durability = false;
+    float Wheel_Durability = 55000;
+    bool Static_Flag = false;
+    bool RealTime_Flag = false;                       // tools: a parameter edit rebuilds at once
+    eng::Ref<eng::Node> Parent_Transform;
+
+    static void describe(eng::ClassBuilder<Create_SupportWheel_CS>& c);
+    // In play the builder leaves on its first frame.
+    void onStart() override;
+
+    void Build();
+    void Edited() {
+        if (RealTime_Flag) Build();
+    }
+    eng::Vec3 Wheel_Position(int n, bool left) const;
+};

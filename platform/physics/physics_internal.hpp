@@ -1,0 +1,256 @@
+// Internal state of the physics bridge, shared by its sources. Not for game code.
+#pragma once
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+#include "platform/core/engine.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/collision.hpp"
+#include "platform/physics/hinge_joint.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/physics/rigid_body.hpp"
+#include "platform/physics/suspension_wheel.hpp"
+
+namespace eng {
+
+inline btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat toQuat(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(q), toBt(p)); }
+
+// Marks shapes whose user pointer is one of our colliders.
+inline constexpr int kColliderShapeMark = 0x7ab1e;
+
+inline Collider* colliderOfShape(const btCollisionShape* s) {
+    if (!s || s->getUserIndex() != kColliderShapeMark) return nullptr;
+    return static_cast<Collider*>(s->getUserPointer());
+}
+
+// User data of every collision object the bridge adds.
+struct ObjectTag {
+    enum Kind : uint8_t { kBody, kStatic, kSatellite };
+    Kind kind = kStatic;
+    RigidBody* body = nullptr;     // the owning body (kBody, kSatellite)
+    Collider* collider = nullptr;  // the one collider (kStatic, kSatellite)
+};
+
+inline ObjectTag* tagOf(const btCollisionObject* o) {
+    return o ? static_cast<ObjectTag*>(o->getUserPointer()) : nullptr;
+}
+
+struct ColliderState {
+    PhysicsWorldImpl* world = nullptr;
+    std::unique_ptr<btCollisionShape> shape;
+    Vec3 shapeScale;
+    uint64_t shapeKey = 0;
+    RigidBody* owner = nullptr;                  // the body it moves with
+    bool satellite = false;                      // its own object following the owner (triggers, concave)
+    std::unique_ptr<btCollisionObject> object;   // static colliders and satellites
+    ObjectTag tag;
+    uint32_t poseVersion = ~0u;
+    int layer = 0;
+    bool trigger = false;
+    bool warnedConcave = false;
+    float friction = 0.6f;
+    float restitution = 0;
+};
+
+struct BodyState {
+    PhysicsWorldImpl* world = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    ObjectTag tag;
+    std::vector<Collider*> members;     // compound children, in child index order
+    std::vector<Collider*> satellites;
+    std::vector<uint32_t> memberVersions;
+    uint32_t poseVersion = ~0u;
+    Vec3 comOffset;                     // centre of mass from the node origin, in the node's (scaled) axes
+    Vec3 nodeScale = Vec3::one();
+    Vec3 inertia = Vec3::one();
+    bool shapeDirty = true;
+    bool inWorld = false;
+    int depth = 0;
+    // What the Bullet body was last given.
+    float appliedMass = -1;
+    int appliedConstraints = -1;
+    int appliedKinematic = -1;
+    int appliedGravity = -1;
+    bool warnedMass = false;
+    bool wasAwake = true;
+    btVector3 preVelocity{0, 0, 0};        // before the last step, for the speed of impacts
+    btVector3 preAngularVelocity{0, 0, 0};
+    int wheelCount = 0;
+    int groundedWheels = 0;
+};
+
+struct JointState {
+    PhysicsWorldImpl* world = nullptr;
+    std::unique_ptr<btHingeConstraint> constraint;
+    btJointFeedback feedback;
+    RigidBody* bodyA = nullptr;
+    RigidBody* bodyB = nullptr;  // null: the world
+    uint64_t builtRevision = ~0ull;
+    bool warned = false;
+    Vec3 lastForce;
+    Vec3 lastTorque;
+};
+
+struct WheelState {
+    PhysicsWorldImpl* world = nullptr;
+    RigidBody* body = nullptr;
+    bool grounded = false;
+    WheelHit hit;
+    Ref<Collider> hitCollider;
+    btRigidBody* groundBody = nullptr;
+    float extension = 0;          // how far the wheel centre is below the node, 0..suspensionDistance
+    float rawExtension = 0;       // the same before clamping (negative: pressed past the stop)
+    float angularVelocity = 0;    // radians per second about the axle
+    float spinAngle = 0;          // degrees, for the visual pose
+};
+
+// Two colliders in touch, kept from step to step.
+struct PairKey {
+    const Collider* a;
+    const Collider* b;
+    bool operator==(const PairKey&) const = default;
+};
+struct PairKeyHash {
+    size_t operator()(const PairKey& k) const {
+        return std::hash<const void*>()(k.a) * 31 + std::hash<const void*>()(k.b);
+    }
+};
+
+struct PairRecord {
+    Ref<Collider> a, b;
+    bool trigger = false;
+    bool active = false;     // enter already delivered
+    int64_t seenStep = -1;
+    std::vector<ContactPoint> contacts;  // as seen by a (normals toward a)
+    Vec3 impulseOnA;
+    Vec3 relativeVelocityOfB;            // b's velocity minus a's, at the first point
+    Ref<Node> aBody, bBody;              // the bodies' nodes when they differ from the colliders' nodes
+};
+
+enum class EventKind : uint8_t { Enter, Stay, Exit };
+
+struct PairEvent {
+    EventKind kind;
+    bool trigger;
+    Ref<Collider> a, b;
+    std::vector<ContactPoint> contacts;
+    Vec3 impulseOnA;
+    Vec3 relativeVelocityOfB;
+    Ref<Node> aBody, bBody;
+};
+
+struct BreakEvent {
+    Ref<HingeJoint> joint;
+    float force;
+};
+
+class OverlapFilter : public btOverlapFilterCallback {
+public:
+    explicit OverlapFilter(PhysicsWorldImpl& w) : world_(w) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+
+private:
+    PhysicsWorldImpl& world_;
+};
+
+struct PhysicsWorldImpl {
+    explicit PhysicsWorldImpl(PhysicsWorld& owner);
+    ~PhysicsWorldImpl();
+
+    PhysicsWorld& owner;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    OverlapFilter filter;
+
+    uint32_t ignore[PhysicsWorld::kLayerCount] = {};  // bit b of ignore[a]: layers a and b do not collide
+    bool hitTriggers = true;
+    Vec3 gravity{0, -9.81f, 0};
+
+    std::vector<RigidBody*> bodies;
+    std::vector<Collider*> colliders;
+    std::vector<HingeJoint*> joints;
+    std::vector<SuspensionWheel*> wheels;
+    bool structureDirty = true;
+    bool adopted = false;
+    bool tearingDown = false;
+    int64_t steps = 0;
+
+    std::unordered_map<PairKey, PairRecord, PairKeyHash> pairs;
+    std::vector<PairEvent> events;
+    std::vector<BreakEvent> breaks;
+    std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed once no compound points at them
+
+    bool layersCollide(int a, int b) const { return !(ignore[a & 31] >> (b & 31) & 1u); }
+
+    // --- membership (called by the components) ---
+    void attach(RigidBody& b);
+    void detach(RigidBody& b);
+    void attach(Collider& c);
+    void detach(Collider& c);
+    void attach(HingeJoint& j);
+    void detach(HingeJoint& j);
+    void attach(SuspensionWheel& w);
+    void detach(SuspensionWheel& w);
+    void adoptScene();
+
+    // --- keeping Bullet in step with the scene ---
+    void sync();                       // structure, shapes, settings and node moves
+    void syncForQuery();               // structure when it changed, and node moves
+    void assignOwners();
+    void rebuildCompound(RigidBody& b);
+    void refreshMemberPoses(RigidBody& b);
+    void placeBody(RigidBody& b);      // body transform from its node
+    void applyBodySettings(RigidBody& b);
+    void syncCollider(Collider& c);
+    void placeObject(Collider& c);     // static or satellite transform from its node
+    void rebuildShape(Collider& c);
+    void makeObject(Collider& c);      // static or satellite object
+    void dropObject(Collider& c);
+    void refreshProxy(btCollisionObject* o);
+    void refreshLayer(int layer);
+    void addBodyToWorld(RigidBody& b);
+    void removeBodyFromWorld(RigidBody& b);
+    void sortBodies();
+    int solverIterations() const;
+
+    // --- joints and wheels ---
+    void updateJoint(HingeJoint& j, float dt);
+    void buildJoint(HingeJoint& j, RigidBody& a, RigidBody* b);
+    void dropJoint(HingeJoint& j);
+    void dropJointsOf(RigidBody& b);
+    void checkJointBreak(HingeJoint& j, float dt);
+    void castWheel(SuspensionWheel& w);
+    void driveWheel(SuspensionWheel& w, float dt);
+
+    // --- the step ---
+    void step(float dt);
+    void applyDrag(float dt, bool afterStep);
+    void writeBack();
+    void gatherContacts();
+    static Ref<Node> bodyNodeOf(Collider* c);
+    void deliver();
+
+    // --- queries ---
+    Collider* resolve(const btCollisionObject* o, int childIndex) const;
+    bool rayAccepts(const Collider* c, int layerMask, bool triggers) const;
+    bool wantTriggers(QueryTriggers q) const { return q == QueryTriggers::UseGlobal ? hitTriggers : q == QueryTriggers::Collide; }
+};
+
+PhysicsWorldImpl* worldOf(const Component& c);
+
+// Node pose helpers.
+Vec3 comWorld(const RigidBody& b);
+btTransform bodyTransformFromNode(const RigidBody& b);
+
+} // namespace eng

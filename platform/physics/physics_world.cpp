@@ -1,0 +1,1115 @@
+#include "platform/physics/physics_world.hpp"
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+#include "platform/core/log.hpp"
+#include "platform/physics/physics_internal.hpp"
+
+namespace eng {
+
+namespace {
+
+// Contact points nearer than this count as touching (Bullet keeps points a little apart as well).
+constexpr float kContactSlop = 0.01f;
+// Rays of unlimited length are cut here; Bullet needs an end point.
+constexpr float kMaxRayLength = 1.0e5f;
+
+Collider* colliderOfWrap(const btCollisionObjectWrapper* w) {
+    if (Collider* c = colliderOfShape(w->getCollisionShape())) return c;
+    ObjectTag* t = tagOf(w->getCollisionObject());
+    return t ? t->collider : nullptr;
+}
+
+// Layer rules between children of compounds (one compound holds colliders of several nodes and layers).
+bool childPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
+    Collider* a = colliderOfShape(s0);
+    Collider* b = colliderOfShape(s1);
+    if (!a || !b || !a->state() || !b->state()) return true;
+    return a->state()->world->layersCollide(a->state()->layer, b->state()->layer);
+}
+
+bool isTriangle(const btCollisionObjectWrapper* w) {
+    return w->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE;
+}
+
+// Smooths contact normals at the inner edges of triangle meshes. Bullet's helper expects the mesh on the
+// manifold's B side; a mesh on the A side is mirrored around the call.
+void smoothMeshEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
+                     const btCollisionObjectWrapper* w1, int part1, int index1) {
+    if (isTriangle(w1)) {
+        btAdjustInternalEdgeContacts(cp, w1, w0, part1, index1);
+    } else if (isTriangle(w0)) {
+        std::swap(cp.m_positionWorldOnA, cp.m_positionWorldOnB);
+        std::swap(cp.m_localPointA, cp.m_localPointB);
+        cp.m_normalWorldOnB = -cp.m_normalWorldOnB;
+        btAdjustInternalEdgeContacts(cp, w0, w1, part0, index0);
+        cp.m_normalWorldOnB = -cp.m_normalWorldOnB;
+        std::swap(cp.m_localPointA, cp.m_localPointB);
+        std::swap(cp.m_positionWorldOnA, cp.m_positionWorldOnB);
+    }
+}
+
+// Per-collider surface response: the average of the two materials.
+bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
+                  const btCollisionObjectWrapper* w1, int part1, int index1) {
+    smoothMeshEdges(cp, w0, part0, index0, w1, part1, index1);
+    Collider* a = colliderOfWrap(w0);
+    Collider* b = colliderOfWrap(w1);
+    if (!a || !b || !a->state() || !b->state()) return false;
+    cp.m_combinedFriction = 0.5f * (a->state()->friction + b->state()->friction);
+    cp.m_combinedRestitution = 0.5f * (a->state()->restitution + b->state()->restitution);
+    return true;
+}
+
+bool finiteTransform(const btTransform& t) {
+    const btVector3& o = t.getOrigin();
+    btQuaternion q = t.getRotation();
+    return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) && std::isfinite(q.w()) &&
+           std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z());
+}
+
+int depthOf(const Node& n) {
+    int d = 0;
+    for (const Node* p = n.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+RigidBody* findOwner(const Collider& c) {
+    for (const Node* n = &c.node(); n; n = n->parent())
+        for (const auto& comp : n->components())
+            if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && !rb->removed() && rb->simulated()) return rb;
+    return nullptr;
+}
+
+Vec3 absVec(const Vec3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+bool near(const Vec3& a, const Vec3& b, float eps) {
+    return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps;
+}
+
+// Ray queries: every bridge object, filtered per collider (so compound children are judged one by one).
+struct QueryRay : btCollisionWorld::RayResultCallback {
+    const PhysicsWorldImpl& w;
+    int mask;
+    bool triggers;
+    bool all = false;
+    std::vector<std::pair<Collider*, std::pair<float, btVector3>>> hits;
+    Collider* best = nullptr;
+    btVector3 bestNormal{0, 1, 0};
+
+    QueryRay(const PhysicsWorldImpl& world, int m, bool t) : w(world), mask(m), triggers(t) {
+        m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
+    }
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        return tagOf(static_cast<btCollisionObject*>(p->m_clientObject)) != nullptr;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
+        Collider* c = w.resolve(r.m_collisionObject, child);
+        if (!c || !w.rayAccepts(c, mask, triggers)) return m_closestHitFraction;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (all) {
+            hits.push_back({c, {r.m_hitFraction, n}});
+            return m_closestHitFraction;
+        }
+        if (r.m_hitFraction < m_closestHitFraction) {
+            m_closestHitFraction = r.m_hitFraction;
+            m_collisionObject = r.m_collisionObject;
+            best = c;
+            bestNormal = n;
+        }
+        return m_closestHitFraction;
+    }
+};
+
+struct QuerySphere : btCollisionWorld::ContactResultCallback {
+    const PhysicsWorldImpl& w;
+    const btCollisionObject* self;
+    int mask;
+    bool triggers;
+    std::vector<Collider*> found;
+    std::unordered_set<Collider*> seen;
+
+    QuerySphere(const PhysicsWorldImpl& world, const btCollisionObject* me, int m, bool t)
+        : w(world), self(me), mask(m), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        return tagOf(static_cast<btCollisionObject*>(p->m_clientObject)) != nullptr;
+    }
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        const btCollisionObjectWrapper* other = w0->getCollisionObject() == self ? w1 : w0;
+        Collider* c = colliderOfWrap(other);
+        if (!c || !c->state() || seen.count(c)) return 0;
+        int layer = c->node().layer();
+        if (!(mask & (1 << layer)) || (c->isTrigger() && !triggers)) return 0;
+        seen.insert(c);
+        found.push_back(c);
+        return 0;
+    }
+};
+
+} // namespace
+
+// ---------------- broadphase filter ----------------
+
+bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    ObjectTag* t0 = tagOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+    ObjectTag* t1 = tagOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+    if (!t0 || !t1)  // objects added behind the bridge keep Bullet's own rule
+        return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) &&
+               (p1->m_collisionFilterGroup & p0->m_collisionFilterMask);
+    if (t0->body && t0->body == t1->body) return false;
+    auto trigger = [](const ObjectTag* t) { return t->collider && t->collider->state() && t->collider->state()->trigger; };
+    auto dynamic = [](const ObjectTag* t) {
+        return t->kind == ObjectTag::kBody && t->body->state() && t->body->state()->appliedKinematic == 0;
+    };
+    if (trigger(t0) || trigger(t1)) {
+        if (!t0->body && !t1->body) return false;
+    } else if (!dynamic(t0) && !dynamic(t1)) {
+        return false;
+    }
+    if (t0->kind != ObjectTag::kBody && t1->kind != ObjectTag::kBody)
+        return world_.layersCollide(t0->collider->state()->layer, t1->collider->state()->layer);
+    return true;  // compound children are judged by childPairAllowed
+}
+
+// ---------------- world ----------------
+
+PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& o)
+    : owner(o), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), filter(*this) {
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    world.setGravity(toBt(gravity));
+    world.setForceUpdateAllAabbs(false);
+    world.getSolverInfo().m_numIterations = RigidBody::kDefaultSolverIterations;
+    gContactAddedCallback = contactAdded;
+    gCompoundChildShapePairCallback = childPairAllowed;
+    gCompoundCompoundChildShapePairCallback = childPairAllowed;
+}
+
+PhysicsWorldImpl::~PhysicsWorldImpl() {
+    tearingDown = true;
+    for (HingeJoint* j : std::vector<HingeJoint*>(joints)) detach(*j);
+    for (SuspensionWheel* w : std::vector<SuspensionWheel*>(wheels)) detach(*w);
+    for (Collider* c : std::vector<Collider*>(colliders)) detach(*c);
+    for (RigidBody* b : std::vector<RigidBody*>(bodies)) detach(*b);
+    retiredShapes.clear();
+}
+
+PhysicsWorldImpl* worldOf(const Component& c) {
+    Node* n = c.nodePtr();
+    Engine* e = n ? n->engine() : nullptr;
+    PhysicsWorld* w = e ? e->subsystem<PhysicsWorld>() : nullptr;
+    return w ? &w->impl() : nullptr;
+}
+
+void PhysicsWorldImpl::adoptScene() {
+    adopted = true;
+    Engine* e = Engine::current();
+    if (!e || e->subsystem<PhysicsWorld>() != &owner) return;
+    e->forEachNode([&](Node& n) {
+        if (!n.activeInHierarchy()) return;
+        for (const auto& comp : n.components()) {
+            Component* c = comp.get();
+            if (!c || c->removed() || !c->enabled()) continue;
+            if (auto* b = dynamic_cast<RigidBody*>(c); b && !b->simulated()) attach(*b);
+            else if (auto* k = dynamic_cast<Collider*>(c); k && !k->simulated()) attach(*k);
+            else if (auto* j = dynamic_cast<HingeJoint*>(c); j && !j->simulated()) attach(*j);
+            else if (auto* w = dynamic_cast<SuspensionWheel*>(c); w && !w->simulated()) attach(*w);
+        }
+    });
+}
+
+int PhysicsWorldImpl::solverIterations() const {
+    int n = 0;
+    for (const RigidBody* b : bodies)
+        if (b->state()->inWorld && b->state()->appliedKinematic == 0) n = std::max(n, b->solverIterations());
+    return n > 0 ? n : RigidBody::kDefaultSolverIterations;
+}
+
+void PhysicsWorldImpl::refreshProxy(btCollisionObject* o) {
+    if (o && o->getBroadphaseHandle()) world.refreshBroadphaseProxy(o);
+}
+
+void PhysicsWorldImpl::refreshLayer(int layer) {
+    for (Collider* c : colliders) {
+        ColliderState& st = *c->state();
+        if (st.layer != layer) continue;
+        if (st.object) refreshProxy(st.object.get());
+        else if (st.owner) refreshProxy(st.owner->state()->body.get());
+    }
+}
+
+// ---------------- keeping Bullet in step with the scene ----------------
+
+void PhysicsWorldImpl::syncForQuery() {
+    if (structureDirty || !adopted) return sync();
+    // Only poses: cheap enough for every query, so a node moved just before a ray is found where it is.
+    for (Collider* c : colliders) {
+        ColliderState& st = *c->state();
+        if (!st.object) continue;
+        uint32_t v = c->node().poseVersion();
+        if (v == st.poseVersion) continue;
+        if (!near(absVec(c->node().lossyScale()), st.shapeScale, 1e-6f) || findOwner(*c) != st.owner) return sync();
+        st.poseVersion = v;
+        placeObject(*c);
+    }
+    for (RigidBody* b : bodies) {
+        BodyState& st = *b->state();
+        if (b->node().poseVersion() == st.poseVersion) continue;
+        if (!near(b->node().lossyScale(), st.nodeScale, 1e-6f)) return sync();
+        placeBody(*b);
+        refreshMemberPoses(*b);
+    }
+}
+
+void PhysicsWorldImpl::sync() {
+    if (!adopted) adoptScene();
+    if (structureDirty) assignOwners();
+    for (Collider* c : colliders) syncCollider(*c);
+    if (structureDirty) assignOwners();  // a trigger flag flipped
+    for (RigidBody* b : bodies) {
+        BodyState& st = *b->state();
+        applyBodySettings(*b);
+        if (st.shapeDirty) rebuildCompound(*b);
+        else refreshMemberPoses(*b);
+        if (b->node().poseVersion() != st.poseVersion) placeBody(*b);
+    }
+    retiredShapes.clear();
+}
+
+void PhysicsWorldImpl::assignOwners() {
+    structureDirty = false;
+    std::vector<std::vector<Collider*>> members(bodies.size());
+    std::vector<std::vector<Collider*>> satellites(bodies.size());
+    for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->state()->depth = static_cast<int>(i);  // index, for now
+    for (Collider* c : colliders) {
+        ColliderState& st = *c->state();
+        RigidBody* owner = findOwner(*c);
+        bool kinematicOwner = owner && owner->isKinematic();
+        if (owner && c->concave() && !kinematicOwner && !st.warnedConcave) {
+            st.warnedConcave = true;
+            Log::warning("Mesh collider on '" + c->node().name() +
+                         "' is concave but moves with a dynamic body; its convex hull is used.");
+        }
+        bool satellite = owner && (c->isTrigger() || (c->concave() && kinematicOwner));
+        if (owner != st.owner || satellite != st.satellite || (!owner && !st.object)) {
+            if (st.owner && !st.satellite) st.owner->state()->shapeDirty = true;
+            dropObject(*c);
+            st.owner = owner;
+            st.satellite = satellite;
+            if (!owner || satellite) makeObject(*c);
+            else owner->state()->shapeDirty = true;
+        }
+        if (owner) {
+            auto idx = static_cast<size_t>(owner->state()->depth);
+            (satellite ? satellites : members)[idx].push_back(c);
+        }
+    }
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        BodyState& st = *bodies[i]->state();
+        if (st.members != members[i]) {
+            st.members = std::move(members[i]);
+            st.shapeDirty = true;
+        }
+        st.satellites = std::move(satellites[i]);
+        st.depth = depthOf(bodies[i]->node());
+    }
+}
+
+void PhysicsWorldImpl::syncCollider(Collider& c) {
+    ColliderState& st = *c.state();
+    Node& n = c.node();
+    uint32_t v = n.poseVersion();
+    bool moved = v != st.poseVersion;
+    Vec3 scale = moved || !st.shape ? absVec(n.lossyScale()) : st.shapeScale;
+    if (!st.shape || c.shapeKey() != st.shapeKey || !near(scale, st.shapeScale, 1e-6f)) rebuildShape(c);
+    if (c.isTrigger() != st.trigger) {
+        st.trigger = c.isTrigger();
+        if (st.owner) {
+            structureDirty = true;
+        } else if (st.object) {
+            int flags = st.object->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            st.object->setCollisionFlags(flags | (st.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+            refreshProxy(st.object.get());
+        }
+    }
+    st.friction = c.material().dynamicFriction;
+    st.restitution = c.material().bounciness;
+    if (n.layer() != st.layer) {
+        st.layer = n.layer();
+        if (st.object) refreshProxy(st.object.get());
+        else if (st.owner) refreshProxy(st.owner->state()->body.get());
+    }
+    if (moved) {
+        st.poseVersion = v;
+        // A move may be a new parent: the collider may belong to another body now.
+        if (findOwner(c) != st.owner) structureDirty = true;
+        else if (st.object) placeObject(c);
+    }
+}
+
+void PhysicsWorldImpl::rebuildShape(Collider& c) {
+    ColliderState& st = *c.state();
+    Vec3 scale = absVec(c.node().lossyScale());
+    std::unique_ptr<btCollisionShape> shape = c.buildShape(scale);
+    shape->setUserPointer(&c);
+    shape->setUserIndex(kColliderShapeMark);
+    // A compound may still point at the old shape until its rebuild later in this pass.
+    if (st.shape) retiredShapes.push_back(std::move(st.shape));
+    st.shape = std::move(shape);
+    st.shapeKey = c.shapeKey();
+    st.shapeScale = scale;
+    if (st.object) {
+        st.object->setCollisionShape(st.shape.get());
+        placeObject(c);
+        refreshProxy(st.object.get());
+    } else if (st.owner) {
+        st.owner->state()->shapeDirty = true;
+    }
+}
+
+void PhysicsWorldImpl::makeObject(Collider& c) {
+    ColliderState& st = *c.state();
+    if (!st.shape) rebuildShape(c);
+    st.trigger = c.isTrigger();
+    st.layer = c.node().layer();
+    st.object = std::make_unique<btCollisionObject>();
+    st.tag = {st.satellite ? ObjectTag::kSatellite : ObjectTag::kStatic, st.owner, &c};
+    st.object->setUserPointer(&st.tag);
+    st.object->setCollisionShape(st.shape.get());
+    int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK |
+                (st.satellite ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT);
+    if (st.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    st.object->setCollisionFlags(flags);
+    // Static objects sleep (no work against sleeping bodies); satellites follow bodies and stay awake.
+    st.object->setActivationState(st.satellite ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    st.object->setFriction(st.friction);
+    st.object->setRestitution(st.restitution);
+    Node& n = c.node();
+    st.object->setWorldTransform(toBt(n.transformPoint(c.shapeCenter()), n.rotation()));
+    st.poseVersion = n.poseVersion();
+    world.addCollisionObject(st.object.get());
+}
+
+void PhysicsWorldImpl::dropObject(Collider& c) {
+    ColliderState& st = *c.state();
+    if (!st.object) return;
+    world.removeCollisionObject(st.object.get());
+    st.object.reset();
+}
+
+void PhysicsWorldImpl::placeObject(Collider& c) {
+    ColliderState& st = *c.state();
+    Node& n = c.node();
+    st.object->setWorldTransform(toBt(n.transformPoint(c.shapeCenter()), n.rotation()));
+    if (st.object->getBroadphaseHandle()) world.updateSingleAabb(st.object.get());
+}
+
+Vec3 comWorld(const RigidBody& b) {
+    const Node& n = b.node();
+    return n.position() + n.rotation() * b.state()->comOffset;
+}
+
+btTransform bodyTransformFromNode(const RigidBody& b) { return toBt(comWorld(b), b.node().rotation()); }
+
+void PhysicsWorldImpl::placeBody(RigidBody& b) {
+    BodyState& st = *b.state();
+    if (b.customCenterOfMass_) st.comOffset = Vec3::scale(b.centerOfMass_, b.node().lossyScale());
+    btTransform t = bodyTransformFromNode(b);
+    st.body->setWorldTransform(t);
+    if (st.appliedKinematic != 1 || !st.inWorld) st.body->setInterpolationWorldTransform(t);
+    if (st.inWorld) {
+        world.updateSingleAabb(st.body.get());
+        if (st.appliedKinematic == 0) st.body->activate(true);
+    }
+    st.poseVersion = b.node().poseVersion();
+    st.nodeScale = b.node().lossyScale();
+    st.depth = depthOf(b.node());
+}
+
+void PhysicsWorldImpl::refreshMemberPoses(RigidBody& b) {
+    BodyState& st = *b.state();
+    if (st.members.empty()) return;
+    const Node& bn = b.node();
+    Quat inv = Quat::inverse(bn.rotation());
+    Vec3 origin = bn.position();
+    bool changed = false;
+    st.memberVersions.resize(st.members.size(), ~0u);
+    for (size_t i = 0; i < st.members.size(); ++i) {
+        Collider* c = st.members[i];
+        const Node& n = c->node();
+        if (&n == &bn) continue;  // follows the body by definition
+        uint32_t v = n.poseVersion();
+        if (v == st.memberVersions[i]) continue;
+        st.memberVersions[i] = v;
+        Vec3 p = inv * (n.transformPoint(c->shapeCenter()) - origin) - st.comOffset;
+        Quat q = inv * n.rotation();
+        btTransform t = toBt(p, q);
+        const btTransform& old = st.compound->getChildTransform(static_cast<int>(i));
+        if (old.getOrigin().distance2(t.getOrigin()) < 1e-12f &&
+            std::fabs(std::fabs(old.getRotation().dot(t.getRotation())) - 1) < 1e-9f)
+            continue;
+        st.compound->updateChildTransform(static_cast<int>(i), t, false);
+        changed = true;
+    }
+    if (changed) {
+        st.compound->recalculateLocalAabb();
+        if (st.inWorld) world.updateSingleAabb(st.body.get());
+    }
+}
+
+void PhysicsWorldImpl::rebuildCompound(RigidBody& b) {
+    BodyState& st = *b.state();
+    st.shapeDirty = false;
+    btCompoundShape& cs = *st.compound;
+    while (cs.getNumChildShapes() > 0) cs.removeChildShapeByIndex(cs.getNumChildShapes() - 1);
+
+    const Node& bn = b.node();
+    Quat inv = Quat::inverse(bn.rotation());
+    Vec3 origin = bn.position();
+    struct Part {
+        Vec3 pos;
+        Quat rot;
+        Vec3 centroid;
+        float volume;
+    };
+    std::vector<Part> parts;
+    float totalVolume = 0;
+    for (Collider* c : st.members) {
+        if (c->state()->shape->isConcave()) rebuildShape(*c);  // a member always gets its hull
+        st.shapeDirty = false;
+        const Node& n = c->node();
+        Part p;
+        p.pos = inv * (n.transformPoint(c->shapeCenter()) - origin);
+        p.rot = inv * n.rotation();
+        btVector3 mn, mx;
+        c->state()->shape->getAabb(btTransform::getIdentity(), mn, mx);
+        p.centroid = p.pos + p.rot * toVec((mn + mx) * 0.5f);
+        p.volume = std::max(0.0f, c->volume(c->state()->shapeScale));
+        totalVolume += p.volume;
+        parts.push_back(p);
+    }
+    // Centre of mass: set by hand, or the volume-weighted centre of the solid colliders.
+    Vec3 com;
+    if (b.customCenterOfMass_) {
+        com = Vec3::scale(b.centerOfMass_, bn.lossyScale());
+    } else if (!parts.empty()) {
+        for (const Part& p : parts)
+            com += p.centroid * (totalVolume > 0 ? p.volume / totalVolume : 1.0f / static_cast<float>(parts.size()));
+    }
+    st.comOffset = com;
+    // Inertia per unit mass about the centre of mass (diagonal in the node's axes).
+    Vec3 inertia;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const Part& p = parts[i];
+        Collider* c = st.members[i];
+        cs.addChildShape(toBt(p.pos - com, p.rot), c->state()->shape.get());
+        float share = totalVolume > 0 ? p.volume / totalVolume : 1.0f / static_cast<float>(parts.size());
+        btVector3 local;
+        c->state()->shape->calculateLocalInertia(share, local);
+        btMatrix3x3 r(toBt(p.rot));
+        Vec3 d = p.centroid - com;
+        float d2 = d.sqrMagnitude();
+        for (int k = 0; k < 3; ++k) {
+            float v = 0;
+            for (int j = 0; j < 3; ++j) v += r[k][j] * r[k][j] * local[j];
+            inertia[k] += v + share * (d2 - d[k] * d[k]);
+        }
+    }
+    if (parts.empty()) inertia = Vec3(0.1f, 0.1f, 0.1f);  // a ball of half a unit radius
+    for (int k = 0; k < 3; ++k) inertia[k] = std::max(inertia[k], 1e-6f);
+    st.inertia = inertia;
+    st.memberVersions.assign(st.members.size(), ~0u);
+    for (size_t i = 0; i < st.members.size(); ++i) st.memberVersions[i] = st.members[i]->node().poseVersion();
+    cs.recalculateLocalAabb();
+    st.appliedMass = -1;  // mass properties follow the new shape
+    applyBodySettings(b);
+    if (st.inWorld && st.body->getBroadphaseHandle())
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(st.body->getBroadphaseHandle(), &dispatcher);
+    placeBody(b);
+}
+
+void PhysicsWorldImpl::addBodyToWorld(RigidBody& b) {
+    BodyState& st = *b.state();
+    if (st.inWorld) return;
+    world.addRigidBody(st.body.get());
+    st.inWorld = true;
+    st.appliedGravity = -1;  // adding resets the body's gravity
+}
+
+void PhysicsWorldImpl::removeBodyFromWorld(RigidBody& b) {
+    BodyState& st = *b.state();
+    if (!st.inWorld) return;
+    world.removeRigidBody(st.body.get());
+    st.inWorld = false;
+}
+
+void PhysicsWorldImpl::applyBodySettings(RigidBody& b) {
+    BodyState& st = *b.state();
+    btRigidBody& rb = *st.body;
+    int kinematic = b.isKinematic_ ? 1 : 0;
+    if (kinematic != st.appliedKinematic) {
+        bool wasIn = st.inWorld;
+        removeBodyFromWorld(b);
+        int flags = rb.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+        if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        else flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
+        rb.setCollisionFlags(flags);
+        rb.forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        if (kinematic) {
+            rb.setLinearVelocity(btVector3(0, 0, 0));
+            rb.setAngularVelocity(btVector3(0, 0, 0));
+        }
+        st.appliedKinematic = kinematic;
+        st.appliedMass = -1;
+        if (wasIn) structureDirty = true;  // concave colliders change role; satellites change filter
+        for (Collider* c : st.satellites)
+            if (c->state()->object) refreshProxy(c->state()->object.get());
+    }
+    float mass = b.mass_;
+    if (!(mass > 0) || !std::isfinite(mass)) {
+        if (!st.warnedMass)
+            Log::warning("Rigid body on '" + b.node().name() + "' has mass " + std::to_string(mass) +
+                         "; 1 is used instead.");
+        st.warnedMass = true;
+        mass = 1;
+    }
+    if (mass != st.appliedMass) {
+        st.appliedMass = mass;
+        if (kinematic) rb.setMassProps(0, btVector3(0, 0, 0));
+        else rb.setMassProps(mass, toBt(st.inertia * mass));
+        rb.updateInertiaTensor();
+    }
+    if (b.constraints_ != st.appliedConstraints) {
+        int f = b.constraints_;
+        st.appliedConstraints = f;
+        rb.setLinearFactor(btVector3(f & kFreezePositionX ? 0 : 1, f & kFreezePositionY ? 0 : 1, f & kFreezePositionZ ? 0 : 1));
+        rb.setAngularFactor(btVector3(f & kFreezeRotationX ? 0 : 1, f & kFreezeRotationY ? 0 : 1, f & kFreezeRotationZ ? 0 : 1));
+        // Bullet applies the factors to forces only; a frozen axis must also lose its velocity.
+        rb.setLinearVelocity(rb.getLinearVelocity() * rb.getLinearFactor());
+        rb.setAngularVelocity(rb.getAngularVelocity() * rb.getAngularFactor());
+    }
+    if (!st.inWorld) addBodyToWorld(b);
+    int gravityOn = b.useGravity_ ? 1 : 0;
+    if (gravityOn != st.appliedGravity) {
+        st.appliedGravity = gravityOn;
+        if (gravityOn) {
+            rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            rb.setGravity(toBt(gravity));
+        } else {
+            rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            rb.setGravity(btVector3(0, 0, 0));
+        }
+    }
+}
+
+void PhysicsWorldImpl::sortBodies() {
+    if (std::is_sorted(bodies.begin(), bodies.end(),
+                       [](RigidBody* a, RigidBody* b) { return a->state()->depth < b->state()->depth; }))
+        return;
+    std::stable_sort(bodies.begin(), bodies.end(),
+                     [](RigidBody* a, RigidBody* b) { return a->state()->depth < b->state()->depth; });
+}
+
+// ---------------- membership ----------------
+
+void PhysicsWorldImpl::attach(RigidBody& b) {
+    if (b.state_ || tearingDown) return;
+    auto st = std::make_unique<BodyState>();
+    st->world = this;
+    st->compound = std::make_unique<btCompoundShape>(true, 0);
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, st->compound.get(), btVector3(0.1f, 0.1f, 0.1f));
+    info.m_linearDamping = 0;  // drag is applied by the bridge with its own rule
+    info.m_angularDamping = 0;
+    info.m_linearSleepingThreshold = 0.1f;
+    info.m_angularSleepingThreshold = 0.1f;
+    st->body = std::make_unique<btRigidBody>(info);
+    st->tag = {ObjectTag::kBody, &b, nullptr};
+    st->body->setUserPointer(&st->tag);
+    st->body->setCollisionFlags(st->body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    b.state_ = std::move(st);
+    bodies.push_back(&b);
+    structureDirty = true;
+    applyBodySettings(b);
+    placeBody(b);
+    b.state_->body->setLinearVelocity(toBt(b.pendingVelocity_));
+    b.state_->body->setAngularVelocity(toBt(b.pendingAngularVelocity_));
+}
+
+void PhysicsWorldImpl::detach(RigidBody& b) {
+    if (!b.state_) return;
+    dropJointsOf(b);
+    for (SuspensionWheel* w : wheels)
+        if (w->state()->body == &b) {
+            w->state()->body = nullptr;
+            w->state()->groundBody = nullptr;
+        }
+    for (SuspensionWheel* w : wheels)
+        if (w->state()->groundBody == b.state_->body.get()) w->state()->groundBody = nullptr;
+    removeBodyFromWorld(b);
+    for (Collider* c : colliders) {
+        ColliderState& cs = *c->state();
+        if (cs.owner != &b) continue;
+        dropObject(*c);
+        cs.owner = nullptr;
+        cs.satellite = false;
+    }
+    b.pendingVelocity_ = toVec(b.state_->body->getLinearVelocity());
+    b.pendingAngularVelocity_ = toVec(b.state_->body->getAngularVelocity());
+    b.state_.reset();
+    bodies.erase(std::remove(bodies.begin(), bodies.end(), &b), bodies.end());
+    structureDirty = true;
+}
+
+void PhysicsWorldImpl::attach(Collider& c) {
+    if (c.state_ || tearingDown) return;
+    auto st = std::make_unique<ColliderState>();
+    st->world = this;
+    st->layer = c.node().layer();
+    st->trigger = c.isTrigger();
+    c.state_ = std::move(st);
+    colliders.push_back(&c);
+    structureDirty = true;
+}
+
+void PhysicsWorldImpl::detach(Collider& c) {
+    if (!c.state_) return;
+    ColliderState& st = *c.state_;
+    dropObject(c);
+    if (st.owner && !st.satellite) {
+        BodyState& bs = *st.owner->state();
+        // The compound keeps pointing at the shape until it is rebuilt.
+        retiredShapes.push_back(std::move(st.shape));
+        bs.shapeDirty = true;
+    }
+    c.state_.reset();
+    colliders.erase(std::remove(colliders.begin(), colliders.end(), &c), colliders.end());
+    structureDirty = true;
+}
+
+void PhysicsWorldImpl::attach(SuspensionWheel& w) {
+    if (w.state_ || tearingDown) return;
+    w.state_ = std::make_unique<WheelState>();
+    w.state_->world = this;
+    w.state_->extension = w.suspensionDistance_;
+    wheels.push_back(&w);
+}
+
+void PhysicsWorldImpl::detach(SuspensionWheel& w) {
+    if (!w.state_) return;
+    w.state_.reset();
+    wheels.erase(std::remove(wheels.begin(), wheels.end(), &w), wheels.end());
+}
+
+// ---------------- the step ----------------
+
+void PhysicsWorldImpl::applyDrag(float dt, bool afterStep) {
+    for (RigidBody* b : bodies) {
+        BodyState& st = *b->state();
+        if (!st.inWorld || st.appliedKinematic != 0) continue;
+        btRigidBody& rb = *st.body;
+        if (!rb.isActive()) continue;
+        btVector3 v = rb.getLinearVelocity();
+        btVector3 w = rb.getAngularVelocity();
+        btVector3 v0 = v, w0 = w;
+        if (!afterStep) {
+            if (b->drag_ > 0) v *= std::max(0.0f, 1 - b->drag_ * dt);
+            if (b->angularDrag_ > 0) w *= std::max(0.0f, 1 - b->angularDrag_ * dt);
+        } else {
+            if (std::isinf(b->drag_)) v.setZero();
+            if (std::isinf(b->angularDrag_)) w.setZero();
+        }
+        float cap = std::max(0.0f, b->maxAngularVelocity_);
+        float w2 = w.length2();
+        if (w2 > cap * cap) w *= cap / std::sqrt(w2);
+        if (v != v0) rb.setLinearVelocity(v);
+        if (w != w0) rb.setAngularVelocity(w);
+    }
+}
+
+void PhysicsWorldImpl::step(float dt) {
+    sync();
+    for (HingeJoint* j : joints) updateJoint(*j, dt);
+    for (RigidBody* b : bodies) b->state()->wheelCount = b->state()->groundedWheels = 0;
+    for (SuspensionWheel* w : wheels) castWheel(*w);
+    for (SuspensionWheel* w : wheels) driveWheel(*w, dt);
+    applyDrag(dt, false);
+    for (RigidBody* b : bodies) {
+        BodyState& st = *b->state();
+        st.preVelocity = st.body->getLinearVelocity();
+        st.preAngularVelocity = st.body->getAngularVelocity();
+    }
+    world.getSolverInfo().m_numIterations = solverIterations();
+    world.stepSimulation(dt, 0);
+    ++steps;
+    applyDrag(dt, true);
+    for (HingeJoint* j : joints) checkJointBreak(*j, dt);
+    writeBack();
+    gatherContacts();
+}
+
+void PhysicsWorldImpl::writeBack() {
+    sortBodies();
+    for (RigidBody* b : bodies) {
+        BodyState& st = *b->state();
+        if (!st.inWorld || st.appliedKinematic != 0) continue;
+        btRigidBody& rb = *st.body;
+        bool awake = rb.getActivationState() != ISLAND_SLEEPING;
+        if (!awake && !st.wasAwake) continue;
+        st.wasAwake = awake;
+        const btTransform& t = rb.getWorldTransform();
+        Node& n = b->node();
+        if (!finiteTransform(t) || !std::isfinite(rb.getLinearVelocity().length2()) ||
+            !std::isfinite(rb.getAngularVelocity().length2())) {
+            Log::error("Rigid body on '" + n.name() + "' left the simulation's range; it is put back at rest.");
+            rb.setLinearVelocity(btVector3(0, 0, 0));
+            rb.setAngularVelocity(btVector3(0, 0, 0));
+            placeBody(*b);
+            continue;
+        }
+        Quat r = toQuat(t.getRotation());
+        n.setPositionAndRotation(toVec(t.getOrigin()) - r * st.comOffset, r);
+        st.poseVersion = n.poseVersion();
+    }
+    for (Collider* c : colliders) {
+        ColliderState& st = *c->state();
+        if (!st.satellite || !st.object) continue;
+        uint32_t v = c->node().poseVersion();
+        if (v == st.poseVersion) continue;
+        st.poseVersion = v;
+        placeObject(*c);
+    }
+}
+
+Collider* PhysicsWorldImpl::resolve(const btCollisionObject* o, int childIndex) const {
+    ObjectTag* t = tagOf(o);
+    if (!t) return nullptr;
+    if (t->kind != ObjectTag::kBody) return t->collider;
+    const BodyState* st = t->body->state();
+    if (!st || st->members.empty()) return nullptr;
+    if (childIndex < 0 || childIndex >= static_cast<int>(st->members.size()))
+        return st->members.size() == 1 ? st->members[0] : nullptr;
+    return st->members[static_cast<size_t>(childIndex)];
+}
+
+bool PhysicsWorldImpl::rayAccepts(const Collider* c, int layerMask, bool triggers) const {
+    if (!c->state()) return false;
+    int layer = c->node().layer();  // the live values: a query may follow a change within the same frame
+    if (layer == PhysicsWorld::kIgnoreRaycastLayer) return false;
+    if (!(layerMask & (1 << layer))) return false;
+    return !c->isTrigger() || triggers;
+}
+
+namespace {
+// A body's velocity at a point as it was before the last step (the solver has already stopped it since).
+btVector3 preStepVelocity(const btCollisionObject* o, const btVector3& at) {
+    ObjectTag* t = tagOf(o);
+    if (!t || t->kind != ObjectTag::kBody || !t->body->state()) return {0, 0, 0};
+    const BodyState& st = *t->body->state();
+    return st.preVelocity + st.preAngularVelocity.cross(at - st.body->getCenterOfMassPosition());
+}
+} // namespace
+
+void PhysicsWorldImpl::gatherContacts() {
+    int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        int count = m->getNumContacts();
+        if (count == 0) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (!tagOf(o0) || !tagOf(o1)) continue;
+        for (int k = 0; k < count; ++k) {
+            const btManifoldPoint& p = m->getContactPoint(k);
+            Collider* c0 = resolve(o0, p.m_index0);
+            Collider* c1 = resolve(o1, p.m_index1);
+            if (!c0 || !c1 || c0 == c1) continue;
+            bool trigger = c0->state()->trigger || c1->state()->trigger;
+            if (p.getDistance() >= (trigger ? 0.0f : kContactSlop)) continue;
+            bool swap = c1 < c0;
+            PairKey key{swap ? c1 : c0, swap ? c0 : c1};
+            PairRecord& r = pairs[key];
+            if (r.seenStep != steps) {
+                if (!r.a) {
+                    r.a = Ref<Collider>(const_cast<Collider*>(key.a));
+                    r.b = Ref<Collider>(const_cast<Collider*>(key.b));
+                }
+                r.aBody = bodyNodeOf(const_cast<Collider*>(key.a));
+                r.bBody = bodyNodeOf(const_cast<Collider*>(key.b));
+                r.trigger = trigger;
+                r.seenStep = steps;
+                r.contacts.clear();
+                r.impulseOnA = Vec3();
+                btVector3 at = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
+                r.relativeVelocityOfB = toVec(preStepVelocity(swap ? o0 : o1, at) - preStepVelocity(swap ? o1 : o0, at));
+            }
+            if (trigger) continue;
+            // The manifold normal points from body1 toward body0.
+            Vec3 toward0 = toVec(p.m_normalWorldOnB);
+            Vec3 normalA = swap ? -toward0 : toward0;
+            ContactPoint cp;
+            cp.point = toVec((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
+            cp.normal = normalA;
+            cp.separation = p.getDistance();
+            cp.thisCollider = const_cast<Collider*>(key.a);
+            cp.otherCollider = const_cast<Collider*>(key.b);
+            r.contacts.push_back(cp);
+            r.impulseOnA += normalA * p.getAppliedImpulse();
+        }
+    }
+    for (auto it = pairs.begin(); it != pairs.end();) {
+        PairRecord& r = it->second;
+        bool live = r.a && r.b;
+        if (r.seenStep == steps && live) {
+            events.push_back({r.active ? EventKind::Stay : EventKind::Enter, r.trigger, r.a, r.b, r.contacts,
+                              r.impulseOnA, r.relativeVelocityOfB, r.aBody, r.bBody});
+            r.active = true;
+            ++it;
+            continue;
+        }
+        if (live && r.active)
+            events.push_back({EventKind::Exit, r.trigger, r.a, r.b, {}, Vec3(), Vec3(), r.aBody, r.bBody});
+        it = pairs.erase(it);
+    }
+}
+
+Ref<Node> PhysicsWorldImpl::bodyNodeOf(Collider* c) {
+    RigidBody* b = c ? c->attachedRigidbody() : nullptr;
+    if (!b || &b->node() == &c->node()) return {};
+    return Ref<Node>(&b->node());
+}
+
+namespace {
+
+template <class Fn> void deliverToNode(Node* n, Fn&& fn) {
+    if (!n || n->removed() || !n->activeInHierarchy()) return;
+    std::vector<Ref<Component>> receivers;
+    receivers.reserve(n->components().size());
+    for (const auto& c : n->components())
+        if (c && !c->removed()) receivers.emplace_back(c.get());
+    Engine* e = n->engine();
+    if (e) ++e->dispatchDepth;
+    for (auto& r : receivers) {
+        Component* c = r.get();
+        if (!c) continue;
+        try {
+            fn(*c);
+        } catch (const std::exception& ex) {
+            Log::error("A physics notification of '" + c->className() + "' on '" + n->name() + "' failed: " + ex.what());
+        }
+    }
+    if (e) --e->dispatchDepth;
+}
+
+} // namespace
+
+void PhysicsWorldImpl::deliver() {
+    auto breakList = std::move(breaks);
+    breaks.clear();
+    for (auto& br : breakList) {
+        HingeJoint* j = br.joint.get();
+        if (!j) continue;
+        float force = br.force;
+        deliverToNode(j->nodePtr(), [&](Component& c) { c.onJointBreak(force); });
+        if (Engine* e = j->nodePtr() ? j->node().engine() : nullptr; e && br.joint) e->remove(j);
+    }
+    auto list = std::move(events);
+    events.clear();
+    for (auto& ev : list) {
+        Collider* a = ev.a.get();
+        Collider* b = ev.b.get();
+        if (!a || !b) continue;
+        Ref<Node> aNode(a->nodePtr()), bNode(b->nodePtr());
+        if (ev.trigger) {
+            auto send = [&](Node* n, Collider& other) {
+                deliverToNode(n, [&](Component& c) {
+                    switch (ev.kind) {
+                    case EventKind::Enter: c.onTriggerEnter(other); break;
+                    case EventKind::Stay: c.onTriggerStay(other); break;
+                    case EventKind::Exit: c.onTriggerExit(other); break;
+                    }
+                });
+            };
+            send(aNode.get(), *b);
+            if (ev.b.get() && ev.aBody) send(ev.aBody.get(), *b);
+            if (ev.a.get() && ev.b.get()) send(bNode.get(), *a);
+            if (ev.a.get() && ev.bBody) send(ev.bBody.get(), *a);
+            continue;
+        }
+        Collision forA;
+        forA.collider = b;
+        forA.node = bNode.get();
+        forA.rigidbody = b->attachedRigidbody();
+        forA.thisCollider = a;
+        forA.contacts = ev.contacts;
+        forA.impulse = ev.impulseOnA;
+        forA.relativeVelocity = ev.relativeVelocityOfB;
+        Collision forB;
+        forB.collider = a;
+        forB.node = aNode.get();
+        forB.rigidbody = a->attachedRigidbody();
+        forB.thisCollider = b;
+        forB.contacts = ev.contacts;
+        for (ContactPoint& p : forB.contacts) {
+            p.normal = -p.normal;
+            std::swap(p.thisCollider, p.otherCollider);
+        }
+        forB.impulse = -ev.impulseOnA;
+        forB.relativeVelocity = -ev.relativeVelocityOfB;
+        auto send = [&](Node* n, const Collision& col) {
+            deliverToNode(n, [&](Component& c) {
+                switch (ev.kind) {
+                case EventKind::Enter: c.onContactEnter(col); break;
+                case EventKind::Stay: c.onContactStay(col); break;
+                case EventKind::Exit: c.onContactExit(col); break;
+                }
+            });
+        };
+        send(aNode.get(), forA);
+        if (ev.aBody && ev.b.get()) send(ev.aBody.get(), forA);
+        if (ev.a.get() && ev.b.get()) send(bNode.get(), forB);
+        if (ev.bBody && ev.a.get()) send(ev.bBody.get(), forB);
+    }
+}
+
+// ---------------- PhysicsWorld ----------------
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>(*this)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::simulate(float dt) {
+    if (dt > 0 && std::isfinite(dt)) impl_->step(dt);
+}
+
+void PhysicsWorld::afterSimulate() { impl_->deliver(); }
+
+void PhysicsWorld::sceneUnloaded() {
+    impl_->pairs.clear();
+    impl_->events.clear();
+    impl_->breaks.clear();
+    impl_->structureDirty = true;
+}
+
+Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::setGravity(const Vec3& g) {
+    if (!g.isFinite()) {
+        Log::warning("Gravity must be finite; it is left unchanged.");
+        return;
+    }
+    impl_->gravity = g;
+    impl_->world.setGravity(toBt(g));
+    for (RigidBody* b : impl_->bodies) b->state()->appliedGravity = -1;
+}
+
+namespace {
+bool validLayer(int l, const char* what) {
+    if (l >= 0 && l < PhysicsWorld::kLayerCount) return true;
+    Log::warning(std::string(what) + ": layer " + std::to_string(l) + " is outside 0..31; ignored.");
+    return false;
+}
+} // namespace
+
+void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
+    if (!validLayer(a, "ignoreLayerCollision") || !validLayer(b, "ignoreLayerCollision")) return;
+    bool was = getIgnoreLayerCollision(a, b);
+    if (ignore) {
+        impl_->ignore[a] |= 1u << b;
+        impl_->ignore[b] |= 1u << a;
+    } else {
+        impl_->ignore[a] &= ~(1u << b);
+        impl_->ignore[b] &= ~(1u << a);
+    }
+    if (was == ignore) return;
+    // Pairs already found (or already refused) are judged again.
+    impl_->refreshLayer(a);
+    if (b != a) impl_->refreshLayer(b);
+}
+
+bool PhysicsWorld::getIgnoreLayerCollision(int a, int b) const {
+    if (!validLayer(a, "getIgnoreLayerCollision") || !validLayer(b, "getIgnoreLayerCollision")) return false;
+    return !impl_->layersCollide(a, b);
+}
+
+bool PhysicsWorld::queriesHitTriggers() const { return impl_->hitTriggers; }
+void PhysicsWorld::setQueriesHitTriggers(bool on) { impl_->hitTriggers = on; }
+
+namespace {
+bool rayEnds(const Vec3& origin, const Vec3& direction, float maxDistance, btVector3& from, btVector3& to,
+             float& length) {
+    Vec3 d = direction.normalized();
+    if (d.sqrMagnitude() == 0 || !origin.isFinite() || std::isnan(maxDistance) || maxDistance <= 0) return false;
+    length = std::min(maxDistance, kMaxRayLength);
+    from = toBt(origin);
+    to = toBt(origin + d * length);
+    return true;
+}
+
+RaycastHit makeHit(Collider* c, const btVector3& from, const btVector3& to, float fraction, const btVector3& n,
+                   float length) {
+    RaycastHit h;
+    h.point = toVec(from.lerp(to, fraction));
+    h.normal = toVec(n).normalized();
+    h.distance = fraction * length;
+    h.collider = c;
+    h.rigidbody = c->attachedRigidbody();
+    h.node = c->nodePtr();
+    return h;
+}
+} // namespace
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                           int layerMask, QueryTriggers triggers) {
+    btVector3 from, to;
+    float length;
+    if (!rayEnds(origin, direction, maxDistance, from, to, length)) return false;
+    impl_->syncForQuery();
+    QueryRay cb(*impl_, layerMask, impl_->wantTriggers(triggers));
+    impl_->world.rayTest(from, to, cb);
+    if (!cb.best) return false;
+    hit = makeHit(cb.best, from, to, cb.m_closestHitFraction, cb.bestNormal, length);
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                 int layerMask, QueryTriggers triggers) {
+    std::vector<RaycastHit> out;
+    btVector3 from, to;
+    float length;
+    if (!rayEnds(origin, direction, maxDistance, from, to, length)) return out;
+    impl_->syncForQuery();
+    QueryRay cb(*impl_, layerMask, impl_->wantTriggers(triggers));
+    cb.all = true;
+    impl_->world.rayTest(from, to, cb);
+    for (auto& [c, fn] : cb.hits) out.push_back(makeHit(c, from, to, fn.first, fn.second, length));
+    std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return out;
+}
+
+std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float radius, int layerMask,
+                                                   QueryTriggers triggers) {
+    if (!center.isFinite() || !(radius >= 0) || !std::isfinite(radius)) {
+        Log::warning("overlapSphere needs a finite centre and radius; nothing is found.");
+        return {};
+    }
+    impl_->syncForQuery();
+    btSphereShape shape(std::max(radius, 1e-4f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
+    QuerySphere cb(*impl_, &probe, layerMask, impl_->wantTriggers(triggers));
+    impl_->world.contactTest(&probe, cb);
+    return cb.found;
+}
+
+void PhysicsWorld::syncTransforms() { impl_->sync(); }
+
+btDiscreteDynamicsWorld* PhysicsWorld::bulletWorld() { return &impl_->world; }
+
+int64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+
+} // namespace eng

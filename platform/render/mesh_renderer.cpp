@@ -1,0 +1,43 @@
+#include "platform/render/mesh_renderer.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/render/matrix.hpp"
+#include "platform/render/render_registry.hpp"
+
+namespace eng {
+
+MeshRenderer::MeshRenderer(const MeshRenderer &o)
+    : ComponentOf<MeshRenderer>(o), castShadows(o.castShadows), receiveShadows(o.receiveShadows),
+      mesh_(o.mesh_), shared_(o.shared_) {}
+
+void MeshRenderer::describe(ClassBuilder<MeshRenderer> &c) {
+    c.field("castShadows", &MeshRenderer::castShadows).field("receiveShadows", &MeshRenderer::receiveShadows);
+}
+
+void MeshRenderer::setSharedMaterial(MaterialPtr m) {
+    shared_ = std::move(m);
+    ownMaterial_ = false;
+}
+
+const MaterialPtr &MeshRenderer::material() {
+    if (!ownMaterial_) {
+        shared_ = shared_ ? std::make_shared<Material>(*shared_) : std::make_shared<Material>();
+        ownMaterial_ = true;
+    }
+    return shared_;
+}
+
+Bounds MeshRenderer::worldBounds() const {
+    const Node &n = node();
+    const Mat4 m = Mat4::trs(n.position(), n.rotation(), n.lossyScale());
+    if (!mesh_) return {n.position(), Vec3::zero()};
+    return mesh_->bounds().transformed(m);
+}
+
+void MeshRenderer::onCreate() {
+    RenderRegistry::add(RenderRegistry::of(node().engine()).renderers, this);
+}
+void MeshRenderer::onRemove() {
+    RenderRegistry::removeEverywhere(&RenderRegistry::renderers, this);
+}
+
+} // namespace eng

@@ -1,0 +1,199 @@
+#include "platform/render/render_system.hpp"
+#include "platform/core/log.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/gl_backend.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "platform/render/render_registry.hpp"
+#include "platform/ui/draw_list.hpp"
+#include "platform/ui/gui.hpp"
+#include "platform/ui/pointer_router.hpp"
+#include "platform/ui/ui_painter.hpp"
+#include <SDL.h>
+#include <stb_image_write.h>
+#include <vector>
+
+namespace eng {
+
+namespace {
+
+void notifyVisibility(Node &node, bool visible) {
+    // A copy: a handler may add or remove components.
+    const auto components = node.components();
+    for (const auto &c : components) {
+        if (!c || c->removed()) continue;
+        try {
+            if (visible)
+                c->onBecameVisible();
+            else
+                c->onBecameInvisible();
+        } catch (const std::exception &e) {
+            Log::error("A visibility step of '" + c->className() + "' on '" + node.name() +
+                       "' failed: " + e.what());
+        }
+    }
+}
+
+} // namespace
+
+RenderSystem::RenderSystem(bool windowed)
+    : engine_(Engine::current()), pointers_(std::make_unique<PointerRouter>()) {
+    if (windowed && !openWindow()) Log::warning("No window could be opened; drawing is off for this run.");
+}
+
+RenderSystem::~RenderSystem() {
+    if (gl_) {
+        SDL_GL_MakeCurrent(window_, glContext_);
+        gl_.reset();
+    }
+    if (glContext_) SDL_GL_DeleteContext(glContext_);
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    RenderRegistry::forget(engine_);
+}
+
+bool RenderSystem::hasWindow() const {
+    return window_ && gl_;
+}
+
+bool RenderSystem::openWindow() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::warning(std::string("SDL video could not start: ") + SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    const int w = engine_ ? engine_->screenWidth() : 1280, h = engine_ ? engine_->screenHeight() : 720;
+    window_ = SDL_CreateWindow("Tank Game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    if (window_) glContext_ = SDL_GL_CreateContext(window_);
+    if (!window_ || !glContext_) {
+        Log::warning(std::string("The window or its OpenGL 3.3 context could not be made: ") +
+                     SDL_GetError());
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        glContext_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, glContext_);
+    SDL_GL_SetSwapInterval(settings_.vsync ? 1 : 0);
+    gl_ = std::make_unique<GlBackend>();
+    if (!gl_->init()) {
+        gl_.reset();
+        SDL_GL_DeleteContext(glContext_);
+        SDL_DestroyWindow(window_);
+        glContext_ = nullptr;
+        window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
+}
+
+void RenderSystem::syncScreenSize() {
+    if (!window_ || !engine_) return;
+    // The screen is measured in drawable pixels, as the input backend measures pointer positions.
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (w > 0 && h > 0 && (w != engine_->screenWidth() || h != engine_->screenHeight()))
+        engine_->setScreenSize(w, h);
+}
+
+void RenderSystem::beginFrame() {
+    engine_ = Engine::current();
+    syncScreenSize();
+    if (engine_) pointers_->update(*engine_);
+}
+
+void RenderSystem::afterLateUpdate() {
+    updateVisibility();
+}
+
+void RenderSystem::updateVisibility() {
+    Engine *e = Engine::current();
+    if (!e) return;
+    RenderRegistry &reg = RenderRegistry::of(e);
+    struct View {
+        const Camera *camera;
+        Frustum frustum;
+    };
+    std::vector<View> views;
+    for (const Camera *c : reg.cameras) {
+        if (!c->isActiveAndEnabled() || c->going()) continue;
+        const Rect pr = c->pixelRect();
+        if (pr.width <= 0 || pr.height <= 0) continue;
+        views.push_back({c, c->frustum()});
+    }
+    // A copy: a visibility handler may create or remove renderers.
+    const std::vector<MeshRenderer *> renderers = reg.renderers;
+    for (MeshRenderer *r : renderers) {
+        if (r->removed()) continue;
+        bool visible = false;
+        if (r->isActiveAndEnabled() && !r->going() && r->mesh()) {
+            const Bounds b = r->worldBounds();
+            const int layer = r->node().layer();
+            for (const View &v : views)
+                if (v.camera->drawsLayer(layer) && v.frustum.intersects(b)) {
+                    visible = true;
+                    break;
+                }
+        }
+        if (visible == r->isVisible()) continue;
+        r->setVisibleState(visible);
+        notifyVisibility(r->node(), visible);
+    }
+}
+
+void RenderSystem::render() {
+    Gui::beginFrame();
+    Engine *e = Engine::current();
+    if (!gl_ || !e) return;
+    SDL_GL_MakeCurrent(window_, glContext_);
+    gl_->beginFrame(e->screenWidth(), e->screenHeight());
+    gl_->drawScene(*e, settings_, stats_);
+    DrawList overlay;
+    paintScreenWidgets(overlay, *e);
+    paintCanvases(overlay, *e);
+    gl_->drawOverlay(overlay, e->screenWidth(), e->screenHeight());
+}
+
+void RenderSystem::afterGui() {
+    Engine *e = Engine::current();
+    if (!gl_ || !e) return;
+    gl_->drawOverlay(Gui::drawList(), e->screenWidth(), e->screenHeight());
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    gl_->present(dw, dh);
+    SDL_GL_SwapWindow(window_);
+    frameDrawn_ = true;
+}
+
+void RenderSystem::sceneUnloaded() {
+    pointers_->reset();
+}
+
+bool RenderSystem::screenshot(const std::string &path) {
+    if (!gl_) {
+        Log::warning("No screenshot '" + path + "': this run draws nothing (headless).");
+        return false;
+    }
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    SDL_GL_MakeCurrent(window_, glContext_);
+    if (!frameDrawn_ || !gl_->readFrame(rgba, w, h)) {
+        Log::warning("No screenshot '" + path + "': no frame has been drawn yet.");
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
+        Log::warning("The screenshot '" + path + "' could not be written.");
+        return false;
+    }
+    return true;
+}
+
+} // namespace eng

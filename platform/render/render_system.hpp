@@ -1,0 +1,71 @@
+// The render subsystem. Windowed: an SDL window with an OpenGL 3.3 core context; each frame draws every
+// enabled camera in depth order, then the screen widgets and canvases, then the immediate-mode GUI, and
+// presents. Headless (or when no window can be opened): no window and no drawing, but visibility
+// notifications, particles and pointer routing for the canvas widgets run exactly the same.
+#pragma once
+#include "platform/core/engine.hpp"
+#include "platform/math/color.hpp"
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace eng {
+
+class GlBackend;
+class PointerRouter;
+
+struct RenderSettings {
+    Color ambient{0.42f, 0.45f, 0.52f, 1}; // light from everywhere, added to the key light
+    float shadowDistance = 80;             // shadows are drawn this far from the main camera
+    int shadowMapSize = 2048;
+    bool fog = true; // distance haze toward the camera's background colour
+    bool vsync = true;
+};
+
+struct RenderStats {
+    int cameras = 0;
+    int drawCalls = 0;
+    int triangles = 0;
+    int particles = 0;
+};
+
+class RenderSystem final : public Subsystem {
+public:
+    explicit RenderSystem(bool windowed);
+    ~RenderSystem() override;
+
+    // True when a window and a context are up (false headless or when opening the window failed).
+    bool hasWindow() const;
+    SDL_Window *window() const { return window_; }
+
+    // Writes a PNG of the last drawn frame. Headless there is none: writes nothing, warns, returns false.
+    bool screenshot(const std::string &path);
+
+    RenderSettings &settings() { return settings_; }
+    const RenderStats &stats() const { return stats_; }
+
+    void beginFrame() override;
+    void afterLateUpdate() override;
+    void render() override;
+    void afterGui() override;
+    void sceneUnloaded() override;
+
+    // Visibility pass on its own (afterLateUpdate runs it every frame).
+    void updateVisibility();
+
+private:
+    bool openWindow();
+    void syncScreenSize();
+
+    Engine *engine_ = nullptr;
+    SDL_Window *window_ = nullptr;
+    void *glContext_ = nullptr;
+    std::unique_ptr<GlBackend> gl_;
+    std::unique_ptr<PointerRouter> pointers_;
+    RenderSettings settings_;
+    RenderStats stats_;
+    bool frameDrawn_ = false;
+};
+
+} // namespace eng

@@ -1,0 +1,46 @@
+#include "platform/ui/canvas.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/math/mathf.hpp"
+#include "platform/render/render_registry.hpp"
+#include "platform/ui/screen_layer.hpp"
+#include <cmath>
+
+namespace eng {
+
+void Canvas::describe(ClassBuilder<Canvas> &c) {
+    c.field("referenceResolution", &Canvas::referenceResolution)
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("scaleWithScreen", &Canvas::scaleWithScreen)
+        .field("constantScale", &Canvas::constantScale)
+        .field("sortingOrder", &Canvas::sortingOrder);
+}
+
+float Canvas::scaleFactor() const {
+    if (!scaleWithScreen) return constantScale > 0 ? constantScale : 1;
+    const Vec2 s = screen_layer::screenSize(*this);
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || s.x <= 0 || s.y <= 0) return 1;
+    const float lw = std::log2(s.x / referenceResolution.x), lh = std::log2(s.y / referenceResolution.y);
+    return std::exp2(mathf::lerp(lw, lh, matchWidthOrHeight));
+}
+
+Rect Canvas::canvasRect() const {
+    const Vec2 s = screen_layer::screenSize(*this);
+    const float k = scaleFactor();
+    return {0, 0, s.x / k, s.y / k};
+}
+
+Canvas *Canvas::rootOf(const Node &node) {
+    Canvas *found = nullptr;
+    for (const Node *n = &node; n; n = n->parent())
+        if (Canvas *c = n->getComponent<Canvas>()) found = c;
+    return found;
+}
+
+void Canvas::onCreate() {
+    RenderRegistry::add(RenderRegistry::of(node().engine()).canvases, this);
+}
+void Canvas::onRemove() {
+    RenderRegistry::removeEverywhere(&RenderRegistry::canvases, this);
+}
+
+} // namespace eng

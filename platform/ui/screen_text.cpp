@@ -1,0 +1,39 @@
+#include "platform/ui/screen_text.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/render/render_registry.hpp"
+#include "platform/ui/font.hpp"
+#include "platform/ui/screen_layer.hpp"
+
+namespace eng {
+
+void ScreenText::describe(ClassBuilder<ScreenText> &c) {
+    c.field("text", &ScreenText::text)
+        .field("fontSize", &ScreenText::fontSize)
+        .field("color", &ScreenText::color)
+        .field("pixelOffset", &ScreenText::pixelOffset);
+}
+
+Rect ScreenText::screenRect() const {
+    const Vec2 s = screen_layer::screenSize(*this);
+    const Vec3 p = node().position();
+    const Vec2 size = Font::standard().measure(text, fontSize > 0 ? fontSize : 16);
+    const float x = p.x * s.x + pixelOffset.x, y = p.y * s.y + pixelOffset.y;
+    return {x - size.x * anchorX(anchor), y - size.y * anchorY(anchor), size.x, size.y};
+}
+
+bool ScreenText::hitTest(Vec2 p) const {
+    return screenRect().contains(p);
+}
+
+bool ScreenText::isShown() const {
+    return isActiveAndEnabled() && !going() && !text.empty() && screen_layer::seenThroughCameras(node());
+}
+
+void ScreenText::onCreate() {
+    RenderRegistry::add(RenderRegistry::of(node().engine()).screenTexts, this);
+}
+void ScreenText::onRemove() {
+    RenderRegistry::removeEverywhere(&RenderRegistry::screenTexts, this);
+}
+
+} // namespace eng

@@ -1,0 +1,101 @@
+#include "platform/math/mathf.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "platform/render/render_system.hpp"
+#include "tests/test_support.hpp"
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace eng;
+using testing_support::EngineTest;
+
+namespace {
+
+// Counts the visibility calls its node receives.
+class Watcher : public ComponentOf<Watcher> {
+public:
+    int shown = 0, hidden = 0;
+    static void describe(ClassBuilder<Watcher> &) {}
+    void onBecameVisible() override { ++shown; }
+    void onBecameInvisible() override { ++hidden; }
+};
+
+struct VisibilityTest : EngineTest {
+    Camera *cam = nullptr;
+    MeshRenderer *box = nullptr;
+    Watcher *watch = nullptr;
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine->addSubsystem(std::make_unique<RenderSystem>(false));
+        Node *c = make("Cam");
+        c->setTag("MainCamera");
+        cam = c->addComponent<Camera>();
+        Node *b = make("Box");
+        b->setPosition({0, 0, 10});
+        box = b->addComponent<MeshRenderer>(Mesh::box(), Material::make(Color::red()));
+        watch = b->addComponent<Watcher>();
+    }
+};
+
+} // namespace
+
+TEST_F(VisibilityTest, NotifiesOnceWhenEnteringAndLeavingTheView) {
+    engine->frame();
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(watch->shown, 1);
+    engine->runFrames(3);
+    EXPECT_EQ(watch->shown, 1) << "no repeat while it stays in view";
+
+    box->node().setPosition({0, 0, -10}); // behind the camera
+    engine->frame();
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(watch->hidden, 1);
+
+    box->node().setPosition({0, 0, 2000}); // beyond the far clip distance
+    engine->frame();
+    EXPECT_EQ(watch->shown, 1);
+
+    // Partly inside the left edge of the view still counts.
+    const float edge = 10 * std::tan(30 * mathf::kDeg2Rad) * cam->aspect();
+    box->node().setPosition({-edge - 0.4f, 0, 10});
+    engine->frame();
+    EXPECT_EQ(watch->shown, 2);
+    box->node().setPosition({-edge - 2, 0, 10});
+    engine->frame();
+    EXPECT_EQ(watch->hidden, 2);
+}
+
+TEST_F(VisibilityTest, LayersOutsideEveryCullingMaskAreNotVisible) {
+    box->node().setLayer(8);
+    cam->cullingMask = ~(1 << 8);
+    engine->frame();
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(watch->shown, 0);
+
+    // A second camera that draws layer 8 makes it visible.
+    Node *c2 = make("Cam2");
+    c2->addComponent<Camera>();
+    engine->frame();
+    EXPECT_TRUE(box->isVisible());
+    c2->getComponent<Camera>()->setEnabled(false);
+    engine->frame();
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(watch->hidden, 1);
+}
+
+TEST_F(VisibilityTest, DisabledRendererOrInactiveNodeBecomesInvisible) {
+    engine->frame();
+    ASSERT_EQ(watch->shown, 1);
+    box->setEnabled(false);
+    engine->frame();
+    EXPECT_EQ(watch->hidden, 1);
+    box->setEnabled(true);
+    engine->frame();
+    EXPECT_EQ(watch->shown, 2);
+
+    // A camera with an empty screen rectangle sees nothing.
+    cam->rect = {0, 0, 0, 0};
+    engine->frame();
+    EXPECT_EQ(watch->hidden, 2);
+}

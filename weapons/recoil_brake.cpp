@@ -1,0 +1,59 @@
+#include "weapons/recoil_brake.hpp"
+#include <cmath>
+#include "platform/core/engine.hpp"
+
+using namespace eng;
+
+void Recoil_Brake_CS::describe(ClassBuilder<Recoil_Brake_CS>& c) {
+    using T = Recoil_Brake_CS;
+    c.field("Recoil_Time", &T::Recoil_Time)
+        .field("Return_Time", &T::Return_Time)
+        .field("Recoil_Length", &T::Recoil_Length)
+        .field("Barrel_Type", &T::Barrel_Type)
+        .field("Temp_Time", &T::Temp_Time)
+        .field("Brake_Flag", &T::Brake_Flag)
+        .field("Return_Flag", &T::Return_Flag)
+        .field("Default_Position", &T::Default_Position);
+    c.message("Complete_Turret", &T::Complete_Turret)
+        .message("Set_Barrel_Type", &T::Set_Barrel_Type)
+        .message("Fire_Linkage", &T::Fire_Linkage)
+        .message("Turret_Linkage", &T::Turret_Linkage);
+}
+
+void Recoil_Brake_CS::Fire_Linkage(int selector) {
+    // A shot for another barrel leaves a running recoil alone; clearing the flag would strand this barrel
+    // part-way back.
+    if (Recoil_Time != 0 && Return_Time != 0 && (Barrel_Type == 0 || Barrel_Type == selector))
+        Brake_Flag = true;
+}
+
+void Recoil_Brake_CS::Turret_Linkage() { Destroy(this); }
+
+void Recoil_Brake_CS::onUpdate() {
+    if (going()) return;
+    float dt = Time::deltaTime();
+    if (Brake_Flag) {
+        if (Temp_Time <= Recoil_Time) {
+            Vec3 p = Default_Position;
+            p.z = Default_Position.z - std::sin(Temp_Time / Recoil_Time * 1.57f) * Recoil_Length;
+            node().setLocalPosition(p);
+            Temp_Time += dt;
+        } else {
+            Temp_Time = 0;
+            Brake_Flag = false;
+            Return_Flag = true;
+        }
+    }
+    if (Return_Flag) {
+        if (Temp_Time <= Return_Time) {
+            Vec3 p = Default_Position;
+            p.z = Default_Position.z - std::sin(Temp_Time / Return_Time * 1.57f + 1.57f) * Recoil_Length;
+            node().setLocalPosition(p);
+            Temp_Time += dt;
+        } else {
+            node().setLocalPosition(Default_Position);
+            Temp_Time = 0;
+            Return_Flag = false;
+        }
+    }
+}
