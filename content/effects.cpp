@@ -18,7 +18,7 @@ struct Effect_Recipe {
     float lightRange;
     SynthClip sound;
     float volume;
-    float hearingDistance;  // the sound's maximum distance; its pitch falls toward it
+    float hearingDistance; // the sound's maximum distance; its pitch falls toward it
 };
 
 std::shared_ptr<Node> makeEffect(const Effect_Recipe& r) {
@@ -30,7 +30,7 @@ std::shared_ptr<Node> makeEffect(const Effect_Recipe& r) {
     light->intensity = r.lightIntensity;
     light->range = r.lightRange;
     light->castShadows = false;
-    light->setEnabled(false);  // Particle_Control_CS flashes it
+    light->setEnabled(false); // Particle_Control_CS flashes it
     auto* sound = node->addComponent<AudioSource>();
     sound->setClip(r.sound);
     sound->playOnAwake = false;
@@ -77,7 +77,7 @@ ParticleEmitter sparks() {
 
 ParticleEmitter wreckSmoke() {
     ParticleEmitter e = ParticleEmitter::smoke();
-    e.looping = false;  // a burning wreck smokes for a while, then the node goes
+    e.looping = false; // a burning wreck smokes for a while, then the node goes
     e.duration = 25;
     e.startColor = {0.12f, 0.12f, 0.12f, 0.7f};
     e.endColor = {0.3f, 0.3f, 0.3f, 0};
@@ -89,7 +89,7 @@ ParticleEmitter wreckSmoke() {
 
 ParticleEmitter troubleSmoke() {
     ParticleEmitter e = ParticleEmitter::smoke();
-    e.looping = true;  // as long as the jam; Delete_Timer ends it
+    e.looping = true; // as long as the jam; Delete_Timer ends it
     e.startColor = {0.75f, 0.75f, 0.75f, 0.45f};
     e.endColor = {0.85f, 0.85f, 0.85f, 0};
     e.emissionRate = 5;

@@ -16,6 +16,7 @@
 #include "drive/static_track.hpp"
 #include "drive/static_track_setting.hpp"
 #include "platform/core/log.hpp"
+#include "platform/math/mathf.hpp"
 #include "platform/core/templates.hpp"
 #include "platform/physics/rigid_body.hpp"
 
@@ -24,26 +25,32 @@ using namespace eng;
 namespace content {
 
 namespace {
-float tune(const char* name, float def) {
-    const char* v = std::getenv(name);
-    return v ? std::atof(v) : def;
-}
 
+inline float envTune(const char* n, float d) { const char* v = std::getenv(n); return v ? std::atof(v) : d; }
 // Layout of the running gear in the main body's frame (x right, y up, z forward). Everything hangs from
-// the belt's centre line G; the belt builder's stadium sets the shape the wheels are fitted into.
-constexpr float kGearHeight = -0.5f;       // G below the hull's centre
-constexpr int kBeltStraight = 20;          // pieces per straight run: the belt's ends clear the road wheels
-constexpr float kRoadWheelRise = 0.333f;   // road-wheel pivots above G (wheels then touch the bottom run)
-constexpr float kRoadWheelShift = 0.25f;   // the trailing arms put the wheels this far behind their pivots
-constexpr float kSprocketAhead = 0.025f;   // sprocket and idler stand just inside the belt's ends
-constexpr float kIdlerBehind = 0.05f;
-constexpr float kSupportRise = 0.19f;      // support rollers just under the top run
+// the belt's centre line G, whose stadium (from the belt builder's settings) the wheels are fitted into.
+constexpr float kDeckBottom = 0.05f;       // the hull's upper deck over the tracks
+constexpr float kDeckClearance = 0.064f;   // between the deck and the belt's top run
 constexpr float kRoadWheelLookRadius = 0.3f;
-constexpr const char* kReferenceWheel = "3";  // the middle road wheels drive a static track's speed
+constexpr float kEndWheelGap = 0.01f;      // sprocket and idler fill the belt's ends, just inside it
+constexpr float kSupportGap = 0.015f;      // support rollers just under the top run
+constexpr const char* kReferenceWheel = "3";  // the middle road wheels set a static track's speed
 
-// Tuning of the assembled tank (everything else is the builders' and components' defaults).
-constexpr float kTrackMass = 10;           // light links keep the belt's running tension low
-constexpr int kSolverIterations = 14;      // every body of the tank solves like the main body
+// Belt tuning. At the fixed step of 0.02 s a chain of short links cannot be carried round a tight end
+// faster than about 7 m/s: the solver loses the chain and the tank stalls well below its top speed. Long
+// links, four to a half turn, on ends of 0.6 radius run at the full 10 m/s.
+constexpr float kLinkLength = 0.5f;
+constexpr int kLinkTurnStep = 4500;        // degrees per link round the ends, x 100
+constexpr int kBeltStraight = 12;          // links per straight run: the ends clear the road wheels
+const float kTrackMass = envTune("TM", 6);            // light links keep the running tension (mass per length x v^2) low
+constexpr float kTrackBreakForce = 25000;  // well above running loads; shots break tracks, not driving
+// Links turn round the ends at up to v / radius, about 17 rad/s at top speed, and faster while they settle.
+constexpr float kLinkMaxAngularVelocity = 100;
+const int kSolverIterations = static_cast<int>(envTune("SI", 24));      // every body of the tank
+// Grip: the links bite into the ground, and the wheels ride between the links' guide horns, so both grip
+// harder than plain sliding contact; the drive goes through friction alone.
+const PhysicMaterial kLinkGrip{envTune("BF", 1.0f), envTune("BF", 1.0f), 0};
+const PhysicMaterial kWheelGrip{envTune("WF", 1.0f), envTune("WF", 1.0f), 0};
 
 Node* gearParent(Node& body, const std::string& name, const Vec3& position) {
     Node* n = body.createChild(name);
@@ -111,58 +118,83 @@ std::shared_ptr<Node> makeMediumTank(TrackKind kind, const std::string& name) {
     id->Prefab_Path = belt ? kMediumBeltPath : kMediumStaticPath;
 
     Node* body = root->createChild(std::string(tank::kMainBody));
-    body->setLocalPosition({0, kMediumGroundDepth + 0.015f, 0});
     auto* settings = body->addComponent<MainBody_Setting_CS>();
     MainBody_Assets hull;
-    hull.Shape.Upper_Center.y += tune("DECK", 0);
     hull.Armour = {{"Armour_Front", {0, 0.05f, 3.18f}, {1.9f, 0.6f, 0.1f}}};
     Build_MainBody(*settings, hull);
+    body->getComponent<RigidBody>()->setAngularDrag(envTune("AD", 0.05f));
     body->addComponent<Drive_Control_CS>();
 
     // The belt first: its stadium is what the wheels are fitted into.
-    Node* track = gearParent(*body, "TrackBelt", {0, kGearHeight, 0});
-    auto* beltBuilder = track->addComponent<Create_TrackBelt_CS>();
-    beltBuilder->Number_Straight = kBeltStraight;
-    beltBuilder->Track_Mass = tune("TM", kTrackMass);
-    beltBuilder->Collider_Material = {tune("BF", 0.6f), tune("BF", 0.6f), 0};
+    Create_TrackBelt_CS beltSettings;
+    beltSettings.Spacing = kLinkLength;
+    beltSettings.SelectedAngle = kLinkTurnStep;
+    beltSettings.Number_Straight = kBeltStraight;
+    beltSettings.Collider_Info.size.z = beltSettings.Spacing;
+    const int halfTurn = std::max(2, static_cast<int>(std::lround(180.0f / (beltSettings.SelectedAngle / 100.0f))));
+    const float step = 180.0f / static_cast<float>(halfTurn);
+    const float rf = beltSettings.Spacing / (2 * std::tan(step * 0.5f * mathf::kDeg2Rad));
+    const float innerOffset = -(beltSettings.Collider_Info.center.y - beltSettings.Collider_Info.size.y * 0.5f);
+    const float outerOffset = beltSettings.Collider_Info.center.y + beltSettings.Collider_Info.size.y * 0.5f;
+    const float inner = rf - innerOffset;              // arcs' inner radius, runs' inner surface from G
+    const float halfLength = beltSettings.Number_Straight * beltSettings.Spacing * 0.5f;
+    const float gearHeight = kDeckBottom - kDeckClearance - (rf + outerOffset);
+    const float groundDepth = rf + outerOffset - gearHeight;
+    body->setLocalPosition({0, groundDepth + 0.015f, 0});
+
+    Node* track = gearParent(*body, "TrackBelt", {0, gearHeight, 0});
+    auto* beltBuilder = track->addComponent<Create_TrackBelt_CS>(beltSettings);
+    beltBuilder->Track_Mass = kTrackMass;
+    beltBuilder->BreakForce = kTrackBreakForce;
+    beltBuilder->Collider_Material = kLinkGrip;
     beltBuilder->SubJoint_Type = 0;
     beltBuilder->Prefab_Flag = !belt;  // a static track needs no bodies or hinges
     beltBuilder->Create();
 
-    Node* road = gearParent(*body, "RoadWheels", {0, kGearHeight + kRoadWheelRise, kRoadWheelShift});
-    auto* roadBuilder = road->addComponent<Create_RoadWheel_CS>();
+    Create_RoadWheel_CS roadSettings;
+    const Vec3 restOffset = roadSettings.Wheel_Position(1, true) - Vec3{0, roadSettings.Wheel_Distance * 0.5f,
+                                                                         (roadSettings.Num - 1) * 0.5f * roadSettings.Spacing};
+    const float wheelHeight = -inner + kRoadWheelLookRadius;  // the wheels rest on the bottom run
+    Node* road = gearParent(*body, "RoadWheels", {0, gearHeight + wheelHeight - restOffset.x, -restOffset.z});
+    auto* roads = road->addComponent<Create_RoadWheel_CS>(roadSettings);
     // On a static track the wheels run on the ground: their colliders reach down by the track's thickness.
     const float trackThickness = beltBuilder->Collider_Info.size.y;
     if (!belt) {
-        roadBuilder->Wheel_Mesh = tank::build::wheelMeshAlongY(kRoadWheelLookRadius, kRoadWheelLookRadius * 0.9f);
-        roadBuilder->Wheel_Radius = kRoadWheelLookRadius + trackThickness;
+        roads->Wheel_Mesh = tank::build::wheelMeshAlongY(kRoadWheelLookRadius, kRoadWheelLookRadius * 0.9f);
+        roads->Wheel_Radius = kRoadWheelLookRadius + trackThickness;
     }
-    roadBuilder->Collider_Material = {tune("WF", 0.6f), tune("WF", 0.6f), 0};
-    roadBuilder->Drive_Wheel = tune("RD", 1) > 0;
-    roadBuilder->Build();
+    roads->Collider_Material = kWheelGrip;
+    roads->Build();
 
-    Node* sprocket = gearParent(*body, "SprocketWheels", {0, kGearHeight, kBeltStraight * 0.15f + kSprocketAhead});
+    const float endGap = kEndWheelGap;
+    Node* sprocket = gearParent(*body, "SprocketWheels", {0, gearHeight, halfLength + 0});
     auto* sprocketBuilder = sprocket->addComponent<Create_SprocketWheel_CS>();
     sprocketBuilder->Static_Flag = !belt;
+    sprocketBuilder->Wheel_Radius = inner - endGap;
+    sprocketBuilder->Collider_Material = kWheelGrip;
     sprocketBuilder->Build();
 
-    Node* idler = gearParent(*body, "IdlerWheels", {0, kGearHeight, -kBeltStraight * 0.15f - kIdlerBehind});
+    Node* idler = gearParent(*body, "IdlerWheels", {0, gearHeight, -halfLength - 0});
     auto* idlerBuilder = idler->addComponent<Create_IdlerWheel_CS>();
     idlerBuilder->Static_Flag = !belt;
+    idlerBuilder->Wheel_Radius = inner - endGap;
+    idlerBuilder->Collider_Material = kWheelGrip;
     idlerBuilder->Build();
 
-    Node* support = gearParent(*body, "SupportWheels", {0, kGearHeight + kSupportRise, 0});
-    auto* supportBuilder = support->addComponent<Create_SupportWheel_CS>();
+    Create_SupportWheel_CS supportSettings;
+    Node* support = gearParent(*body, "SupportWheels",
+                               {0, gearHeight + inner - supportSettings.Wheel_Radius - kSupportGap, 0});
+    auto* supportBuilder = support->addComponent<Create_SupportWheel_CS>(supportSettings);
     supportBuilder->Static_Flag = !belt;
-    supportBuilder->Drive_Wheel = tune("SD", 1) > 0;
+    supportBuilder->Collider_Material = kWheelGrip;
     supportBuilder->Build();
 
     if (!belt) makeStaticTrack(*track, *road, kRoadWheelLookRadius, kRoadWheelLookRadius + trackThickness);
 
     forEachNode(*root, [](Node& n) {
         if (auto* rb = n.getComponent<RigidBody>()) {
-            rb->setSolverIterations(static_cast<int>(tune("SI", kSolverIterations)));
-            if (n.name().rfind(tank::kTrackBeltPrefix, 0) == 0) rb->setMaxAngularVelocity(tune("MAV", 7));
+            rb->setSolverIterations(kSolverIterations);
+            if (n.name().rfind(tank::kTrackBeltPrefix, 0) == 0) rb->setMaxAngularVelocity(kLinkMaxAngularVelocity);
         }
     });
     return root;

@@ -12,9 +12,6 @@ enum class TrackKind { Belt, Static };
 inline constexpr const char* kMediumBeltPath = "Tanks/Medium_Belt";
 inline constexpr const char* kMediumStaticPath = "Tanks/Medium_Static";
 
-// Where the tank's lowest point (the track's running surface) lies below the main body's origin.
-inline constexpr float kMediumGroundDepth = 0.986f;
-
 // A detached tank tree: root `name` with Tank_ID_Control_CS (ID 1, keyboard, respawn from its template),
 // "MainBody" with its body, colliders, settings and drive control, and the running gear built by the
 // builders. The root stands on the ground at its origin (the main body a little above).

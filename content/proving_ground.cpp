@@ -1,6 +1,6 @@
 #include "content/proving_ground.hpp"
 #include <cmath>
-#include "content/follow_camera.hpp"
+#include "content/hud.hpp"
 #include "content/medium_tank.hpp"
 #include "core/game_controller.hpp"
 #include "core/tank_names.hpp"
@@ -94,14 +94,13 @@ void buildProvingGround(Engine& engine) {
     Node* beltTank = spawnMediumTank(engine, TrackKind::Belt, "Tank_Belt", {L::kGentleRampX, 0, 8}, 0, 1, 0);
     if (beltTank)
         if (auto* drive = beltTank->find(tank::kMainBody)->getComponent<Drive_Control_CS>()) drive->Torque_Limitter = true;
-    spawnMediumTank(engine, TrackKind::Static, "Tank_Static", {L::kSteepRampX, 0, 8}, 0, 2, 0);
+    Node* staticTank =
+        spawnMediumTank(engine, TrackKind::Static, "Tank_Static", {L::kSteepRampX, 0, 8}, 0, 2, 0);
 
-    Node* cam = engine.createNode("Main_Camera");
-    cam->setTag(std::string(tank::kTagMainCamera));
-    cam->setPosition({L::kGentleRampX + 9, 7, -6});
-    cam->lookAt({L::kGentleRampX, 1, 8});
-    cam->addComponent<Camera>();
-    cam->addComponent<Follow_Camera>();
+    // Each tank carries its own orbit view; only the operated one shows it (keys 1 and 2 switch tanks).
+    for (Node* tank : {beltTank, staticTank})
+        if (tank) equipOrbitCamera(engine, *tank, {.distance = 16, .pitch = 14});
+    addTouchJoystick(engine);
 }
 
 } // namespace content

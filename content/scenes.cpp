@@ -1,5 +1,6 @@
 #include "content/scenes.hpp"
 #include "content/proving_ground.hpp"
+#include "content/shooting_range.hpp"
 #include "content/test_scenes.hpp"
 #include "platform/core/scenes.hpp"
 
@@ -7,7 +8,8 @@ namespace content {
 
 void registerScenes(eng::Engine& engine) {
     auto& list = engine.scenes();
-    list.add("Proving_Ground", buildProvingGround);  // scene 0: what a plain run starts in
+    list.add("Shooting_Range", buildShootingRange);  // scene 0: what a plain run starts in
+    list.add("Proving_Ground", buildProvingGround);
     list.add("Tank_Core_Test", buildTankCoreTest);
 }
 

@@ -214,10 +214,12 @@ void Tank_Joystick::onUpdate() {
             const Vec2 wanted = t.position - guiTouchOffset;
             const bool hit = touchPad ? touchZone.contains(t.position) : knobHit(t.position);
             // Only a finger that comes onto the knob latches it: one that was already resting there (taken
-            // over by another finger, or by another joystick) would otherwise grab it back every frame.
-            const bool wasOver = std::find(fingersOverKnob_.begin(), fingersOverKnob_.end(), t.fingerId) !=
-                                 fingersOverKnob_.end();
-            if (hit) overKnob.push_back(t.fingerId);
+            // over by another finger, or by another joystick) would otherwise grab it back every frame. A
+            // finger that has just gone down is new, even if its id was on the knob a frame ago.
+            const bool wasOver = t.phase != TouchPhase::Began &&
+                                 std::find(fingersOverKnob_.begin(), fingersOverKnob_.end(), t.fingerId) !=
+                                     fingersOverKnob_.end();
+            if (hit && !isEnded(t.phase)) overKnob.push_back(t.fingerId);
             if (hit && !wasOver && lastFingerId != t.fingerId) {
                 if (touchPad) {
                     setKnobAlpha(touchPadPressed);

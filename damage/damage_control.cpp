@@ -15,9 +15,9 @@ using namespace eng;
 
 namespace {
 
-constexpr float kReleaseDelay = 1;        // a released track piece stays attached this long
-constexpr float kLooseLifetime = 20;      // loose wheels and track pieces are removed after this
-constexpr float kLooseWheelDrag = 0.05f;  // angular drag of a wheel that has come off
+constexpr float kReleaseDelay = 1;       // a released track piece stays attached this long
+constexpr float kLooseLifetime = 20;     // loose wheels and track pieces are removed after this
+constexpr float kLooseWheelDrag = 0.05f; // angular drag of a wheel that has come off
 
 void hideLook(Node& n) {
     if (auto* r = n.getComponent<MeshRenderer>()) r->setEnabled(false);
@@ -72,7 +72,9 @@ void Damage_Control_CS::onStart() {
         Parent_Transform = n.parent();
         hideLook(n);
         break;
-    case kTrackPiece: Stabilizer_Script = n.getComponent<Stabilizer_CS>(); break;
+    case kTrackPiece:
+        Stabilizer_Script = n.getComponent<Stabilizer_CS>();
+        break;
     case kRoadWheel:
         Stabilizer_Script = n.getComponent<Stabilizer_CS>();
         Drive_Wheel_Script = n.getComponent<Drive_Wheel_CS>();
@@ -83,7 +85,8 @@ void Damage_Control_CS::onStart() {
         hideLook(n);
         if (Node* linked = Linked_Transform.get()) Direction = linked->localPosition().y > 0 ? 0 : 1;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -104,7 +107,8 @@ void Damage_Control_CS::Complete_Turret() {
         Cannon_Fire_Script = cannonBase ? cannonBase->getComponent<Cannon_Fire_CS>() : nullptr;
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -132,25 +136,37 @@ void Damage_Control_CS::Penetration() {
         if (Node* parent = Parent_Transform.get()) parent->send(tank::msg::Penetration);
         Destroy(&node());
         break;
-    case kTurret: Turret_Break(); break;
+    case kTurret:
+        Turret_Break();
+        break;
     case kCannon:
     case kBarrel:
         if (Node* cannonBase = Parent_Transform.get())
             if (Node* turretBase = cannonBase->parent()) turretBase->broadcast(tank::msg::Turret_Broken);
         Destroy(this);
         break;
-    case kMainBody: MainBody_Break(); break;
-    case kTrackPiece: Track_Break(); break;
-    case kRoadWheel: Wheel_Break(); break;
-    case kStaticTrackCollider: StaticTrack_Break(); break;
-    default: break;  // sub joints go with their track side
+    case kMainBody:
+        MainBody_Break();
+        break;
+    case kTrackPiece:
+        Track_Break();
+        break;
+    case kRoadWheel:
+        Wheel_Break();
+        break;
+    case kStaticTrackCollider:
+        StaticTrack_Break();
+        break;
+    default:
+        break; // sub joints go with their track side
     }
 }
 
 void Damage_Control_CS::Trouble() {
     bool jammed = false;
     if (Type == kTurret) {
-        if (Parent_Transform && Turret_Horizontal_Script) jammed = Turret_Horizontal_Script->Trouble(Trouble_Time);
+        if (Parent_Transform && Turret_Horizontal_Script)
+            jammed = Turret_Horizontal_Script->Trouble(Trouble_Time);
     } else if (Type == kCannon || Type == kBarrel) {
         if (Parent_Transform && Cannon_Fire_Script) jammed = Cannon_Fire_Script->Trouble(Trouble_Time);
     }
@@ -167,7 +183,7 @@ void Damage_Control_CS::Make_Trouble_Effect() {
 }
 
 void Damage_Control_CS::onJointBreak(float) {
-    (void)0;
+    if (Type == kTrackPiece) Track_Break();
 }
 
 // ---------- breaks ----------
@@ -182,7 +198,8 @@ void Damage_Control_CS::Turret_Break() {
     if (!Child_Turret_Flag && body) body->send(tank::msg::Reduce_Turret_Number);
     if (turretBase) {
         turretBase->broadcast(tank::msg::Turret_Linkage);
-        if (Coming_Off && !turretBase->getComponent<RigidBody>()) turretBase->addComponent<RigidBody>()->setMass(Mass);
+        if (Coming_Off && !turretBase->getComponent<RigidBody>())
+            turretBase->addComponent<RigidBody>()->setMass(Mass);
     }
     Destroy(this);
 }
@@ -228,18 +245,20 @@ void Damage_Control_CS::Wheel_Break() {
         body->setConstraints(kFreezeNone);
     }
     if (auto* sphere = n.getComponent<SphereCollider>()) Destroy(sphere);
-    for (MeshCollider* mesh : n.getComponents<MeshCollider>()) mesh->setEnabled(true);
+    for (MeshCollider* mesh : n.getComponents<MeshCollider>())
+        mesh->setEnabled(true);
     n.setLayer(tank::kLayerBrokenWheel);
     n.setParent(nullptr, true);
     Destroy(&n, kLooseLifetime);
 }
 
 void Damage_Control_CS::StaticTrack_Break() {
-    if (!Live_Flag) return;  // a second hit before the node has gone must not tear the belt again
+    if (!Live_Flag) return; // a second hit before the node has gone must not tear the belt again
     Live_Flag = false;
     if (Node* body = Main_Body()) body->broadcast(tank::msg::Wheel_Linkage_for_StaticTrack, Direction);
     if (Node* linked = Linked_Transform.get()) linked->send(tank::msg::StaticTrack_Linkage);
-    if (Node* parent = Parent_Transform.get()) parent->broadcast(tank::msg::Destroy_StaticTrack_Collider, Direction);
+    if (Node* parent = Parent_Transform.get())
+        parent->broadcast(tank::msg::Destroy_StaticTrack_Collider, Direction);
     Destroy(&node());
 }
 
@@ -288,7 +307,7 @@ void Damage_Control_CS::Wheel_Linkage(int side) {
     if (auto* drive = n.getComponent<Drive_Wheel_CS>()) Destroy(drive);
     if (auto* stabilizer = n.getComponent<Stabilizer_CS>()) Destroy(stabilizer);
     if (auto* body = n.getComponent<RigidBody>()) {
-        body->setAngularDrag(mathf::kInfinity);  // the wheel locks
+        body->setAngularDrag(mathf::kInfinity); // the wheel locks
         body->setConstraints(kFreezeNone);
     }
 }
@@ -303,7 +322,8 @@ void Damage_Control_CS::Wheel_Linkage_for_StaticTrack(int side) {
     }
     // Without its belt the wheel rests on its rim.
     if (auto* sphere = n.getComponent<SphereCollider>()) Destroy(sphere);
-    for (MeshCollider* mesh : n.getComponents<MeshCollider>()) mesh->setEnabled(true);
+    for (MeshCollider* mesh : n.getComponents<MeshCollider>())
+        mesh->setEnabled(true);
 }
 
 void Damage_Control_CS::Destroy_StaticTrack_Collider(int side) {

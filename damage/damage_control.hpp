@@ -32,22 +32,22 @@ public:
 
     // Settings.
     int Type = kArmour;
-    float Mass = 200;             // turret: mass of the free body it becomes
-    int Direction = 0;            // side: 0 left, 1 right; static-track colliders compute it
+    float Mass = 200;  // turret: mass of the free body it becomes
+    int Direction = 0; // side: 0 left, 1 right; static-track colliders compute it
     float Durability = 130000;
     float Sub_Durability = 100000;
     float Trouble_Time = 20;
-    bool Coming_Off = true;       // turret: comes off as a free body
-    eng::Ref<eng::Node> Damage_Effect_Object;   // template; turret
-    eng::Ref<eng::Node> Trouble_Effect_Object;  // template; turret, cannon, barrel
-    int Turret_Number = 1;        // main body: turrets that count for it
-    bool Carving_Flag = false;    // main body: the wreck becomes a navigation obstacle
-    eng::Ref<eng::Node> Linked_Transform;  // static-track collider: its static-track piece
+    bool Coming_Off = true;                    // turret: comes off as a free body
+    eng::Ref<eng::Node> Damage_Effect_Object;  // template; turret
+    eng::Ref<eng::Node> Trouble_Effect_Object; // template; turret, cannon, barrel
+    int Turret_Number = 1;                     // main body: turrets that count for it
+    bool Carving_Flag = false;                 // main body: the wreck becomes a navigation obstacle
+    eng::Ref<eng::Node> Linked_Transform;      // static-track collider: its static-track piece
 
     // State.
     bool Live_Flag = true;
     eng::Ref<eng::Node> MainBody_Transform;
-    eng::Ref<eng::Node> Parent_Transform;  // barrel: the grandparent (its cannon base)
+    eng::Ref<eng::Node> Parent_Transform; // barrel: the grandparent (its cannon base)
     eng::Ref<Cannon_Fire_CS> Cannon_Fire_Script;
     eng::Ref<Turret_Horizontal_CS> Turret_Horizontal_Script;
     bool Child_Turret_Flag = false;

@@ -22,8 +22,8 @@ void Flare_Control_CS::onStart() {
     auto* emitter = node().getComponent<ParticleEmitter>();
     This_Light = node().getComponent<Light>();
     if (!emitter || !This_Light) {
-        Log::warning("Flare_Control_CS on '" + node().name() + "' needs a particle emitter and a light; it is "
-                     "removed. (Varnhold)");
+        Log::warning("Flare_Control_CS on '" + node().name() +
+                     "' needs a particle emitter and a light; it is removed. (Varnhold)");
         Destroy(this);
         return;
     }
@@ -53,7 +53,8 @@ void Flare_Control_CS::Light_Step() {
     if (!light) return;
     const float dt = Time::deltaTime();
     if (Phase_Flag) {
-        Current_Intensity = mathf::moveTowards(Current_Intensity, Target_Intensity, Target_Intensity * 2 * dt);
+        Current_Intensity =
+            mathf::moveTowards(Current_Intensity, Target_Intensity, Target_Intensity * 2 * dt);
         if (Current_Intensity >= Target_Intensity) Phase_Flag = false;
     } else {
         // A lifetime of half a second or less leaves nothing to fade over: the light goes out at once.

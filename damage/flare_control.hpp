@@ -10,13 +10,13 @@ public:
     static constexpr float kMinInterval = 1;
     static constexpr float kMaxInterval = 10;
 
-    float LifeTime = 0;  // the emitter's start lifetime - 0.5
+    float LifeTime = 0; // the emitter's start lifetime - 0.5
     eng::Ref<eng::Light> This_Light;
-    float Target_Intensity = 0;  // the light's intensity as the scene set it
+    float Target_Intensity = 0; // the light's intensity as the scene set it
     float Current_Intensity = 0;
-    bool Work_Flag = false;      // a flare is burning
-    bool Intarval_Flag = false;  // the wait for the next flare is running
-    bool Phase_Flag = true;      // rising (true) or fading (false)
+    bool Work_Flag = false;     // a flare is burning
+    bool Intarval_Flag = false; // the wait for the next flare is running
+    bool Phase_Flag = true;     // rising (true) or fading (false)
 
     static void describe(eng::ClassBuilder<Flare_Control_CS>& c);
     void onStart() override;

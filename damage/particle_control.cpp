@@ -1,12 +1,12 @@
 #include "damage/particle_control.hpp"
-#include <cmath>
-#include <string>
 #include "platform/audio/audio_listener.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
 #include "platform/math/mathf.hpp"
 #include "platform/render/camera.hpp"
+#include <cmath>
+#include <string>
 
 using namespace eng;
 
@@ -44,8 +44,9 @@ void Particle_Control_CS::onCreate() {
     This_AudioSource = n.getComponent<AudioSource>();
     This_Light = n.getComponent<Light>();
     if (!This_ParticleSystem)
-        Log::warning("'" + n.name() + "' has Particle_Control_CS but no particle emitter; it goes when its "
-                     "sound is done. (Varnhold)");
+        Log::warning("'" + n.name() +
+                     "' has Particle_Control_CS but no particle emitter; it goes when its sound is done. "
+                     "(Varnhold)");
     if (AudioSource* source = This_AudioSource.get()) {
         // The sound waits for its travel time instead of starting with the node.
         source->playOnAwake = false;
@@ -74,7 +75,7 @@ Routine Particle_Control_CS::Flash() {
 
 Routine Particle_Control_CS::Sound() {
     AudioSource* source = This_AudioSource.get();
-    if (!source || Prefs::getInt("volume", 0) != 0) {  // 1: sound effects are off
+    if (!source || Prefs::getInt("volume", 0) != 0) { // 1: sound effects are off
         Flag_Playing = false;
         co_return;
     }
@@ -90,8 +91,12 @@ Routine Particle_Control_CS::Sound() {
     }
     source->play();
     // The clip plays out at its pitch: a low, far sound takes longer than the clip's own length.
-    Ref<AudioSource> playing = source;
-    co_await Wait::Until([playing] { return !playing || !playing->isPlaying(); });
+    // Captures only `this` (the routine ends with its component): the awaited temporaries are not
+    // destroyed reliably enough by the compiler to hold a reference-counted capture.
+    co_await Wait::Until([this] {
+        const AudioSource* playing = This_AudioSource.get();
+        return !playing || !playing->isPlaying();
+    });
     Flag_Playing = false;
 }
 

@@ -10,16 +10,16 @@
 
 class Particle_Control_CS : public eng::ComponentOf<Particle_Control_CS> {
 public:
-    static constexpr float kSpeedOfSound = 340.29f;  // units per second
-    static constexpr float kFlashTime = 0.08f;       // seconds the light is on
-    static constexpr float kFarPitch = 0.1f;         // pitch at and beyond the sound's maximum distance
+    static constexpr float kSpeedOfSound = 340.29f; // units per second
+    static constexpr float kFlashTime = 0.08f;      // seconds the light is on
+    static constexpr float kFarPitch = 0.1f;        // pitch at and beyond the sound's maximum distance
 
     eng::Ref<eng::Node> This_Transform;
     eng::Ref<eng::ParticleEmitter> This_ParticleSystem;
     eng::Ref<eng::AudioSource> This_AudioSource;
     eng::Ref<eng::Light> This_Light;
-    bool Flag_Playing = false;  // the sound has not finished yet
-    float Distance = 0;         // to the listening camera when the sound was scheduled
+    bool Flag_Playing = false; // the sound has not finished yet
+    float Distance = 0;        // to the listening camera when the sound was scheduled
 
     static void describe(eng::ClassBuilder<Particle_Control_CS>& c);
     void onCreate() override;

@@ -7,7 +7,7 @@
 class Wreck_Obstacle_CS : public eng::ComponentOf<Wreck_Obstacle_CS> {
 public:
     bool Carving = true;
-    float Carving_Move_Threshold = 1;  // the wreck re-carves after moving this far
+    float Carving_Move_Threshold = 1; // the wreck re-carves after moving this far
 
     static void describe(eng::ClassBuilder<Wreck_Obstacle_CS>& c) {
         c.field("Carving", &Wreck_Obstacle_CS::Carving)

@@ -1,4 +1,5 @@
 #include "drive/create_roadwheel.hpp"
+#include <algorithm>
 #include <cmath>
 #include "drive/builder_support.hpp"
 #include "platform/core/engine.hpp"
@@ -82,6 +83,10 @@ void Create_RoadWheel_CS::Build() {
                      "' finds no rigid body above it; the arms are hinged to the world.");
 
     const float restAngle = Sus_Angle + Sus_Target;
+    // The arm's body carries the turning inertia of arm and wheel about the pivot (the wheel is its own
+    // body, but it swings with the arm); a lighter arm would make its stiff spring give way under load.
+    const float pivotInertia = Sus_Mass * Sus_Length * Sus_Length / 3 + Wheel_Mass * Sus_Length * Sus_Length;
+    const float inertiaRadius = std::max(Reinforce_Radius, std::sqrt(pivotInertia / (0.4f * Sus_Mass)));
     const MeshPtr wheelLook = Wheel_Mesh ? Wheel_Mesh : wheelMeshAlongY(Wheel_Radius, Wheel_Radius * 0.9f);
     const MaterialPtr wheelLookMaterial = Wheel_Material ? Wheel_Material : wheelMaterial();
     for (bool left : {true, false}) {
@@ -97,7 +102,7 @@ void Create_RoadWheel_CS::Build() {
             arm.position = {Sus_Anchor, side * Sus_Distance * 0.5f, z};
             arm.rotation = Quat::euler(0, -restAngle, 0);
             arm.mass = Sus_Mass;
-            arm.inertiaRadius = Reinforce_Radius > 0 ? Reinforce_Radius : Sus_Length * 0.5f;
+            arm.inertiaRadius = inertiaRadius;
             arm.mesh = armLook;
             arm.material = armLookMaterial;
             Node* armNode = makeArm(self, arm, carrier);

@@ -1,6 +1,4 @@
 #include "drive/create_trackbelt.hpp"
-#include <algorithm>
-#include <cmath>
 #include "core/stabilizer.hpp"
 #include "core/tank_names.hpp"
 #include "drive/track_damage_hook.hpp"
@@ -10,15 +8,19 @@
 #include "platform/physics/physics.hpp"
 #include "platform/render/matrix.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include <algorithm>
+#include <cmath>
 
 using namespace eng;
 
 namespace {
 
-constexpr float kSubJointMassRate = 0.1f;  // a sub joint's body against a piece's
+constexpr float kSubJointMassRate = 0.1f; // a sub joint's body against a piece's
 
 // Heading in the parent's x-z plane: 0 degrees along +z, -90 straight down (-x).
-Vec3 heading(float deg) { return {std::sin(deg * mathf::kDeg2Rad), 0, std::cos(deg * mathf::kDeg2Rad)}; }
+Vec3 heading(float deg) {
+    return {std::sin(deg * mathf::kDeg2Rad), 0, std::cos(deg * mathf::kDeg2Rad)};
+}
 
 // Half-turn steps for a per-piece angle given in hundredths of a degree.
 int halfTurnSteps(int angleHundredths) {
@@ -81,7 +83,8 @@ std::vector<Create_TrackBelt_CS::Piece_Pose> Create_TrackBelt_CS::Layout(std::st
     // Over the top toward the front, round the front end.
     Vec3 start{rf, 0, -straight * s * 0.5f};
     Vec3 p = start;
-    for (int i = 0; i < straight; ++i, p = p + heading(0) * s) edges.push_back({p, p + heading(0) * s});
+    for (int i = 0; i < straight; ++i, p = p + heading(0) * s)
+        edges.push_back({p, p + heading(0) * s});
     for (int j = 1; j < kf; ++j) {
         Vec3 q = p + heading(-j * stepF) * s;
         edges.push_back({p, q});
@@ -100,9 +103,11 @@ std::vector<Create_TrackBelt_CS::Piece_Pose> Create_TrackBelt_CS::Layout(std::st
     // The bottom run joins the two ends in equal steps (exactly Spacing when both ends match).
     for (int i = 0; i < straight; ++i) {
         float a = static_cast<float>(i) / straight, b = static_cast<float>(i + 1) / straight;
-        edges.push_back({Vec3::lerpUnclamped(bottomStart, bottomEnd, a), Vec3::lerpUnclamped(bottomStart, bottomEnd, b)});
+        edges.push_back(
+            {Vec3::lerpUnclamped(bottomStart, bottomEnd, a), Vec3::lerpUnclamped(bottomStart, bottomEnd, b)});
     }
-    for (auto it = rear.rbegin(); it != rear.rend(); ++it) edges.push_back(*it);
+    for (auto it = rear.rbegin(); it != rear.rend(); ++it)
+        edges.push_back(*it);
 
     const bool left = side == "L";
     if (left) std::reverse(edges.begin(), edges.end());
@@ -110,7 +115,7 @@ std::vector<Create_TrackBelt_CS::Piece_Pose> Create_TrackBelt_CS::Layout(std::st
     poses.reserve(edges.size());
     for (const Edge& e : edges) {
         Vec3 dir = (e.to - e.from).normalized();
-        Vec3 outward{dir.z, 0, -dir.x};  // the travel direction turned a quarter toward the outside
+        Vec3 outward{dir.z, 0, -dir.x}; // the travel direction turned a quarter toward the outside
         if (left) dir = dir * -1.0f;
         poses.push_back({(e.from + e.to) * 0.5f, Quat::lookRotation(dir, outward)});
     }
@@ -134,7 +139,8 @@ void Create_TrackBelt_CS::Create() {
             Log::warning("'" + root.name() + "' already holds a track belt; it is kept as it is. (Varnhold)");
             return;
         }
-        for (Node* n : old) DestroyNow(n);
+        for (Node* n : old)
+            DestroyNow(n);
     }
     Keep_Turned();
     Parent_Transform = &root;
@@ -196,7 +202,8 @@ void Create_TrackBelt_CS::Build_Side(std::string_view side, float y) {
             cover->setLocalPosition({0, 0, Spacing * 0.5f});
             MeshPtr coverMesh = left ? Interpolation_L_Mesh : Interpolation_R_Mesh;
             if (!coverMesh)
-                coverMesh = Mesh::box({Collider_Info.size.x * 0.9f, Collider_Info.size.y * 0.5f, Spacing * 0.4f});
+                coverMesh =
+                    Mesh::box({Collider_Info.size.x * 0.9f, Collider_Info.size.y * 0.5f, Spacing * 0.4f});
             MaterialPtr coverMaterial = left ? Interpolation_L_Material : Interpolation_R_Material;
             cover->addComponent<MeshRenderer>(coverMesh, coverMaterial ? coverMaterial : material);
             cover->addComponent<Track_Interpolation_CS>()->Set_Value(base, front, Joint_Offset, Spacing,
@@ -208,7 +215,7 @@ void Create_TrackBelt_CS::Build_Side(std::string_view side, float y) {
 void Create_TrackBelt_CS::Complete_Chain(std::string_view side) {
     Node& parent = node();
     const int count = parent.childCount();
-    std::vector<Node*> pieces;  // the side's pieces in number order
+    std::vector<Node*> pieces; // the side's pieces in number order
     std::vector<int> numbers;
     for (int n = 1; n <= count; ++n)
         if (Node* p = parent.find(pieceName(side, n))) {
@@ -217,7 +224,7 @@ void Create_TrackBelt_CS::Complete_Chain(std::string_view side) {
         }
     for (Node* p : pieces)
         if (!p->getComponent<RigidBody>()) p->addComponent<RigidBody>()->setMass(Track_Mass);
-    if (pieces.size() < 2) return;  // a lone piece has nothing to be hinged to
+    if (pieces.size() < 2) return; // a lone piece has nothing to be hinged to
 
     for (size_t i = 0; i < pieces.size(); ++i) {
         Node* p = pieces[i];

@@ -16,13 +16,13 @@
 // angle about their local y runs the other way, and numbered like this a static track made from the belt
 // runs the right way on both sides.
 #pragma once
-#include <string>
-#include <string_view>
-#include <vector>
 #include "platform/core/reflection.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
+#include <string>
+#include <string_view>
+#include <vector>
 
 // A box collider's shape: centre and size in the piece's frame.
 struct Track_Collider_Info {
@@ -32,12 +32,14 @@ struct Track_Collider_Info {
 
 template <> struct eng::FieldTraits<Track_Collider_Info> {
     static Json toJson(const Track_Collider_Info& v) {
-        return Json{{"center", FieldTraits<Vec3>::toJson(v.center)}, {"size", FieldTraits<Vec3>::toJson(v.size)}};
+        return Json{{"center", FieldTraits<Vec3>::toJson(v.center)},
+                    {"size", FieldTraits<Vec3>::toJson(v.size)}};
     }
     static bool fromJson(Track_Collider_Info& v, const Json& j) {
         if (!j.is_object() || !j.contains("center") || !j.contains("size")) return false;
         Track_Collider_Info t;
-        if (!FieldTraits<Vec3>::fromJson(t.center, j["center"]) || !FieldTraits<Vec3>::fromJson(t.size, j["size"]))
+        if (!FieldTraits<Vec3>::fromJson(t.center, j["center"]) ||
+            !FieldTraits<Vec3>::fromJson(t.size, j["size"]))
             return false;
         v = t;
         return true;
@@ -49,32 +51,32 @@ template <> struct eng::FieldTraits<Track_Collider_Info> {
 class Create_TrackBelt_CS : public eng::ComponentOf<Create_TrackBelt_CS> {
 public:
     // Used during play.
-    float Spacing = 0.3f;          // length of one piece
-    float Track_Mass = 30;         // mass of each piece body added at the start
+    float Spacing = 0.3f;  // length of one piece
+    float Track_Mass = 30; // mass of each piece body added at the start
     bool Infinite_Durability = false;
-    float BreakForce = 5000;       // of each added hinge, unless Infinite_Durability
-    bool Static_Flag = false;      // static display: pin the tank instead of removing this component
+    float BreakForce = 5000;  // of each added hinge, unless Infinite_Durability
+    bool Static_Flag = false; // static display: pin the tank instead of removing this component
     eng::Ref<eng::Node> Parent_Transform;
 
     // Assembly parameters (Create()).
-    bool Rear_Flag = false;        // the rear end has its own step angle
-    int SelectedAngle = 3600;      // front end: degrees per piece x 100
-    int Angle_Rear = 4500;         // rear end with Rear_Flag: degrees per piece x 100
-    int Number_Straight = 17;      // pieces on each straight run
-    float Distance = 2.7f;         // between the centre lines of the two belts
+    bool Rear_Flag = false;   // the rear end has its own step angle
+    int SelectedAngle = 3600; // front end: degrees per piece x 100
+    int Angle_Rear = 4500;    // rear end with Rear_Flag: degrees per piece x 100
+    int Number_Straight = 17; // pieces on each straight run
+    float Distance = 2.7f;    // between the centre lines of the two belts
     Track_Collider_Info Collider_Info;
     eng::PhysicMaterial Collider_Material;
-    eng::MeshPtr Track_R_Mesh, Track_L_Mesh;  // empty: a plain link plate
+    eng::MeshPtr Track_R_Mesh, Track_L_Mesh; // empty: a plain link plate
     eng::MaterialPtr Track_R_Material, Track_L_Material;
-    int SubJoint_Type = 1;         // 0 none, 1 a sub joint at every second joint, 2 at every joint
-    float Reinforce_Radius = 0.3f; // sphere of each sub joint's body (on layer 10, which touches nothing)
+    int SubJoint_Type = 1;          // 0 none, 1 a sub joint at every second joint, 2 at every joint
+    float Reinforce_Radius = 0.3f;  // sphere of each sub joint's body (on layer 10, which touches nothing)
     bool Use_Interpolation = false; // joint covers between neighbouring pieces
-    float Joint_Offset = 0;        // covers: distance from a piece's centre to its joint
+    float Joint_Offset = 0;         // covers: distance from a piece's centre to its joint
     eng::MeshPtr Interpolation_R_Mesh, Interpolation_L_Mesh;
     eng::MaterialPtr Interpolation_R_Material, Interpolation_L_Material;
     float Track_Durability = 55000;
-    bool RealTime_Flag = true;     // tooling: rebuild whenever a parameter changes
-    bool Prefab_Flag = false;      // build pieces without bodies and hinges; play completes them
+    bool RealTime_Flag = true; // tooling: rebuild whenever a parameter changes
+    bool Prefab_Flag = false;  // build pieces without bodies and hinges; play completes them
 
     static void describe(eng::ClassBuilder<Create_TrackBelt_CS>& c);
     void onStart() override;

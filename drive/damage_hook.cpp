@@ -10,7 +10,9 @@ using namespace eng;
 namespace {
 
 // The durability a part gets from its builder's two settings.
-float durabilityOf(float durability, bool infinite) { return infinite ? mathf::kInfinity : durability; }
+float durabilityOf(float durability, bool infinite) {
+    return infinite ? mathf::kInfinity : durability;
+}
 
 // The nearest builder at or above `from` that holds Wheel_Durability (Create_RoadWheel_CS and its kin;
 // a steered wheel stands one level lower, under its hub). Read through the class tables, so every builder
@@ -31,7 +33,7 @@ bool wheelBuilderDurability(const Node* from, float& durability) {
 } // namespace
 
 void attachDamage(Node& node, int type) {
-    if (node.getComponent<Damage_Control_CS>()) return;  // a rebuild keeps the part it has
+    if (node.getComponent<Damage_Control_CS>()) return; // a rebuild keeps the part it has
     auto* damage = node.addComponent<Damage_Control_CS>();
     damage->Type = type;
     switch (type) {
@@ -46,10 +48,12 @@ void attachDamage(Node& node, int type) {
     case Damage_Control_CS::kRoadWheel: {
         damage->Direction = tank::sideOf(node.localPosition().y);
         float durability = 0;
-        if (wheelBuilderDurability(node.parent(), durability)) damage->Durability = durability;
+        if (wheelBuilderDurability(node.parent(), durability))
+            damage->Durability = durability;
         else
-            Log::warning("Road wheel '" + node.name() + "' has no builder with Wheel_Durability above it; it keeps "
-                         "the default durability. (Varnhold)");
+            Log::warning("Road wheel '" + node.name() +
+                         "' has no builder with Wheel_Durability above it; it keeps the default durability. "
+                         "(Varnhold)");
         break;
     }
     default:

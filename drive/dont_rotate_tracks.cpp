@@ -5,9 +5,13 @@ using namespace eng;
 
 Ref<DontRotateTracks> DontRotateTracks::drt;
 
-void DontRotateTracks::describe(ClassBuilder<DontRotateTracks>& c) { c.field("gameOver", &DontRotateTracks::gameOver); }
+void DontRotateTracks::describe(ClassBuilder<DontRotateTracks>& c) {
+    c.field("gameOver", &DontRotateTracks::gameOver);
+}
 
-void DontRotateTracks::resetClassWideState() { drt.reset(); }
+void DontRotateTracks::resetClassWideState() {
+    drt.reset();
+}
 
 void DontRotateTracks::onCreate() {
     if (!drt) drt = this;

@@ -6,7 +6,7 @@
 class DontRotateTracks : public eng::ComponentOf<DontRotateTracks> {
 public:
     bool gameOver = false;
-    static eng::Ref<DontRotateTracks> drt;  // the first instance created
+    static eng::Ref<DontRotateTracks> drt; // the first instance created
 
     static void describe(eng::ClassBuilder<DontRotateTracks>& c);
     void onCreate() override;

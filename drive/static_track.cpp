@@ -1,11 +1,11 @@
 #include "drive/static_track.hpp"
-#include <algorithm>
-#include <cmath>
 #include "core/tank_messages.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include <algorithm>
+#include <cmath>
 
 using namespace eng;
 
@@ -59,7 +59,9 @@ void Static_Track_CS::onStart() {
     This_Transform = &node();
     switch (Type) {
     case kSlide:
-    case kDynamic: Initial_Settings(); break;
+    case kDynamic:
+        Initial_Settings();
+        break;
     case kAnchor:
         Initial_Settings();
         Find_Anchor();
@@ -68,7 +70,8 @@ void Static_Track_CS::onStart() {
         Parent_Settings();
         Parent_Flag = true;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -142,7 +145,9 @@ void Static_Track_CS::Get_MainBody_Object(Node* body) {
     MainBody_Script = body ? body->getComponent<MainBody_Setting_CS>() : nullptr;
 }
 
-bool Static_Track_CS::isLeftPiece() const { return initialised_ ? Direction : node().localPosition().y > 0; }
+bool Static_Track_CS::isLeftPiece() const {
+    return initialised_ ? Direction : node().localPosition().y > 0;
+}
 
 void Static_Track_CS::StaticTrack_Linkage() {
     if (!enabled() || Parent_Flag || Type == kParent) return;
@@ -209,10 +214,12 @@ void Static_Track_CS::Speed_Control() {
         float a = wheel->localEulerAngles().y;
         diff = mathf::deltaAngle(a, last);
         last = a;
-        if (rateAng <= 0) return;  // no measured wheel size: this side's belt stands still
+        if (rateAng <= 0) return; // no measured wheel size: this side's belt stands still
         rate += std::fmod(diff / rateAng, 1.0f);
-        if (rate > 1) rate -= 1;
-        else if (rate < 0) rate += 1;
+        if (rate > 1)
+            rate -= 1;
+        else if (rate < 0)
+            rate += 1;
     };
     side(Reference_L.get(), Diff_Ang_L, Last_Ang_L, Rate_L, Rate_Ang_L);
     side(Reference_R.get(), Diff_Ang_R, Last_Ang_R, Rate_R, Rate_Ang_R);
@@ -221,13 +228,16 @@ void Static_Track_CS::Speed_Control() {
 void Static_Track_CS::onLateUpdate() {
     if (Parent_Flag || !initialised_) return;
     if (!MainBody_Script || !MainBody_Script->Visible_Flag) return;
-    if (Type == kDynamic) Dynamic_Step();
-    else if (Type == kAnchor) Anchor_Step();
+    if (Type == kDynamic)
+        Dynamic_Step();
+    else if (Type == kAnchor)
+        Anchor_Step();
     Slide_Step();
 }
 
 void Static_Track_CS::Anchor_Step() {
-    if (Node* a = Anchor_Transform.get()) Invisible_Pos.x = Default_This_X + (a->localPosition().x - Default_Anchor_X);
+    if (Node* a = Anchor_Transform.get())
+        Invisible_Pos.x = Default_This_X + (a->localPosition().x - Default_Anchor_X);
     Tilt();
 }
 
@@ -246,7 +256,7 @@ void Static_Track_CS::Tilt() {
     if (!f || !r) return;
     float dx = f->Invisible_Pos.x - r->Invisible_Pos.x;
     float dz = f->Invisible_Pos.z - r->Invisible_Pos.z;
-    if (dx == 0 && dz == 0) return;  // neighbours on one spot give no direction
+    if (dx == 0 && dz == 0) return; // neighbours on one spot give no direction
     float angle = (dz == 0 ? (dx > 0 ? 90.0f : -90.0f) : std::atan(dx / dz) * 57.29578f);
     Vec3 e = Invisible_Ang.eulerAngles();
     Invisible_Ang = Quat::euler(e.x, angle + Invert_Value, e.z);

@@ -5,18 +5,18 @@
 // One component sits on the node that holds the pieces of both sides (type 9, the parent) and one on every
 // piece. The parent is a running-gear parent: in its frame x is up, y sideways (y > 0 left), z lengthwise.
 #pragma once
-#include <string>
 #include "core/main_body_setting.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/math/quat.hpp"
+#include <string>
 
 class Static_Track_CS : public eng::ComponentOf<Static_Track_CS> {
 public:
     // Piece kinds; any other value is inert.
-    static constexpr int kSlide = 0;    // glides from its base pose to its rear neighbour's
-    static constexpr int kAnchor = 1;   // rests on a road wheel and follows its suspension travel
-    static constexpr int kDynamic = 2;  // keeps its base pose midway between its neighbours
-    static constexpr int kParent = 9;   // holds both sides, measures the reference wheels
+    static constexpr int kSlide = 0;   // glides from its base pose to its rear neighbour's
+    static constexpr int kAnchor = 1;  // rests on a road wheel and follows its suspension travel
+    static constexpr int kDynamic = 2; // keeps its base pose midway between its neighbours
+    static constexpr int kParent = 9;  // holds both sides, measures the reference wheels
 
     // Settings.
     int Type = 0;
@@ -29,33 +29,33 @@ public:
     eng::Ref<eng::Node> Reference_R;
     std::string Reference_Name_L, Reference_Name_R;
     std::string Reference_Parent_Name_L, Reference_Parent_Name_R;
-    float Length = 0;         // parent: length of one piece along the belt
-    float Radius_Offset = 0;  // parent: added to the measured reference-wheel radius
-    float Mass = 30;          // body mass of each piece once the belt breaks
+    float Length = 0;        // parent: length of one piece along the belt
+    float Radius_Offset = 0; // parent: added to the measured reference-wheel radius
+    float Mass = 30;         // body mass of each piece once the belt breaks
 
     // Parent state, read by the static wheels and the engine sound.
-    float Rate_L = 0, Rate_R = 0;  // 0..1: how far every piece has slid toward its rear neighbour
+    float Rate_L = 0, Rate_R = 0; // 0..1: how far every piece has slid toward its rear neighbour
     float Reference_Radius_L = 0, Reference_Radius_R = 0;
-    float Diff_Ang_L = 0, Diff_Ang_R = 0;  // this frame's angle change of the reference wheel, degrees
+    float Diff_Ang_L = 0, Diff_Ang_R = 0; // this frame's angle change of the reference wheel, degrees
     float Last_Ang_L = 0, Last_Ang_R = 0;
-    float Rate_Ang_L = 0, Rate_Ang_R = 0;  // wheel turn that moves the belt by one piece; 0: side stands
+    float Rate_Ang_L = 0, Rate_Ang_R = 0; // wheel turn that moves the belt by one piece; 0: side stands
 
     // Piece state.
     eng::Ref<eng::Node> This_Transform;
-    bool Direction = false;   // true: left side
-    float Invert_Value = 0;   // 180 for pieces lying reversed (bottom run)
-    eng::Vec3 Invisible_Pos;  // base pose, local to the parent
+    bool Direction = false;  // true: left side
+    float Invert_Value = 0;  // 180 for pieces lying reversed (bottom run)
+    eng::Vec3 Invisible_Pos; // base pose, local to the parent
     eng::Quat Invisible_Ang;
     eng::Ref<Static_Track_CS> Front_Script, Rear_Script, Parent_Script;
-    eng::Ref<MainBody_Setting_CS> MainBody_Script;  // its Visible_Flag gates all animation
-    int Number_of_Pieces = 0;                       // pieces per side
+    eng::Ref<MainBody_Setting_CS> MainBody_Script; // its Visible_Flag gates all animation
+    int Number_of_Pieces = 0;                      // pieces per side
     float Default_This_X = 0, Default_Anchor_X = 0;
     bool Parent_Flag = false;
 
     static void describe(eng::ClassBuilder<Static_Track_CS>& c);
     void onStart() override;
-    void onUpdate() override;      // parent: belt speed from the reference wheels
-    void onLateUpdate() override;  // pieces: anchor / dynamic / slide steps
+    void onUpdate() override;     // parent: belt speed from the reference wheels
+    void onLateUpdate() override; // pieces: anchor / dynamic / slide steps
 
     // Messages.
     void Get_MainBody_Object(eng::Node* body);

@@ -1,7 +1,4 @@
 #include "drive/static_track_setting.hpp"
-#include <algorithm>
-#include <charconv>
-#include <limits>
 #include "core/stabilizer.hpp"
 #include "core/tank_names.hpp"
 #include "drive/static_track.hpp"
@@ -9,6 +6,9 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/physics.hpp"
+#include <algorithm>
+#include <charconv>
+#include <limits>
 
 using namespace eng;
 
@@ -41,7 +41,9 @@ void Static_Track_Setting_CS::describe(ClassBuilder<Static_Track_Setting_CS>& c)
         .field("Parent_Transform", &Static_Track_Setting_CS::Parent_Transform);
 }
 
-void Static_Track_Setting_CS::onStart() { Find_Neighbours(); }
+void Static_Track_Setting_CS::onStart() {
+    Find_Neighbours();
+}
 
 void Static_Track_Setting_CS::Find_Neighbours() {
     Node* parent = node().parent();
@@ -50,7 +52,8 @@ void Static_Track_Setting_CS::Find_Neighbours() {
     std::string prefix;
     int n = 0;
     if (!splitPieceName(node().name(), prefix, n)) {
-        Log::warning("'" + node().name() + "' is not a numbered track piece; its neighbours are unknown. (Varnhold)");
+        Log::warning("'" + node().name() +
+                     "' is not a numbered track piece; its neighbours are unknown. (Varnhold)");
         return;
     }
     // The last piece of this belt closes the loop behind piece 1. Counting this belt's own pieces keeps
@@ -76,8 +79,12 @@ void Static_Track_Setting_CS::Record_Contact(const Collision& c) {
     Type = 1;
 }
 
-void Static_Track_Setting_CS::onContactEnter(const Collision& c) { Record_Contact(c); }
-void Static_Track_Setting_CS::onContactStay(const Collision& c) { Record_Contact(c); }
+void Static_Track_Setting_CS::onContactEnter(const Collision& c) {
+    Record_Contact(c);
+}
+void Static_Track_Setting_CS::onContactStay(const Collision& c) {
+    Record_Contact(c);
+}
 
 void Static_Track_Setting_CS::onContactExit(const Collision& c) {
     // Only the wheel the piece rests on ends the anchoring; leaving the ground or a neighbour does not.
@@ -108,7 +115,7 @@ void Static_Track_Setting_CS::Add_Static_Track() {
             return s && s->Type == 1;
         };
         track->Type = (anchored(Front_Transform) || anchored(Rear_Transform)) ? Static_Track_CS::kDynamic
-                                                                               : Static_Track_CS::kSlide;
+                                                                              : Static_Track_CS::kSlide;
     }
     node().attachComponent(track);
 }
@@ -116,17 +123,22 @@ void Static_Track_Setting_CS::Add_Static_Track() {
 void Static_Track_Setting_CS::Strip(bool now) {
     Node& n = node();
     auto remove = [now](auto* thing) {
-        if (now) DestroyNow(thing);
-        else Destroy(thing);
+        if (now)
+            DestroyNow(thing);
+        else
+            Destroy(thing);
     };
-    for (HingeJoint* h : n.getComponents<HingeJoint>()) remove(h);
+    for (HingeJoint* h : n.getComponents<HingeJoint>())
+        remove(h);
     if (auto* body = n.getComponent<RigidBody>()) remove(body);
     if (Component* damage = n.findComponent("Damage_Control_CS")) remove(damage);
     if (auto* stabilizer = n.getComponent<Stabilizer_CS>()) remove(stabilizer);
     if (auto* box = n.getComponent<BoxCollider>()) box->setEnabled(false);
     std::vector<Node*> children;
-    for (const auto& ch : n.children()) children.push_back(ch.get());
-    for (Node* ch : children) remove(ch);
+    for (const auto& ch : n.children())
+        children.push_back(ch.get());
+    for (Node* ch : children)
+        remove(ch);
     remove(this);
 }
 
@@ -142,9 +154,11 @@ Static_Track_CS* finishStaticTrack(Node& trackParent) {
         if (!s->Parent_Transform) s->Find_Neighbours();
     // Every piece's kind first, while all the settings can still be read; then the physics goes. A tree
     // outside the scene (a template being built) has no end of frame to wait for.
-    for (auto* s : settings) s->Add_Static_Track();
+    for (auto* s : settings)
+        s->Add_Static_Track();
     const bool now = !trackParent.isLive();
-    for (auto* s : settings) s->Strip(now);
+    for (auto* s : settings)
+        s->Strip(now);
 
     // One stand-in collider per side over the whole belt, for shells to hit. A trigger, so that the
     // bottom run's box never carries the tank on the ground.
@@ -155,8 +169,9 @@ Static_Track_CS* finishStaticTrack(Node& trackParent) {
                 pieces.push_back(ch.get());
         if (pieces.empty()) continue;
         Vec3 lo = pieces[0]->localPosition(), hi = lo;
-        Vec3 piece{0.08f, 0.65f, 0.3f};  // thickness, width, length in the parent frame
-        if (auto* box = pieces[0]->getComponent<BoxCollider>()) piece = {box->size().y, box->size().x, box->size().z};
+        Vec3 piece{0.08f, 0.65f, 0.3f}; // thickness, width, length in the parent frame
+        if (auto* box = pieces[0]->getComponent<BoxCollider>())
+            piece = {box->size().y, box->size().x, box->size().z};
         for (Node* p : pieces) {
             lo = Vec3::min(lo, p->localPosition());
             hi = Vec3::max(hi, p->localPosition());
@@ -168,7 +183,8 @@ Static_Track_CS* finishStaticTrack(Node& trackParent) {
             float d = (p->localPosition() - center).sqrMagnitude();
             if (d < best) best = d, linked = p;
         }
-        Node* collider = trackParent.addChild(Node::make(side == 0 ? "StaticTrack_Collider_L" : "StaticTrack_Collider_R"));
+        Node* collider =
+            trackParent.addChild(Node::make(side == 0 ? "StaticTrack_Collider_L" : "StaticTrack_Collider_R"));
         collider->setLocalPosition(center);
         auto* box = collider->addComponent<BoxCollider>();
         box->setSize(hi - lo + piece);

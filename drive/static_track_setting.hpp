@@ -2,8 +2,8 @@
 // wheels it records which pieces touch road wheels; Set_Static_Track_Value then turns the piece into a
 // static-track piece (slide, anchor or dynamic) and strips its physics.
 #pragma once
-#include <string>
 #include "platform/core/reflection.hpp"
+#include <string>
 
 class Static_Track_CS;
 
@@ -11,7 +11,7 @@ class Static_Track_Setting_CS : public eng::ComponentOf<Static_Track_Setting_CS>
 public:
     eng::Ref<eng::Node> Front_Transform;
     eng::Ref<eng::Node> Rear_Transform;
-    int Type = 0;  // 1 while the piece touches a road wheel
+    int Type = 0; // 1 while the piece touches a road wheel
     std::string Anchor_Name;
     std::string Anchor_Parent_Name;
     eng::Ref<eng::Node> Parent_Transform;
@@ -43,6 +43,6 @@ private:
 // a static track: converts and enables every piece, adds one trigger collider per side that stands in for
 // the belt when it is shot (a type-9 damage part linked to a piece of that side), and adds the parent's
 // Static_Track_CS (type 9). In the running scene the stripped parts go at the end of the frame; in a
-// detached tree (a template being built) at once. Returns the parent component so the caller can set its reference wheels, Length and
-// Radius_Offset before its first frame.
+// detached tree (a template being built) at once. Returns the parent component so the caller can set its
+// reference wheels, Length and Radius_Offset before its first frame.
 Static_Track_CS* finishStaticTrack(eng::Node& trackParent);

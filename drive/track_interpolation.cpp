@@ -25,7 +25,9 @@ void Track_Interpolation_CS::Set_Value(Node* Temp_Base_Transform, Node* Temp_Fro
     Direction = Temp_Direction == "L" ? 0 : 1;
 }
 
-void Track_Interpolation_CS::onStart() { This_Transform = &node(); }
+void Track_Interpolation_CS::onStart() {
+    This_Transform = &node();
+}
 
 void Track_Interpolation_CS::Get_MainBody_Object(Node* body) {
     MainBody_Script = body ? body->getComponent<MainBody_Setting_CS>() : nullptr;
@@ -50,6 +52,6 @@ void Track_Interpolation_CS::Interpolation_Linkage(int side) {
     if (side != Direction) return;
     node().setLocalPosition({0, 0, Broken_Offset});
     node().setLocalRotation(Quat::identity());
-    setEnabled(false);  // the removal waits for the end of the frame; the cover must not move again
+    setEnabled(false); // the removal waits for the end of the frame; the cover must not move again
     Destroy(this);
 }

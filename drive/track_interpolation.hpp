@@ -2,17 +2,17 @@
 // between them so the gap at the hinge is hidden. It is a child of its base piece; when its side's track
 // breaks it parks itself on that piece and removes this component.
 #pragma once
-#include <string>
 #include "core/main_body_setting.hpp"
 #include "platform/core/reflection.hpp"
+#include <string>
 
 class Track_Interpolation_CS : public eng::ComponentOf<Track_Interpolation_CS> {
 public:
-    eng::Ref<eng::Node> Base_Transform;   // the piece behind the joint
-    eng::Ref<eng::Node> Front_Transform;  // the piece ahead of it
-    float Joint_Offset = 0;               // piece centre to joint, along the piece's forward axis
-    float Broken_Offset = 0;              // parking place on the base piece: half the piece spacing
-    int Direction = 0;                    // 0 left, 1 right
+    eng::Ref<eng::Node> Base_Transform;  // the piece behind the joint
+    eng::Ref<eng::Node> Front_Transform; // the piece ahead of it
+    float Joint_Offset = 0;              // piece centre to joint, along the piece's forward axis
+    float Broken_Offset = 0;             // parking place on the base piece: half the piece spacing
+    int Direction = 0;                   // 0 left, 1 right
     eng::Ref<MainBody_Setting_CS> MainBody_Script;
     eng::Ref<eng::Node> This_Transform;
 

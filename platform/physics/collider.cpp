@@ -1,13 +1,13 @@
 #include "platform/physics/collider.hpp"
+#include "platform/core/log.hpp"
+#include "platform/math/mathf.hpp"
+#include "platform/physics/physics_internal.hpp"
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btShapeHull.h>
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include "platform/core/log.hpp"
-#include "platform/math/mathf.hpp"
-#include "platform/physics/physics_internal.hpp"
 
 namespace eng {
 
@@ -15,13 +15,18 @@ namespace {
 
 uint64_t mix(uint64_t h, const void* data, size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ p[i]) * 1099511628211ull;
     return h;
 }
-template <class T> uint64_t mix(uint64_t h, const T& v) { return mix(h, &v, sizeof(T)); }
+template <class T> uint64_t mix(uint64_t h, const T& v) {
+    return mix(h, &v, sizeof(T));
+}
 constexpr uint64_t kHashSeed = 1469598103934665603ull;
 
-float maxAbs(const Vec3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+float maxAbs(const Vec3& v) {
+    return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
 
 // A concave mesh shape that owns its triangles, with the edge data that keeps bodies sliding over the
 // seams between triangles from bumping on them.
@@ -38,7 +43,9 @@ private:
 };
 
 // Small stand-in for a collider whose data cannot make a shape.
-std::unique_ptr<btCollisionShape> placeholder() { return std::make_unique<btSphereShape>(1e-3f); }
+std::unique_ptr<btCollisionShape> placeholder() {
+    return std::make_unique<btSphereShape>(1e-3f);
+}
 
 } // namespace
 
@@ -47,8 +54,8 @@ std::unique_ptr<btCollisionShape> placeholder() { return std::make_unique<btSphe
 Collider::Collider() = default;
 
 Collider::Collider(const Collider& o)
-    : Component(o), isTrigger_(o.isTrigger_), dynamicFriction_(o.dynamicFriction_), staticFriction_(o.staticFriction_),
-      bounciness_(o.bounciness_) {}
+    : Component(o), isTrigger_(o.isTrigger_), dynamicFriction_(o.dynamicFriction_),
+      staticFriction_(o.staticFriction_), bounciness_(o.bounciness_) {}
 
 Collider::~Collider() {
     if (state_) state_->world->detach(*this);
@@ -75,7 +82,9 @@ void Collider::setMaterial(const PhysicMaterial& m) {
     bounciness_ = std::min(m.bounciness, 1.0f);
 }
 
-RigidBody* Collider::attachedRigidbody() const { return state_ ? state_->owner : nullptr; }
+RigidBody* Collider::attachedRigidbody() const {
+    return state_ ? state_->owner : nullptr;
+}
 
 Aabb Collider::bounds() const {
     if (!state_ || !state_->shape) {
@@ -123,7 +132,9 @@ float BoxCollider::volume(const Vec3& scale) const {
     return s.x * s.y * s.z;
 }
 
-uint64_t BoxCollider::shapeKey() const { return mix(mix(kHashSeed, size_), center_); }
+uint64_t BoxCollider::shapeKey() const {
+    return mix(mix(kHashSeed, size_), center_);
+}
 
 Vec3 BoxCollider::closestPoint(const Vec3& p) const {
     if (!nodePtr()) return p;
@@ -162,7 +173,9 @@ float SphereCollider::volume(const Vec3& scale) const {
     return 4.0f / 3.0f * mathf::kPi * r * r * r;
 }
 
-uint64_t SphereCollider::shapeKey() const { return mix(mix(kHashSeed, radius_), center_); }
+uint64_t SphereCollider::shapeKey() const {
+    return mix(mix(kHashSeed, radius_), center_);
+}
 
 Vec3 SphereCollider::closestPoint(const Vec3& p) const {
     if (!nodePtr()) return p;
@@ -185,7 +198,8 @@ void MeshCollider::describe(ClassBuilder<MeshCollider>& c) {
 void MeshCollider::setMesh(std::vector<Vec3> vertices, std::vector<int> triangles) {
     std::string name = nodePtr() ? node().name() : std::string("?");
     if (triangles.size() % 3 != 0) {
-        Log::warning("Mesh collider on '" + name + "': the index count is not a multiple of 3; the mesh is unchanged.");
+        Log::warning("Mesh collider on '" + name +
+                     "': the index count is not a multiple of 3; the mesh is unchanged.");
         return;
     }
     for (int i : triangles)
@@ -210,15 +224,18 @@ std::unique_ptr<btCollisionShape> MeshCollider::buildShape(const Vec3& scale) co
     bool useHull = convex_ || triangles_.size() < 3 || (state() && state()->owner && !state()->satellite);
     if (useHull) {
         btConvexHullShape raw;
-        for (const Vec3& v : vertices_) raw.addPoint(toBt(Vec3::scale(v, scale)), false);
+        for (const Vec3& v : vertices_)
+            raw.addPoint(toBt(Vec3::scale(v, scale)), false);
         raw.recalcLocalAabb();
         auto hull = std::make_unique<btConvexHullShape>();
-        if (vertices_.size() > 64) {  // keep collision work small for detailed meshes
+        if (vertices_.size() > 64) { // keep collision work small for detailed meshes
             btShapeHull reduced(&raw);
             reduced.buildHull(raw.getMargin());
-            for (int i = 0; i < reduced.numVertices(); ++i) hull->addPoint(reduced.getVertexPointer()[i], false);
+            for (int i = 0; i < reduced.numVertices(); ++i)
+                hull->addPoint(reduced.getVertexPointer()[i], false);
         } else {
-            for (int i = 0; i < raw.getNumPoints(); ++i) hull->addPoint(raw.getUnscaledPoints()[i], false);
+            for (int i = 0; i < raw.getNumPoints(); ++i)
+                hull->addPoint(raw.getUnscaledPoints()[i], false);
         }
         hull->recalcLocalAabb();
         hull->setMargin(0.01f);
@@ -235,7 +252,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::buildShape(const Vec3& scale) co
 float MeshCollider::volume(const Vec3& scale) const {
     if (vertices_.empty()) return 0;
     Vec3 mn = vertices_[0], mx = vertices_[0];
-    for (const Vec3& v : vertices_) mn = Vec3::min(mn, v), mx = Vec3::max(mx, v);
+    for (const Vec3& v : vertices_)
+        mn = Vec3::min(mn, v), mx = Vec3::max(mx, v);
     Vec3 s = Vec3::scale(mx - mn, scale);
     return std::fabs(s.x * s.y * s.z);
 }

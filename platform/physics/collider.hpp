@@ -1,10 +1,10 @@
 // Collision shapes. A collider belongs to the first RigidBody on its node or above it (one compound shape
 // per body); without one it is static. Node scale applies. Triggers report overlaps and never push.
 #pragma once
-#include <memory>
-#include <vector>
 #include "platform/core/reflection.hpp"
 #include "platform/physics/collision.hpp"
+#include <memory>
+#include <vector>
 
 class btCollisionShape;
 

@@ -1,7 +1,7 @@
 // Plain types shared by the physics bridge: force modes, body constraints, contacts, ray hits, bounds.
 #pragma once
-#include <vector>
 #include "platform/math/vec.hpp"
+#include <vector>
 
 namespace eng {
 
@@ -11,10 +11,10 @@ class Node;
 
 // How an added force is turned into motion.
 enum class ForceMode {
-    Force,           // newtons, integrated over the step (scaled by mass)
-    Acceleration,    // like Force, but ignoring mass
-    Impulse,         // momentum change now (scaled by mass)
-    VelocityChange,  // velocity change now, ignoring mass
+    Force,          // newtons, integrated over the step (scaled by mass)
+    Acceleration,   // like Force, but ignoring mass
+    Impulse,        // momentum change now (scaled by mass)
+    VelocityChange, // velocity change now, ignoring mass
 };
 
 // Freeze flags of a rigid body, combinable. Axes are world axes.
@@ -46,9 +46,9 @@ struct Aabb {
 };
 
 struct ContactPoint {
-    Vec3 point;                       // world position
-    Vec3 normal;                      // points away from the other collider, toward the receiver
-    float separation = 0;             // negative while penetrating
+    Vec3 point;           // world position
+    Vec3 normal;          // points away from the other collider, toward the receiver
+    float separation = 0; // negative while penetrating
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;
 };
@@ -61,8 +61,8 @@ struct Collision {
     RigidBody* rigidbody = nullptr;   // the other collider's body, null for static colliders
     Collider* thisCollider = nullptr; // the receiver's collider of this pair
     std::vector<ContactPoint> contacts;
-    Vec3 relativeVelocity;            // the other's velocity minus the receiver's, at the first contact
-    Vec3 impulse;                     // total impulse the receiver took in the last step
+    Vec3 relativeVelocity; // the other's velocity minus the receiver's, at the first contact
+    Vec3 impulse;          // total impulse the receiver took in the last step
     int contactCount() const { return static_cast<int>(contacts.size()); }
 };
 
@@ -72,8 +72,8 @@ struct RaycastHit {
     Vec3 normal;
     float distance = 0;
     Collider* collider = nullptr;
-    RigidBody* rigidbody = nullptr;   // the collider's body, null for static colliders
-    Node* node = nullptr;             // the collider's node
+    RigidBody* rigidbody = nullptr; // the collider's body, null for static colliders
+    Node* node = nullptr;           // the collider's node
 };
 
 } // namespace eng

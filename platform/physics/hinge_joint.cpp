@@ -1,8 +1,8 @@
 #include "platform/physics/hinge_joint.hpp"
-#include <algorithm>
-#include <cmath>
 #include "platform/core/log.hpp"
 #include "platform/physics/physics_internal.hpp"
+#include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -21,9 +21,10 @@ HingeJoint::HingeJoint() = default;
 
 HingeJoint::HingeJoint(const HingeJoint& o)
     : ComponentOf<HingeJoint>(o), anchor_(o.anchor_), axis_(o.axis_), connectedBody_(o.connectedBody_),
-      hadConnectedBody_(o.hadConnectedBody_), useSpring_(o.useSpring_), spring_(o.spring_), damper_(o.damper_),
-      targetPosition_(o.targetPosition_), useLimits_(o.useLimits_), limitMin_(o.limitMin_), limitMax_(o.limitMax_),
-      useMotor_(o.useMotor_), motorVelocity_(o.motorVelocity_), motorForce_(o.motorForce_), breakForce_(o.breakForce_),
+      hadConnectedBody_(o.hadConnectedBody_), useSpring_(o.useSpring_), spring_(o.spring_),
+      damper_(o.damper_), targetPosition_(o.targetPosition_), useLimits_(o.useLimits_),
+      limitMin_(o.limitMin_), limitMax_(o.limitMax_), useMotor_(o.useMotor_),
+      motorVelocity_(o.motorVelocity_), motorForce_(o.motorForce_), breakForce_(o.breakForce_),
       breakTorque_(o.breakTorque_), enableCollision_(o.enableCollision_) {}
 
 HingeJoint::~HingeJoint() {
@@ -85,9 +86,10 @@ void HingeJoint::setConnectedBody(RigidBody* body) {
 }
 
 void HingeJoint::setSpring(const JointSpring& s) {
-    if (!std::isfinite(s.spring) || !std::isfinite(s.damper) || !std::isfinite(s.targetPosition) || s.spring < 0 ||
-        s.damper < 0)
-        return warnJoint(*this, "spring and damper must be finite and not negative; the spring is left unchanged.");
+    if (!std::isfinite(s.spring) || !std::isfinite(s.damper) || !std::isfinite(s.targetPosition) ||
+        s.spring < 0 || s.damper < 0)
+        return warnJoint(*this,
+                         "spring and damper must be finite and not negative; the spring is left unchanged.");
     spring_ = s.spring;
     damper_ = s.damper;
     targetPosition_ = s.targetPosition;
@@ -102,7 +104,8 @@ void HingeJoint::setLimits(const JointLimits& l) {
 
 void HingeJoint::setMotor(const JointMotor& m) {
     if (!std::isfinite(m.targetVelocity) || !(m.force >= 0))
-        return warnJoint(*this, "the motor needs a finite speed and a force of 0 or more; it is left unchanged.");
+        return warnJoint(*this,
+                         "the motor needs a finite speed and a force of 0 or more; it is left unchanged.");
     motorVelocity_ = m.targetVelocity;
     motorForce_ = m.force;
 }
@@ -135,8 +138,12 @@ float HingeJoint::velocity() const {
     return w.dot(hingeAxisWorld(c)) * mathf::kRad2Deg;
 }
 
-Vec3 HingeJoint::currentForce() const { return state_ ? state_->lastForce : Vec3(); }
-Vec3 HingeJoint::currentTorque() const { return state_ ? state_->lastTorque : Vec3(); }
+Vec3 HingeJoint::currentForce() const {
+    return state_ ? state_->lastForce : Vec3();
+}
+Vec3 HingeJoint::currentTorque() const {
+    return state_ ? state_->lastTorque : Vec3();
+}
 
 // ---------------- the world's side ----------------
 
@@ -189,7 +196,8 @@ void PhysicsWorldImpl::buildJoint(HingeJoint& j, RigidBody& a, RigidBody* b) {
     } else {
         // Bullet's one-body hinge keeps this body's frame axes for the world side; the fixed body takes the
         // world frame as it is now, so the angle starts at 0 whatever the body's rotation.
-        st.constraint = std::make_unique<btHingeConstraint>(ra, btTypedConstraint::getFixedBody(), inA, frame, false);
+        st.constraint =
+            std::make_unique<btHingeConstraint>(ra, btTypedConstraint::getFixedBody(), inA, frame, false);
     }
     st.constraint->setJointFeedback(&st.feedback);
     st.constraint->enableFeedback(true);
@@ -218,7 +226,8 @@ void PhysicsWorldImpl::updateJoint(HingeJoint& j, float dt) {
         ready = false;
     }
     if (!ready) return dropJoint(j);
-    if (!st.constraint || st.bodyA != a || st.bodyB != b || st.builtRevision != j.frameRevision_) buildJoint(j, *a, b);
+    if (!st.constraint || st.bodyA != a || st.bodyB != b || st.builtRevision != j.frameRevision_)
+        buildJoint(j, *a, b);
 
     btHingeConstraint& c = *st.constraint;
     st.feedback = btJointFeedback();
@@ -228,7 +237,7 @@ void PhysicsWorldImpl::updateJoint(HingeJoint& j, float dt) {
         float hi = std::clamp(std::max(j.limitMin_, j.limitMax_), -180.0f, 180.0f) * mathf::kDeg2Rad;
         c.setLimit(kBulletAngleSign > 0 ? lo : -hi, kBulletAngleSign > 0 ? hi : -lo);
     } else {
-        c.setLimit(1, -1);  // low above high: free
+        c.setLimit(1, -1); // low above high: free
     }
     if (j.useMotor_)
         c.enableAngularMotor(true, kMotorSign * j.motorVelocity_ * mathf::kDeg2Rad, j.motorForce_ * dt);
@@ -240,7 +249,8 @@ void PhysicsWorldImpl::updateJoint(HingeJoint& j, float dt) {
         btRigidBody& ra = c.getRigidBodyA();
         btRigidBody& rb = c.getRigidBodyB();
         btVector3 axis = hingeAxisWorld(c);
-        float invI = axis.dot(ra.getInvInertiaTensorWorld() * axis) + axis.dot(rb.getInvInertiaTensorWorld() * axis);
+        float invI =
+            axis.dot(ra.getInvInertiaTensorWorld() * axis) + axis.dot(rb.getInvInertiaTensorWorld() * axis);
         if (invI > 0) {
             float inertia = 1 / invI;
             float theta = kBulletAngleSign * c.getHingeAngle();

@@ -3,9 +3,9 @@
 // for a right-handed turn of this body about the axis relative to the connected one.
 // The two joined bodies do not collide with each other.
 #pragma once
-#include <memory>
 #include "platform/core/reflection.hpp"
 #include "platform/math/mathf.hpp"
+#include <memory>
 
 namespace eng {
 
@@ -17,17 +17,17 @@ struct JointState;
 struct JointSpring {
     float spring = 0;
     float damper = 0;
-    float targetPosition = 0;  // degrees
+    float targetPosition = 0; // degrees
 };
 
 struct JointLimits {
-    float min = 0;  // degrees
-    float max = 0;  // degrees
+    float min = 0; // degrees
+    float max = 0; // degrees
 };
 
 // Drives the hinge toward an angular speed with at most `force` torque.
 struct JointMotor {
-    float targetVelocity = 0;  // degrees per second
+    float targetVelocity = 0; // degrees per second
     float force = 0;
 };
 
@@ -102,7 +102,7 @@ private:
     float breakTorque_ = mathf::kInfinity;
     bool enableCollision_ = false;
     bool broken_ = false;
-    uint64_t frameRevision_ = 0;  // anchor, axis, body or collision flag changed: the hinge is remade
+    uint64_t frameRevision_ = 0; // anchor, axis, body or collision flag changed: the hinge is remade
     std::unique_ptr<JointState> state_;
 };
 

@@ -47,8 +47,8 @@ void Physics::setQueriesHitTriggers(bool on) {
     if (PhysicsWorld* w = worldOrWarn()) w->setQueriesHitTriggers(on);
 }
 
-bool Physics::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, int layerMask,
-                      QueryTriggers triggers) {
+bool Physics::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                      int layerMask, QueryTriggers triggers) {
     PhysicsWorld* w = worldOrWarn();
     return w && w->raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
@@ -65,14 +65,16 @@ std::vector<RaycastHit> Physics::raycastAll(const Vec3& origin, const Vec3& dire
     return w ? w->raycastAll(origin, direction, maxDistance, layerMask, triggers) : std::vector<RaycastHit>{};
 }
 
-bool Physics::linecast(const Vec3& from, const Vec3& to, RaycastHit& hit, int layerMask, QueryTriggers triggers) {
+bool Physics::linecast(const Vec3& from, const Vec3& to, RaycastHit& hit, int layerMask,
+                       QueryTriggers triggers) {
     Vec3 d = to - from;
     float length = d.magnitude();
     if (length <= 0) return false;
     return raycast(from, d / length, hit, length, layerMask, triggers);
 }
 
-std::vector<Collider*> Physics::overlapSphere(const Vec3& center, float radius, int layerMask, QueryTriggers triggers) {
+std::vector<Collider*> Physics::overlapSphere(const Vec3& center, float radius, int layerMask,
+                                              QueryTriggers triggers) {
     PhysicsWorld* w = worldOrWarn();
     return w ? w->overlapSphere(center, radius, layerMask, triggers) : std::vector<Collider*>{};
 }

@@ -1,12 +1,12 @@
 // Facade over the current engine's physics world. With no world, queries find nothing and settings
 // are kept nowhere (a warning says so once).
 #pragma once
-#include <vector>
 #include "platform/physics/collider.hpp"
 #include "platform/physics/hinge_joint.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/physics/suspension_wheel.hpp"
+#include <vector>
 
 namespace eng {
 
@@ -28,13 +28,15 @@ struct Physics {
                         float maxDistance = mathf::kInfinity, int layerMask = kDefaultRaycastLayers,
                         QueryTriggers triggers = QueryTriggers::UseGlobal);
     static bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance = mathf::kInfinity,
-                        int layerMask = kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::UseGlobal);
+                        int layerMask = kDefaultRaycastLayers,
+                        QueryTriggers triggers = QueryTriggers::UseGlobal);
     static std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction,
                                               float maxDistance = mathf::kInfinity,
                                               int layerMask = kDefaultRaycastLayers,
                                               QueryTriggers triggers = QueryTriggers::UseGlobal);
     // A ray from `from` to `to`.
-    static bool linecast(const Vec3& from, const Vec3& to, RaycastHit& hit, int layerMask = kDefaultRaycastLayers,
+    static bool linecast(const Vec3& from, const Vec3& to, RaycastHit& hit,
+                         int layerMask = kDefaultRaycastLayers,
                          QueryTriggers triggers = QueryTriggers::UseGlobal);
     static std::vector<Collider*> overlapSphere(const Vec3& center, float radius, int layerMask = kAllLayers,
                                                 QueryTriggers triggers = QueryTriggers::UseGlobal);

@@ -1,11 +1,5 @@
 // Internal state of the physics bridge, shared by its sources. Not for game code.
 #pragma once
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-#include <btBulletDynamicsCommon.h>
-#include <cstdint>
-#include <memory>
-#include <unordered_map>
-#include <vector>
 #include "platform/core/engine.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/collision.hpp"
@@ -13,14 +7,30 @@
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/physics/suspension_wheel.hpp"
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace eng {
 
-inline btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
-inline Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quat toQuat(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
-inline btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(q), toBt(p)); }
+inline btVector3 toBt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 toVec(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion toBt(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat toQuat(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+inline btTransform toBt(const Vec3& p, const Quat& q) {
+    return btTransform(toBt(q), toBt(p));
+}
 
 // Marks shapes whose user pointer is one of our colliders.
 inline constexpr int kColliderShapeMark = 0x7ab1e;
@@ -34,8 +44,8 @@ inline Collider* colliderOfShape(const btCollisionShape* s) {
 struct ObjectTag {
     enum Kind : uint8_t { kBody, kStatic, kSatellite };
     Kind kind = kStatic;
-    RigidBody* body = nullptr;     // the owning body (kBody, kSatellite)
-    Collider* collider = nullptr;  // the one collider (kStatic, kSatellite)
+    RigidBody* body = nullptr;    // the owning body (kBody, kSatellite)
+    Collider* collider = nullptr; // the one collider (kStatic, kSatellite)
 };
 
 inline ObjectTag* tagOf(const btCollisionObject* o) {
@@ -47,9 +57,9 @@ struct ColliderState {
     std::unique_ptr<btCollisionShape> shape;
     Vec3 shapeScale;
     uint64_t shapeKey = 0;
-    RigidBody* owner = nullptr;                  // the body it moves with
-    bool satellite = false;                      // its own object following the owner (triggers, concave)
-    std::unique_ptr<btCollisionObject> object;   // static colliders and satellites
+    RigidBody* owner = nullptr;                // the body it moves with
+    bool satellite = false;                    // its own object following the owner (triggers, concave)
+    std::unique_ptr<btCollisionObject> object; // static colliders and satellites
     ObjectTag tag;
     uint32_t poseVersion = ~0u;
     int layer = 0;
@@ -64,11 +74,11 @@ struct BodyState {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     ObjectTag tag;
-    std::vector<Collider*> members;     // compound children, in child index order
+    std::vector<Collider*> members; // compound children, in child index order
     std::vector<Collider*> satellites;
     std::vector<uint32_t> memberVersions;
     uint32_t poseVersion = ~0u;
-    Vec3 comOffset;                     // centre of mass from the node origin, in the node's (scaled) axes
+    Vec3 comOffset; // centre of mass from the node origin, in the node's (scaled) axes
     Vec3 nodeScale = Vec3::one();
     Vec3 inertia = Vec3::one();
     bool shapeDirty = true;
@@ -81,7 +91,7 @@ struct BodyState {
     int appliedGravity = -1;
     bool warnedMass = false;
     bool wasAwake = true;
-    btVector3 preVelocity{0, 0, 0};        // before the last step, for the speed of impacts
+    btVector3 preVelocity{0, 0, 0}; // before the last step, for the speed of impacts
     btVector3 preAngularVelocity{0, 0, 0};
     int wheelCount = 0;
     int groundedWheels = 0;
@@ -92,7 +102,7 @@ struct JointState {
     std::unique_ptr<btHingeConstraint> constraint;
     btJointFeedback feedback;
     RigidBody* bodyA = nullptr;
-    RigidBody* bodyB = nullptr;  // null: the world
+    RigidBody* bodyB = nullptr; // null: the world
     uint64_t builtRevision = ~0ull;
     bool warned = false;
     Vec3 lastForce;
@@ -106,10 +116,10 @@ struct WheelState {
     WheelHit hit;
     Ref<Collider> hitCollider;
     btRigidBody* groundBody = nullptr;
-    float extension = 0;          // how far the wheel centre is below the node, 0..suspensionDistance
-    float rawExtension = 0;       // the same before clamping (negative: pressed past the stop)
-    float angularVelocity = 0;    // radians per second about the axle
-    float spinAngle = 0;          // degrees, for the visual pose
+    float extension = 0;       // how far the wheel centre is below the node, 0..suspensionDistance
+    float rawExtension = 0;    // the same before clamping (negative: pressed past the stop)
+    float angularVelocity = 0; // radians per second about the axle
+    float spinAngle = 0;       // degrees, for the visual pose
 };
 
 // Two colliders in touch, kept from step to step.
@@ -127,12 +137,12 @@ struct PairKeyHash {
 struct PairRecord {
     Ref<Collider> a, b;
     bool trigger = false;
-    bool active = false;     // enter already delivered
+    bool active = false; // enter already delivered
     int64_t seenStep = -1;
-    std::vector<ContactPoint> contacts;  // as seen by a (normals toward a)
+    std::vector<ContactPoint> contacts; // as seen by a (normals toward a)
     Vec3 impulseOnA;
-    Vec3 relativeVelocityOfB;            // b's velocity minus a's, at the first point
-    Ref<Node> aBody, bBody;              // the bodies' nodes when they differ from the colliders' nodes
+    Vec3 relativeVelocityOfB; // b's velocity minus a's, at the first point
+    Ref<Node> aBody, bBody;   // the bodies' nodes when they differ from the colliders' nodes
 };
 
 enum class EventKind : uint8_t { Enter, Stay, Exit };
@@ -173,7 +183,7 @@ struct PhysicsWorldImpl {
     btDiscreteDynamicsWorld world;
     OverlapFilter filter;
 
-    uint32_t ignore[PhysicsWorld::kLayerCount] = {};  // bit b of ignore[a]: layers a and b do not collide
+    uint32_t ignore[PhysicsWorld::kLayerCount] = {}; // bit b of ignore[a]: layers a and b do not collide
     bool hitTriggers = true;
     Vec3 gravity{0, -9.81f, 0};
 
@@ -189,7 +199,7 @@ struct PhysicsWorldImpl {
     std::unordered_map<PairKey, PairRecord, PairKeyHash> pairs;
     std::vector<PairEvent> events;
     std::vector<BreakEvent> breaks;
-    std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed once no compound points at them
+    std::vector<std::unique_ptr<btCollisionShape>> retiredShapes; // freed once no compound points at them
 
     bool layersCollide(int a, int b) const { return !(ignore[a & 31] >> (b & 31) & 1u); }
 
@@ -205,17 +215,17 @@ struct PhysicsWorldImpl {
     void adoptScene();
 
     // --- keeping Bullet in step with the scene ---
-    void sync();                       // structure, shapes, settings and node moves
-    void syncForQuery();               // structure when it changed, and node moves
+    void sync();         // structure, shapes, settings and node moves
+    void syncForQuery(); // structure when it changed, and node moves
     void assignOwners();
     void rebuildCompound(RigidBody& b);
     void refreshMemberPoses(RigidBody& b);
-    void placeBody(RigidBody& b);      // body transform from its node
+    void placeBody(RigidBody& b); // body transform from its node
     void applyBodySettings(RigidBody& b);
     void syncCollider(Collider& c);
-    void placeObject(Collider& c);     // static or satellite transform from its node
+    void placeObject(Collider& c); // static or satellite transform from its node
     void rebuildShape(Collider& c);
-    void makeObject(Collider& c);      // static or satellite object
+    void makeObject(Collider& c); // static or satellite object
     void dropObject(Collider& c);
     void refreshProxy(btCollisionObject* o);
     void refreshLayer(int layer);
@@ -244,7 +254,9 @@ struct PhysicsWorldImpl {
     // --- queries ---
     Collider* resolve(const btCollisionObject* o, int childIndex) const;
     bool rayAccepts(const Collider* c, int layerMask, bool triggers) const;
-    bool wantTriggers(QueryTriggers q) const { return q == QueryTriggers::UseGlobal ? hitTriggers : q == QueryTriggers::Collide; }
+    bool wantTriggers(QueryTriggers q) const {
+        return q == QueryTriggers::UseGlobal ? hitTriggers : q == QueryTriggers::Collide;
+    }
 };
 
 PhysicsWorldImpl* worldOf(const Component& c);

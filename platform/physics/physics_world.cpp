@@ -1,12 +1,12 @@
 #include "platform/physics/physics_world.hpp"
+#include "platform/core/log.hpp"
+#include "platform/physics/physics_internal.hpp"
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
-#include "platform/core/log.hpp"
-#include "platform/physics/physics_internal.hpp"
 
 namespace eng {
 
@@ -73,18 +73,22 @@ bool finiteTransform(const btTransform& t) {
 
 int depthOf(const Node& n) {
     int d = 0;
-    for (const Node* p = n.parent(); p; p = p->parent()) ++d;
+    for (const Node* p = n.parent(); p; p = p->parent())
+        ++d;
     return d;
 }
 
 RigidBody* findOwner(const Collider& c) {
     for (const Node* n = &c.node(); n; n = n->parent())
         for (const auto& comp : n->components())
-            if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && !rb->removed() && rb->simulated()) return rb;
+            if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && !rb->removed() && rb->simulated())
+                return rb;
     return nullptr;
 }
 
-Vec3 absVec(const Vec3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vec3 absVec(const Vec3& v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 bool near(const Vec3& a, const Vec3& b, float eps) {
     return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps;
@@ -110,8 +114,9 @@ struct QueryRay : btCollisionWorld::RayResultCallback {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
         Collider* c = w.resolve(r.m_collisionObject, child);
         if (!c || !w.rayAccepts(c, mask, triggers)) return m_closestHitFraction;
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (all) {
             hits.push_back({c, {r.m_hitFraction, n}});
             return m_closestHitFraction;
@@ -159,11 +164,13 @@ struct QuerySphere : btCollisionWorld::ContactResultCallback {
 bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     ObjectTag* t0 = tagOf(static_cast<btCollisionObject*>(p0->m_clientObject));
     ObjectTag* t1 = tagOf(static_cast<btCollisionObject*>(p1->m_clientObject));
-    if (!t0 || !t1)  // objects added behind the bridge keep Bullet's own rule
+    if (!t0 || !t1) // objects added behind the bridge keep Bullet's own rule
         return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) &&
                (p1->m_collisionFilterGroup & p0->m_collisionFilterMask);
     if (t0->body && t0->body == t1->body) return false;
-    auto trigger = [](const ObjectTag* t) { return t->collider && t->collider->state() && t->collider->state()->trigger; };
+    auto trigger = [](const ObjectTag* t) {
+        return t->collider && t->collider->state() && t->collider->state()->trigger;
+    };
     auto dynamic = [](const ObjectTag* t) {
         return t->kind == ObjectTag::kBody && t->body->state() && t->body->state()->appliedKinematic == 0;
     };
@@ -174,7 +181,7 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseP
     }
     if (t0->kind != ObjectTag::kBody && t1->kind != ObjectTag::kBody)
         return world_.layersCollide(t0->collider->state()->layer, t1->collider->state()->layer);
-    return true;  // compound children are judged by childPairAllowed
+    return true; // compound children are judged by childPairAllowed
 }
 
 // ---------------- world ----------------
@@ -192,10 +199,14 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& o)
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
     tearingDown = true;
-    for (HingeJoint* j : std::vector<HingeJoint*>(joints)) detach(*j);
-    for (SuspensionWheel* w : std::vector<SuspensionWheel*>(wheels)) detach(*w);
-    for (Collider* c : std::vector<Collider*>(colliders)) detach(*c);
-    for (RigidBody* b : std::vector<RigidBody*>(bodies)) detach(*b);
+    for (HingeJoint* j : std::vector<HingeJoint*>(joints))
+        detach(*j);
+    for (SuspensionWheel* w : std::vector<SuspensionWheel*>(wheels))
+        detach(*w);
+    for (Collider* c : std::vector<Collider*>(colliders))
+        detach(*c);
+    for (RigidBody* b : std::vector<RigidBody*>(bodies))
+        detach(*b);
     retiredShapes.clear();
 }
 
@@ -215,10 +226,14 @@ void PhysicsWorldImpl::adoptScene() {
         for (const auto& comp : n.components()) {
             Component* c = comp.get();
             if (!c || c->removed() || !c->enabled()) continue;
-            if (auto* b = dynamic_cast<RigidBody*>(c); b && !b->simulated()) attach(*b);
-            else if (auto* k = dynamic_cast<Collider*>(c); k && !k->simulated()) attach(*k);
-            else if (auto* j = dynamic_cast<HingeJoint*>(c); j && !j->simulated()) attach(*j);
-            else if (auto* w = dynamic_cast<SuspensionWheel*>(c); w && !w->simulated()) attach(*w);
+            if (auto* b = dynamic_cast<RigidBody*>(c); b && !b->simulated())
+                attach(*b);
+            else if (auto* k = dynamic_cast<Collider*>(c); k && !k->simulated())
+                attach(*k);
+            else if (auto* j = dynamic_cast<HingeJoint*>(c); j && !j->simulated())
+                attach(*j);
+            else if (auto* w = dynamic_cast<SuspensionWheel*>(c); w && !w->simulated())
+                attach(*w);
         }
     });
 }
@@ -238,8 +253,10 @@ void PhysicsWorldImpl::refreshLayer(int layer) {
     for (Collider* c : colliders) {
         ColliderState& st = *c->state();
         if (st.layer != layer) continue;
-        if (st.object) refreshProxy(st.object.get());
-        else if (st.owner) refreshProxy(st.owner->state()->body.get());
+        if (st.object)
+            refreshProxy(st.object.get());
+        else if (st.owner)
+            refreshProxy(st.owner->state()->body.get());
     }
 }
 
@@ -253,7 +270,8 @@ void PhysicsWorldImpl::syncForQuery() {
         if (!st.object) continue;
         uint32_t v = c->node().poseVersion();
         if (v == st.poseVersion) continue;
-        if (!near(absVec(c->node().lossyScale()), st.shapeScale, 1e-6f) || findOwner(*c) != st.owner) return sync();
+        if (!near(absVec(c->node().lossyScale()), st.shapeScale, 1e-6f) || findOwner(*c) != st.owner)
+            return sync();
         st.poseVersion = v;
         placeObject(*c);
     }
@@ -269,13 +287,16 @@ void PhysicsWorldImpl::syncForQuery() {
 void PhysicsWorldImpl::sync() {
     if (!adopted) adoptScene();
     if (structureDirty) assignOwners();
-    for (Collider* c : colliders) syncCollider(*c);
-    if (structureDirty) assignOwners();  // a trigger flag flipped
+    for (Collider* c : colliders)
+        syncCollider(*c);
+    if (structureDirty) assignOwners(); // a trigger flag flipped
     for (RigidBody* b : bodies) {
         BodyState& st = *b->state();
         applyBodySettings(*b);
-        if (st.shapeDirty) rebuildCompound(*b);
-        else refreshMemberPoses(*b);
+        if (st.shapeDirty)
+            rebuildCompound(*b);
+        else
+            refreshMemberPoses(*b);
         if (b->node().poseVersion() != st.poseVersion) placeBody(*b);
     }
     retiredShapes.clear();
@@ -285,7 +306,8 @@ void PhysicsWorldImpl::assignOwners() {
     structureDirty = false;
     std::vector<std::vector<Collider*>> members(bodies.size());
     std::vector<std::vector<Collider*>> satellites(bodies.size());
-    for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->state()->depth = static_cast<int>(i);  // index, for now
+    for (size_t i = 0; i < bodies.size(); ++i)
+        bodies[i]->state()->depth = static_cast<int>(i); // index, for now
     for (Collider* c : colliders) {
         ColliderState& st = *c->state();
         RigidBody* owner = findOwner(*c);
@@ -301,8 +323,10 @@ void PhysicsWorldImpl::assignOwners() {
             dropObject(*c);
             st.owner = owner;
             st.satellite = satellite;
-            if (!owner || satellite) makeObject(*c);
-            else owner->state()->shapeDirty = true;
+            if (!owner || satellite)
+                makeObject(*c);
+            else
+                owner->state()->shapeDirty = true;
         }
         if (owner) {
             auto idx = static_cast<size_t>(owner->state()->depth);
@@ -333,7 +357,8 @@ void PhysicsWorldImpl::syncCollider(Collider& c) {
             structureDirty = true;
         } else if (st.object) {
             int flags = st.object->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
-            st.object->setCollisionFlags(flags | (st.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+            st.object->setCollisionFlags(flags |
+                                         (st.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
             refreshProxy(st.object.get());
         }
     }
@@ -341,14 +366,18 @@ void PhysicsWorldImpl::syncCollider(Collider& c) {
     st.restitution = c.material().bounciness;
     if (n.layer() != st.layer) {
         st.layer = n.layer();
-        if (st.object) refreshProxy(st.object.get());
-        else if (st.owner) refreshProxy(st.owner->state()->body.get());
+        if (st.object)
+            refreshProxy(st.object.get());
+        else if (st.owner)
+            refreshProxy(st.owner->state()->body.get());
     }
     if (moved) {
         st.poseVersion = v;
         // A move may be a new parent: the collider may belong to another body now.
-        if (findOwner(c) != st.owner) structureDirty = true;
-        else if (st.object) placeObject(c);
+        if (findOwner(c) != st.owner)
+            structureDirty = true;
+        else if (st.object)
+            placeObject(c);
     }
 }
 
@@ -414,7 +443,9 @@ Vec3 comWorld(const RigidBody& b) {
     return n.position() + n.rotation() * b.state()->comOffset;
 }
 
-btTransform bodyTransformFromNode(const RigidBody& b) { return toBt(comWorld(b), b.node().rotation()); }
+btTransform bodyTransformFromNode(const RigidBody& b) {
+    return toBt(comWorld(b), b.node().rotation());
+}
 
 void PhysicsWorldImpl::placeBody(RigidBody& b) {
     BodyState& st = *b.state();
@@ -442,7 +473,7 @@ void PhysicsWorldImpl::refreshMemberPoses(RigidBody& b) {
     for (size_t i = 0; i < st.members.size(); ++i) {
         Collider* c = st.members[i];
         const Node& n = c->node();
-        if (&n == &bn) continue;  // follows the body by definition
+        if (&n == &bn) continue; // follows the body by definition
         uint32_t v = n.poseVersion();
         if (v == st.memberVersions[i]) continue;
         st.memberVersions[i] = v;
@@ -466,7 +497,8 @@ void PhysicsWorldImpl::rebuildCompound(RigidBody& b) {
     BodyState& st = *b.state();
     st.shapeDirty = false;
     btCompoundShape& cs = *st.compound;
-    while (cs.getNumChildShapes() > 0) cs.removeChildShapeByIndex(cs.getNumChildShapes() - 1);
+    while (cs.getNumChildShapes() > 0)
+        cs.removeChildShapeByIndex(cs.getNumChildShapes() - 1);
 
     const Node& bn = b.node();
     Quat inv = Quat::inverse(bn.rotation());
@@ -480,7 +512,7 @@ void PhysicsWorldImpl::rebuildCompound(RigidBody& b) {
     std::vector<Part> parts;
     float totalVolume = 0;
     for (Collider* c : st.members) {
-        if (c->state()->shape->isConcave()) rebuildShape(*c);  // a member always gets its hull
+        if (c->state()->shape->isConcave()) rebuildShape(*c); // a member always gets its hull
         st.shapeDirty = false;
         const Node& n = c->node();
         Part p;
@@ -499,7 +531,8 @@ void PhysicsWorldImpl::rebuildCompound(RigidBody& b) {
         com = Vec3::scale(b.centerOfMass_, bn.lossyScale());
     } else if (!parts.empty()) {
         for (const Part& p : parts)
-            com += p.centroid * (totalVolume > 0 ? p.volume / totalVolume : 1.0f / static_cast<float>(parts.size()));
+            com += p.centroid *
+                   (totalVolume > 0 ? p.volume / totalVolume : 1.0f / static_cast<float>(parts.size()));
     }
     st.comOffset = com;
     // Inertia per unit mass about the centre of mass (diagonal in the node's axes).
@@ -516,20 +549,24 @@ void PhysicsWorldImpl::rebuildCompound(RigidBody& b) {
         float d2 = d.sqrMagnitude();
         for (int k = 0; k < 3; ++k) {
             float v = 0;
-            for (int j = 0; j < 3; ++j) v += r[k][j] * r[k][j] * local[j];
+            for (int j = 0; j < 3; ++j)
+                v += r[k][j] * r[k][j] * local[j];
             inertia[k] += v + share * (d2 - d[k] * d[k]);
         }
     }
-    if (parts.empty()) inertia = Vec3(0.1f, 0.1f, 0.1f);  // a ball of half a unit radius
-    for (int k = 0; k < 3; ++k) inertia[k] = std::max(inertia[k], 1e-6f);
+    if (parts.empty()) inertia = Vec3(0.1f, 0.1f, 0.1f); // a ball of half a unit radius
+    for (int k = 0; k < 3; ++k)
+        inertia[k] = std::max(inertia[k], 1e-6f);
     st.inertia = inertia;
     st.memberVersions.assign(st.members.size(), ~0u);
-    for (size_t i = 0; i < st.members.size(); ++i) st.memberVersions[i] = st.members[i]->node().poseVersion();
+    for (size_t i = 0; i < st.members.size(); ++i)
+        st.memberVersions[i] = st.members[i]->node().poseVersion();
     cs.recalculateLocalAabb();
-    st.appliedMass = -1;  // mass properties follow the new shape
+    st.appliedMass = -1; // mass properties follow the new shape
     applyBodySettings(b);
     if (st.inWorld && st.body->getBroadphaseHandle())
-        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(st.body->getBroadphaseHandle(), &dispatcher);
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(st.body->getBroadphaseHandle(),
+                                                                  &dispatcher);
     placeBody(b);
 }
 
@@ -538,7 +575,7 @@ void PhysicsWorldImpl::addBodyToWorld(RigidBody& b) {
     if (st.inWorld) return;
     world.addRigidBody(st.body.get());
     st.inWorld = true;
-    st.appliedGravity = -1;  // adding resets the body's gravity
+    st.appliedGravity = -1; // adding resets the body's gravity
 }
 
 void PhysicsWorldImpl::removeBodyFromWorld(RigidBody& b) {
@@ -556,8 +593,10 @@ void PhysicsWorldImpl::applyBodySettings(RigidBody& b) {
         bool wasIn = st.inWorld;
         removeBodyFromWorld(b);
         int flags = rb.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
-        if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-        else flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (kinematic)
+            flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        else
+            flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
         rb.setCollisionFlags(flags);
         rb.forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
         if (kinematic) {
@@ -566,7 +605,7 @@ void PhysicsWorldImpl::applyBodySettings(RigidBody& b) {
         }
         st.appliedKinematic = kinematic;
         st.appliedMass = -1;
-        if (wasIn) structureDirty = true;  // concave colliders change role; satellites change filter
+        if (wasIn) structureDirty = true; // concave colliders change role; satellites change filter
         for (Collider* c : st.satellites)
             if (c->state()->object) refreshProxy(c->state()->object.get());
     }
@@ -580,15 +619,19 @@ void PhysicsWorldImpl::applyBodySettings(RigidBody& b) {
     }
     if (mass != st.appliedMass) {
         st.appliedMass = mass;
-        if (kinematic) rb.setMassProps(0, btVector3(0, 0, 0));
-        else rb.setMassProps(mass, toBt(st.inertia * mass));
+        if (kinematic)
+            rb.setMassProps(0, btVector3(0, 0, 0));
+        else
+            rb.setMassProps(mass, toBt(st.inertia * mass));
         rb.updateInertiaTensor();
     }
     if (b.constraints_ != st.appliedConstraints) {
         int f = b.constraints_;
         st.appliedConstraints = f;
-        rb.setLinearFactor(btVector3(f & kFreezePositionX ? 0 : 1, f & kFreezePositionY ? 0 : 1, f & kFreezePositionZ ? 0 : 1));
-        rb.setAngularFactor(btVector3(f & kFreezeRotationX ? 0 : 1, f & kFreezeRotationY ? 0 : 1, f & kFreezeRotationZ ? 0 : 1));
+        rb.setLinearFactor(btVector3(f & kFreezePositionX ? 0 : 1, f & kFreezePositionY ? 0 : 1,
+                                     f & kFreezePositionZ ? 0 : 1));
+        rb.setAngularFactor(btVector3(f & kFreezeRotationX ? 0 : 1, f & kFreezeRotationY ? 0 : 1,
+                                      f & kFreezeRotationZ ? 0 : 1));
         // Bullet applies the factors to forces only; a frozen axis must also lose its velocity.
         rb.setLinearVelocity(rb.getLinearVelocity() * rb.getLinearFactor());
         rb.setAngularVelocity(rb.getAngularVelocity() * rb.getAngularFactor());
@@ -622,15 +665,17 @@ void PhysicsWorldImpl::attach(RigidBody& b) {
     auto st = std::make_unique<BodyState>();
     st->world = this;
     st->compound = std::make_unique<btCompoundShape>(true, 0);
-    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, st->compound.get(), btVector3(0.1f, 0.1f, 0.1f));
-    info.m_linearDamping = 0;  // drag is applied by the bridge with its own rule
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, st->compound.get(),
+                                                  btVector3(0.1f, 0.1f, 0.1f));
+    info.m_linearDamping = 0; // drag is applied by the bridge with its own rule
     info.m_angularDamping = 0;
     info.m_linearSleepingThreshold = 0.1f;
     info.m_angularSleepingThreshold = 0.1f;
     st->body = std::make_unique<btRigidBody>(info);
     st->tag = {ObjectTag::kBody, &b, nullptr};
     st->body->setUserPointer(&st->tag);
-    st->body->setCollisionFlags(st->body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    st->body->setCollisionFlags(st->body->getCollisionFlags() |
+                                btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     b.state_ = std::move(st);
     bodies.push_back(&b);
     structureDirty = true;
@@ -733,10 +778,14 @@ void PhysicsWorldImpl::applyDrag(float dt, bool afterStep) {
 
 void PhysicsWorldImpl::step(float dt) {
     sync();
-    for (HingeJoint* j : joints) updateJoint(*j, dt);
-    for (RigidBody* b : bodies) b->state()->wheelCount = b->state()->groundedWheels = 0;
-    for (SuspensionWheel* w : wheels) castWheel(*w);
-    for (SuspensionWheel* w : wheels) driveWheel(*w, dt);
+    for (HingeJoint* j : joints)
+        updateJoint(*j, dt);
+    for (RigidBody* b : bodies)
+        b->state()->wheelCount = b->state()->groundedWheels = 0;
+    for (SuspensionWheel* w : wheels)
+        castWheel(*w);
+    for (SuspensionWheel* w : wheels)
+        driveWheel(*w, dt);
     applyDrag(dt, false);
     for (RigidBody* b : bodies) {
         BodyState& st = *b->state();
@@ -747,7 +796,8 @@ void PhysicsWorldImpl::step(float dt) {
     world.stepSimulation(dt, 0);
     ++steps;
     applyDrag(dt, true);
-    for (HingeJoint* j : joints) checkJointBreak(*j, dt);
+    for (HingeJoint* j : joints)
+        checkJointBreak(*j, dt);
     writeBack();
     gatherContacts();
 }
@@ -765,7 +815,8 @@ void PhysicsWorldImpl::writeBack() {
         Node& n = b->node();
         if (!finiteTransform(t) || !std::isfinite(rb.getLinearVelocity().length2()) ||
             !std::isfinite(rb.getAngularVelocity().length2())) {
-            Log::error("Rigid body on '" + n.name() + "' left the simulation's range; it is put back at rest.");
+            Log::error("Rigid body on '" + n.name() +
+                       "' left the simulation's range; it is put back at rest.");
             rb.setLinearVelocity(btVector3(0, 0, 0));
             rb.setAngularVelocity(btVector3(0, 0, 0));
             placeBody(*b);
@@ -798,7 +849,7 @@ Collider* PhysicsWorldImpl::resolve(const btCollisionObject* o, int childIndex) 
 
 bool PhysicsWorldImpl::rayAccepts(const Collider* c, int layerMask, bool triggers) const {
     if (!c->state()) return false;
-    int layer = c->node().layer();  // the live values: a query may follow a change within the same frame
+    int layer = c->node().layer(); // the live values: a query may follow a change within the same frame
     if (layer == PhysicsWorld::kIgnoreRaycastLayer) return false;
     if (!(layerMask & (1 << layer))) return false;
     return !c->isTrigger() || triggers;
@@ -845,7 +896,8 @@ void PhysicsWorldImpl::gatherContacts() {
                 r.contacts.clear();
                 r.impulseOnA = Vec3();
                 btVector3 at = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
-                r.relativeVelocityOfB = toVec(preStepVelocity(swap ? o0 : o1, at) - preStepVelocity(swap ? o1 : o0, at));
+                r.relativeVelocityOfB =
+                    toVec(preStepVelocity(swap ? o0 : o1, at) - preStepVelocity(swap ? o1 : o0, at));
             }
             if (trigger) continue;
             // The manifold normal points from body1 toward body0.
@@ -899,7 +951,8 @@ template <class Fn> void deliverToNode(Node* n, Fn&& fn) {
         try {
             fn(*c);
         } catch (const std::exception& ex) {
-            Log::error("A physics notification of '" + c->className() + "' on '" + n->name() + "' failed: " + ex.what());
+            Log::error("A physics notification of '" + c->className() + "' on '" + n->name() +
+                       "' failed: " + ex.what());
         }
     }
     if (e) --e->dispatchDepth;
@@ -928,9 +981,15 @@ void PhysicsWorldImpl::deliver() {
             auto send = [&](Node* n, Collider& other) {
                 deliverToNode(n, [&](Component& c) {
                     switch (ev.kind) {
-                    case EventKind::Enter: c.onTriggerEnter(other); break;
-                    case EventKind::Stay: c.onTriggerStay(other); break;
-                    case EventKind::Exit: c.onTriggerExit(other); break;
+                    case EventKind::Enter:
+                        c.onTriggerEnter(other);
+                        break;
+                    case EventKind::Stay:
+                        c.onTriggerStay(other);
+                        break;
+                    case EventKind::Exit:
+                        c.onTriggerExit(other);
+                        break;
                     }
                 });
             };
@@ -963,9 +1022,15 @@ void PhysicsWorldImpl::deliver() {
         auto send = [&](Node* n, const Collision& col) {
             deliverToNode(n, [&](Component& c) {
                 switch (ev.kind) {
-                case EventKind::Enter: c.onContactEnter(col); break;
-                case EventKind::Stay: c.onContactStay(col); break;
-                case EventKind::Exit: c.onContactExit(col); break;
+                case EventKind::Enter:
+                    c.onContactEnter(col);
+                    break;
+                case EventKind::Stay:
+                    c.onContactStay(col);
+                    break;
+                case EventKind::Exit:
+                    c.onContactExit(col);
+                    break;
                 }
             });
         };
@@ -985,7 +1050,9 @@ void PhysicsWorld::simulate(float dt) {
     if (dt > 0 && std::isfinite(dt)) impl_->step(dt);
 }
 
-void PhysicsWorld::afterSimulate() { impl_->deliver(); }
+void PhysicsWorld::afterSimulate() {
+    impl_->deliver();
+}
 
 void PhysicsWorld::sceneUnloaded() {
     impl_->pairs.clear();
@@ -994,7 +1061,9 @@ void PhysicsWorld::sceneUnloaded() {
     impl_->structureDirty = true;
 }
 
-Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+Vec3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
 
 void PhysicsWorld::setGravity(const Vec3& g) {
     if (!g.isFinite()) {
@@ -1003,7 +1072,8 @@ void PhysicsWorld::setGravity(const Vec3& g) {
     }
     impl_->gravity = g;
     impl_->world.setGravity(toBt(g));
-    for (RigidBody* b : impl_->bodies) b->state()->appliedGravity = -1;
+    for (RigidBody* b : impl_->bodies)
+        b->state()->appliedGravity = -1;
 }
 
 namespace {
@@ -1035,22 +1105,27 @@ bool PhysicsWorld::getIgnoreLayerCollision(int a, int b) const {
     return !impl_->layersCollide(a, b);
 }
 
-bool PhysicsWorld::queriesHitTriggers() const { return impl_->hitTriggers; }
-void PhysicsWorld::setQueriesHitTriggers(bool on) { impl_->hitTriggers = on; }
+bool PhysicsWorld::queriesHitTriggers() const {
+    return impl_->hitTriggers;
+}
+void PhysicsWorld::setQueriesHitTriggers(bool on) {
+    impl_->hitTriggers = on;
+}
 
 namespace {
 bool rayEnds(const Vec3& origin, const Vec3& direction, float maxDistance, btVector3& from, btVector3& to,
              float& length) {
     Vec3 d = direction.normalized();
-    if (d.sqrMagnitude() == 0 || !origin.isFinite() || std::isnan(maxDistance) || maxDistance <= 0) return false;
+    if (d.sqrMagnitude() == 0 || !origin.isFinite() || std::isnan(maxDistance) || maxDistance <= 0)
+        return false;
     length = std::min(maxDistance, kMaxRayLength);
     from = toBt(origin);
     to = toBt(origin + d * length);
     return true;
 }
 
-RaycastHit makeHit(Collider* c, const btVector3& from, const btVector3& to, float fraction, const btVector3& n,
-                   float length) {
+RaycastHit makeHit(Collider* c, const btVector3& from, const btVector3& to, float fraction,
+                   const btVector3& n, float length) {
     RaycastHit h;
     h.point = toVec(from.lerp(to, fraction));
     h.normal = toVec(n).normalized();
@@ -1085,8 +1160,10 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3&
     QueryRay cb(*impl_, layerMask, impl_->wantTriggers(triggers));
     cb.all = true;
     impl_->world.rayTest(from, to, cb);
-    for (auto& [c, fn] : cb.hits) out.push_back(makeHit(c, from, to, fn.first, fn.second, length));
-    std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    for (auto& [c, fn] : cb.hits)
+        out.push_back(makeHit(c, from, to, fn.first, fn.second, length));
+    std::stable_sort(out.begin(), out.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return out;
 }
 
@@ -1106,10 +1183,16 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float rad
     return cb.found;
 }
 
-void PhysicsWorld::syncTransforms() { impl_->sync(); }
+void PhysicsWorld::syncTransforms() {
+    impl_->sync();
+}
 
-btDiscreteDynamicsWorld* PhysicsWorld::bulletWorld() { return &impl_->world; }
+btDiscreteDynamicsWorld* PhysicsWorld::bulletWorld() {
+    return &impl_->world;
+}
 
-int64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+int64_t PhysicsWorld::stepCount() const {
+    return impl_->steps;
+}
 
 } // namespace eng

@@ -1,11 +1,11 @@
 // The physics world of one engine: a Bullet dynamics world stepped once per fixed step, the layer
 // collision table, queries, and the contact, trigger and joint-break notifications.
 #pragma once
-#include <memory>
-#include <vector>
 #include "platform/core/engine.hpp"
 #include "platform/math/mathf.hpp"
 #include "platform/physics/collision.hpp"
+#include <memory>
+#include <vector>
 
 class btDiscreteDynamicsWorld;
 
@@ -26,8 +26,8 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     // --- Subsystem ---
-    void simulate(float dt) override;  // exactly one Bullet step of dt
-    void afterSimulate() override;     // joint breaks, then triggers, then contacts
+    void simulate(float dt) override; // exactly one Bullet step of dt
+    void afterSimulate() override;    // joint breaks, then triggers, then contacts
     void sceneUnloaded() override;
 
     Vec3 gravity() const;
@@ -42,11 +42,13 @@ public:
     void setQueriesHitTriggers(bool on);
 
     // Rays never report layer 2, whatever the mask, nor a collider the ray starts inside.
-    bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance = mathf::kInfinity,
-                 int layerMask = kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::UseGlobal);
+    bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                 float maxDistance = mathf::kInfinity, int layerMask = kDefaultRaycastLayers,
+                 QueryTriggers triggers = QueryTriggers::UseGlobal);
     // Every collider along the ray, nearest first.
     std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction,
-                                       float maxDistance = mathf::kInfinity, int layerMask = kDefaultRaycastLayers,
+                                       float maxDistance = mathf::kInfinity,
+                                       int layerMask = kDefaultRaycastLayers,
                                        QueryTriggers triggers = QueryTriggers::UseGlobal);
     // Every collider touching the sphere (each once).
     std::vector<Collider*> overlapSphere(const Vec3& center, float radius, int layerMask = kAllLayers,

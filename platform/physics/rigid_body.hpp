@@ -1,9 +1,9 @@
 // A simulated body. Colliders on its node and on child nodes without their own body form its shape.
 // Settings may be changed at any time; they reach the simulation at the next physics step.
 #pragma once
-#include <memory>
 #include "platform/core/reflection.hpp"
 #include "platform/physics/collision.hpp"
+#include <memory>
 
 namespace eng {
 
@@ -33,7 +33,7 @@ public:
     // The world solves with the largest count among its bodies; joints use the larger of their two bodies.
     int solverIterations() const { return solverIterations_; }
     void setSolverIterations(int n);
-    int constraints() const { return constraints_; }  // RigidbodyConstraints flags
+    int constraints() const { return constraints_; } // RigidbodyConstraints flags
     void setConstraints(int flags);
     bool isKinematic() const { return isKinematic_; }
     void setIsKinematic(bool on);
@@ -50,7 +50,7 @@ public:
     // --- state ---
     Vec3 velocity() const;
     void setVelocity(const Vec3& v);
-    Vec3 angularVelocity() const;  // radians per second, world axes
+    Vec3 angularVelocity() const; // radians per second, world axes
     void setAngularVelocity(const Vec3& w);
     Vec3 pointVelocity(const Vec3& worldPoint) const;
     // The body's node pose (what the simulation last wrote, or where the node was put).

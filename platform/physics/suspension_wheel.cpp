@@ -1,8 +1,8 @@
 #include "platform/physics/suspension_wheel.hpp"
-#include <algorithm>
-#include <cmath>
 #include "platform/core/log.hpp"
 #include "platform/physics/physics_internal.hpp"
+#include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -11,8 +11,8 @@ SuspensionWheel::SuspensionWheel() = default;
 SuspensionWheel::SuspensionWheel(const SuspensionWheel& o)
     : ComponentOf<SuspensionWheel>(o), radius_(o.radius_), suspensionDistance_(o.suspensionDistance_),
       spring_(o.spring_), damper_(o.damper_), targetPosition_(o.targetPosition_), mass_(o.mass_),
-      forwardFriction_(o.forwardFriction_), sidewaysFriction_(o.sidewaysFriction_), motorTorque_(o.motorTorque_),
-      brakeTorque_(o.brakeTorque_), steerAngle_(o.steerAngle_) {}
+      forwardFriction_(o.forwardFriction_), sidewaysFriction_(o.sidewaysFriction_),
+      motorTorque_(o.motorTorque_), brakeTorque_(o.brakeTorque_), steerAngle_(o.steerAngle_) {}
 
 SuspensionWheel::~SuspensionWheel() {
     if (state_) state_->world->detach(*this);
@@ -49,7 +49,8 @@ void warnWheel(const SuspensionWheel& w, const std::string& what) {
 } // namespace
 
 void SuspensionWheel::setRadius(float r) {
-    if (!(r > 0) || !std::isfinite(r)) return warnWheel(*this, "the radius must be above 0; it is left unchanged.");
+    if (!(r > 0) || !std::isfinite(r))
+        return warnWheel(*this, "the radius must be above 0; it is left unchanged.");
     radius_ = r;
 }
 
@@ -62,20 +63,26 @@ void SuspensionWheel::setSuspensionDistance(float d) {
 void SuspensionWheel::setSuspensionSpring(const JointSpring& s) {
     if (!(s.spring >= 0) || !(s.damper >= 0) || !std::isfinite(s.spring) || !std::isfinite(s.damper) ||
         !std::isfinite(s.targetPosition))
-        return warnWheel(*this, "spring and damper must be finite and not negative; the spring is left unchanged.");
+        return warnWheel(*this,
+                         "spring and damper must be finite and not negative; the spring is left unchanged.");
     spring_ = s.spring;
     damper_ = s.damper;
     targetPosition_ = std::clamp(s.targetPosition, 0.0f, 1.0f);
 }
 
 void SuspensionWheel::setMass(float kg) {
-    if (!(kg > 0) || !std::isfinite(kg)) return warnWheel(*this, "the mass must be above 0; it is left unchanged.");
+    if (!(kg > 0) || !std::isfinite(kg))
+        return warnWheel(*this, "the mass must be above 0; it is left unchanged.");
     mass_ = kg;
 }
 
-float SuspensionWheel::rpm() const { return state_ ? state_->angularVelocity * 60.0f / (2 * mathf::kPi) : 0; }
+float SuspensionWheel::rpm() const {
+    return state_ ? state_->angularVelocity * 60.0f / (2 * mathf::kPi) : 0;
+}
 
-bool SuspensionWheel::isGrounded() const { return state_ && state_->grounded; }
+bool SuspensionWheel::isGrounded() const {
+    return state_ && state_->grounded;
+}
 
 bool SuspensionWheel::getGroundHit(WheelHit& hit) const {
     if (!state_ || !state_->grounded) return false;
@@ -84,7 +91,9 @@ bool SuspensionWheel::getGroundHit(WheelHit& hit) const {
     return true;
 }
 
-RigidBody* SuspensionWheel::attachedRigidbody() const { return state_ ? state_->body : nullptr; }
+RigidBody* SuspensionWheel::attachedRigidbody() const {
+    return state_ ? state_->body : nullptr;
+}
 
 void SuspensionWheel::getWorldPose(Vec3& position, Quat& rotation) const {
     const Node& n = node();
@@ -123,8 +132,9 @@ struct WheelRay : btCollisionWorld::RayResultCallback {
             m_closestHitFraction = r.m_hitFraction;
             m_collisionObject = r.m_collisionObject;
             best = c;
-            normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            normal = normalInWorldSpace
+                         ? r.m_hitNormalLocal
+                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         }
         return m_closestHitFraction;
     }
@@ -133,7 +143,8 @@ struct WheelRay : btCollisionWorld::RayResultCallback {
 RigidBody* wheelBody(const SuspensionWheel& w) {
     for (const Node* n = &w.node(); n; n = n->parent())
         for (const auto& comp : n->components())
-            if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && !rb->removed() && rb->simulated()) return rb;
+            if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && !rb->removed() && rb->simulated())
+                return rb;
     return nullptr;
 }
 
@@ -197,7 +208,8 @@ void PhysicsWorldImpl::driveWheel(SuspensionWheel& w, float dt) {
     btVector3 relContact = toBt(ws.hit.point) - com;
     Vec3 v = toVec(body.getVelocityInLocalPoint(relContact));
     if (ws.groundBody)
-        v -= toVec(ws.groundBody->getVelocityInLocalPoint(toBt(ws.hit.point) - ws.groundBody->getCenterOfMassPosition()));
+        v -= toVec(ws.groundBody->getVelocityInLocalPoint(toBt(ws.hit.point) -
+                                                          ws.groundBody->getCenterOfMassPosition()));
 
     bool dynamic = bs.appliedKinematic == 0;
     float bodyMass = dynamic && body.getInvMass() > 0 ? 1 / body.getInvMass() : 0;
@@ -239,7 +251,8 @@ void PhysicsWorldImpl::driveWheel(SuspensionWheel& w, float dt) {
         body.applyForce(toBt(forward * forwardForce + side * sideForce), relHub);
         body.activate();
         if (ws.groundBody) {
-            ws.groundBody->applyForce(toBt(-total), toBt(ws.hit.point) - ws.groundBody->getCenterOfMassPosition());
+            ws.groundBody->applyForce(toBt(-total),
+                                      toBt(ws.hit.point) - ws.groundBody->getCenterOfMassPosition());
             ws.groundBody->activate();
         }
     }
@@ -247,7 +260,8 @@ void PhysicsWorldImpl::driveWheel(SuspensionWheel& w, float dt) {
     float rolling = vf / r;
     float excess = std::fabs(drive + brake) - forwardGrip;
     float wv = rolling;
-    if (excess > 0 && std::fabs(drive) > std::fabs(brake)) wv += std::copysign(excess * r / wheelInertia * dt, drive);
+    if (excess > 0 && std::fabs(drive) > std::fabs(brake))
+        wv += std::copysign(excess * r / wheelInertia * dt, drive);
     ws.angularVelocity = wv;
     ws.spinAngle = std::fmod(ws.spinAngle + wv * dt * mathf::kRad2Deg, 360.0f);
     ws.hit.force = load;

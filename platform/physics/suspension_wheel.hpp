@@ -3,9 +3,9 @@
 // The spring pushes the body up at the wheel; friction works against forward and sideways slip; motor
 // torque drives and brake torque stops the wheel at the contact.
 #pragma once
-#include <memory>
 #include "platform/core/reflection.hpp"
 #include "platform/physics/hinge_joint.hpp"
+#include <memory>
 
 namespace eng {
 
@@ -18,9 +18,9 @@ struct WheelHit {
     Vec3 normal;
     Vec3 forwardDir;
     Vec3 sidewaysDir;
-    float force = 0;         // suspension force along the body's up axis, newtons
-    float forwardSlip = 0;   // wheel rim speed minus ground speed along forwardDir, units per second
-    float sidewaysSlip = 0;  // ground speed along sidewaysDir, units per second
+    float force = 0;        // suspension force along the body's up axis, newtons
+    float forwardSlip = 0;  // wheel rim speed minus ground speed along forwardDir, units per second
+    float sidewaysSlip = 0; // ground speed along sidewaysDir, units per second
     Collider* collider = nullptr;
 };
 

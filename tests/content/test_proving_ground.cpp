@@ -1,101 +1,224 @@
+// The medium tank on the proving ground: keyboard driving with default settings, headless, through the
+// input events. Both track variants drive; the ramp and endurance runs use the physical belt.
 #include <gtest/gtest.h>
 #include <cmath>
-#include <cstdio>
+#include <functional>
+#include <vector>
 #include "content/medium_tank.hpp"
 #include "content/proving_ground.hpp"
 #include "core/tank_names.hpp"
 #include "drive/create_trackbelt.hpp"
-#include "core/stabilizer.hpp"
 #include "drive/drive_control.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/physics.hpp"
 #include "tests/test_support.hpp"
 
 using namespace eng;
+using content::TrackKind;
 using testing_support::EngineTest;
 
-class Contact_Probe : public ComponentOf<Contact_Probe> {
+namespace {
+
+// Counts the joint breaks reported to the nodes it sits on.
+class Joint_Break_Counter : public ComponentOf<Joint_Break_Counter> {
 public:
-    static void describe(ClassBuilder<Contact_Probe>&) {}
-    float impulse = 0, slip = 0; int n = 0; std::string others;
-    void onContactStay(const Collision& c) override {
-        impulse += c.impulse.magnitude(); slip += c.relativeVelocity.magnitude(); ++n;
-        if (others.size() < 60) others += c.node->name().substr(0, 6) + ",";
-    }
+    static inline int breaks = 0;
+    static void describe(ClassBuilder<Joint_Break_Counter>&) {}
+    void onJointBreak(float) override { ++breaks; }
 };
 
-struct PgProbe : EngineTest {
+struct TankOnGround : EngineTest {
     Node* tank = nullptr;
     Node* body = nullptr;
     RigidBody* rb = nullptr;
+    Drive_Control_CS* drive = nullptr;
+
     void SetUp() override {
         EngineTest::SetUp();
         engine->addSubsystem(std::make_unique<PhysicsWorld>());
         content::registerMediumTanks(*engine);
         content::addGround(*engine);
+        Joint_Break_Counter::breaks = 0;
     }
-    void spawn(content::TrackKind kind) {
-        tank = content::spawnMediumTank(*engine, kind, "T", {0, 0, 0}, 0, 1, 0);
-        body = tank->find("MainBody");
-        for (auto* d : tank->getComponentsInChildren<RigidBody>())
-            if (d->node().name().rfind("RoadWheel_L", 0) == 0 || d->node().name().rfind("Sprocket", 0) == 0 || d->node().name().rfind("Idler", 0) == 0 || d->node().name().rfind("Support", 0) == 0)
-                d->node().addComponent<Contact_Probe>();
-        if (getenv("NOSTAB")) for (auto* st : tank->getComponentsInChildren<Stabilizer_CS>()) if (st->node().name().rfind("TrackBelt", 0) == 0) DestroyNow(st);
-        if (getenv("INF")) for (auto* h : tank->getComponentsInChildren<HingeJoint>()) h->setBreakForce(mathf::kInfinity);
+    void spawn(TrackKind kind, bool slopeLimiter = false) {
+        tank = content::spawnMediumTank(*engine, kind, "Tank", {0, 0, 0}, 0, 1, 0);
+        ASSERT_NE(tank, nullptr);
+        body = tank->find(tank::kMainBody);
         rb = body->getComponent<RigidBody>();
+        drive = body->getComponent<Drive_Control_CS>();
+        drive->Torque_Limitter = slopeLimiter;
+        for (HingeJoint* h : tank->getComponentsInChildren<HingeJoint>())
+            if (!h->node().getComponent<Joint_Break_Counter>()) h->node().addComponent<Joint_Break_Counter>();
+        engine->runSeconds(1.5f);  // the tank lands and its belt settles
     }
-    void key(const char* k, bool down) { engine->input().keyEvent(keyFromName(k), down); }
-    void report(const char* what) {
-        Vec3 p = body->position(), v = rb->velocity(), e = body->eulerAngles();
-        float maxF = 0; int n = 0;
-        for (auto* h : tank->getComponentsInChildren<HingeJoint>())
-            if (h->node().name().rfind("TrackBelt", 0) == 0) { maxF = std::max(maxF, h->currentForce().magnitude()); ++n; }
-        float maxGap = 0;
+    void key(const char* name, bool down) { engine->input().keyEvent(keyFromName(name), down); }
+    Vec3 position() const { return body->position(); }
+    float speed() const {
+        Vec3 v = rb->velocity();
+        return std::sqrt(v.x * v.x + v.z * v.z);
+    }
+    float heading() const { return body->eulerAngles().y; }
+    bool allFinite() const {
+        bool ok = true;
+        std::function<void(const Node&)> visit = [&](const Node& n) {
+            ok = ok && n.position().isFinite() && n.rotation().isFinite();
+            for (const auto& c : n.children()) visit(*c);
+        };
+        visit(*tank);
+        return ok && rb->velocity().isFinite();
+    }
+    // The longest distance between neighbouring links, in link lengths (0 without a physical belt).
+    float worstLinkStretch() const {
         Node* track = body->find("TrackBelt");
-        for (int i = 1; track && i <= 48; ++i) {
-            Node* a = track->find("TrackBelt_L_" + std::to_string(i));
-            Node* b = track->find("TrackBelt_L_" + std::to_string(i % 48 + 1));
-            if (a && b) maxGap = std::max(maxGap, Vec3::distance(a->position(), b->position()));
-        }
-        {
-            float wsum = 0; int wn = 0; float bottomV = 0; int bn = 0; int worst = 0;
-            for (auto* d : tank->getComponentsInChildren<RigidBody>()) {
-                const std::string& nm = d->node().name();
-                if (nm.rfind("RoadWheel", 0) == 0) { wsum += d->angularVelocity().magnitude() * 0.3f; ++wn; }
-                if (nm.rfind("TrackBelt", 0) == 0 && d->node().position().y < 0.2f) { bottomV += d->velocity().magnitude(); ++bn; }
+        auto* belt = track ? track->getComponent<Create_TrackBelt_CS>() : nullptr;
+        float spacing = 0.5f, worst = 0;
+        if (belt) spacing = belt->Spacing;
+        for (const char* side : {"L", "R"}) {
+            int count = 0;
+            while (track->find(Create_TrackBelt_CS::pieceName(side, count + 1))) ++count;
+            for (int n = 1; n <= count; ++n) {
+                Node* a = track->find(Create_TrackBelt_CS::pieceName(side, n));
+                Node* b = track->find(Create_TrackBelt_CS::pieceName(side, n % count + 1));
+                worst = std::max(worst, Vec3::distance(a->position(), b->position()) / spacing);
             }
-            float worstGap = 0;
-            for (int i = 1; track && i <= 48; ++i) {
-                Node* a = track->find("TrackBelt_L_" + std::to_string(i));
-                Node* b = track->find("TrackBelt_L_" + std::to_string(i % 48 + 1));
-                if (a && b && Vec3::distance(a->position(), b->position()) > worstGap) { worstGap = Vec3::distance(a->position(), b->position()); worst = i; }
-            }
-            Node* wp = track ? track->find("TrackBelt_L_" + std::to_string(worst)) : nullptr;
-            std::printf("   wheelSurf=%.2f bottomPieceV=%.2f (n=%d) worstJoint=%d at local(%.2f %.2f)\n", wn ? wsum / wn : 0, bn ? bottomV / bn : 0, bn, worst,
-                wp ? wp->localPosition().x : 0, wp ? wp->localPosition().z : 0);
         }
-        for (auto* p : tank->getComponentsInChildren<Contact_Probe>()) {
-            if (getenv("CP")) std::printf("      %-16s imp/step=%7.1f slip=%5.2f n=%d %s\n", p->node().name().c_str(), p->n ? p->impulse / p->n : 0, p->n ? p->slip / p->n : 0, p->n, p->others.c_str());
-            p->impulse = p->slip = 0; p->n = 0; p->others.clear();
-        }
-        if (getenv("HF")) for (auto* h : tank->getComponentsInChildren<HingeJoint>())
-            if (h->node().name().rfind("TrackBelt", 0) != 0 && h->node().name().find("_R") == std::string::npos)
-                std::printf("      hinge %-16s F=(%7.0f %7.0f %7.0f) angle=%6.1f\n", h->node().name().c_str(), h->currentForce().x, h->currentForce().y, h->currentForce().z, h->angle());
-        std::printf("   beltF=%7.0f n=%d gap=%.3f\n", maxF, n, maxGap);
-        std::printf("%-10s t=%5.2f pos=(%6.2f %6.2f %6.2f) vel=(%6.2f %6.2f %6.2f) euler=(%6.1f %6.1f %6.1f) joints=%zu\n",
-                    what, Time::time(), p.x, p.y, p.z, v.x, v.y, v.z, e.x, e.y, e.z,
-                    tank->getComponentsInChildren<HingeJoint>().size());
+        return worst;
     }
 };
 
-TEST_F(PgProbe, Drive) {
-    spawn(getenv("STATIC") ? content::TrackKind::Static : content::TrackKind::Belt);
-    for (int i = 0; i < 10; ++i) { engine->runSeconds(0.2f); report("settle"); }
+struct TankDrive : TankOnGround, ::testing::WithParamInterface<TrackKind> {};
+
+std::string kindName(const ::testing::TestParamInfo<TrackKind>& info) {
+    return info.param == TrackKind::Belt ? "Belt" : "Static";
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Tracks, TankDrive, ::testing::Values(TrackKind::Belt, TrackKind::Static), kindName);
+
+// "Its straight line": once up to speed the tank runs on a straight line (through where it is at 3 s and
+// at 10 s), and its heading stays close to where it was pointed.
+TEST_P(TankDrive, ForwardSettlesNearTopSpeedOnItsLine) {
+    spawn(GetParam());
+    const float startHeading = heading();
     key("w", true);
-    for (int i = 0; i < 20; ++i) { engine->runSeconds(0.5f); report("forward"); }
-    key("w", false);
-    for (int i = 0; i < 6; ++i) { engine->runSeconds(0.5f); report("stop"); }
+    std::vector<Vec3> path;
+    float slowest = 1e9f, fastest = 0;
+    for (int i = 0; i < 100; ++i) {  // 10 s
+        engine->runSeconds(0.1f);
+        if (i >= 29) path.push_back(position());
+        if (i >= 70) slowest = std::min(slowest, speed()), fastest = std::max(fastest, speed());
+    }
+    EXPECT_GT(slowest, 0.85f * drive->Max_Speed);
+    EXPECT_LT(fastest, 1.15f * drive->Max_Speed);
+    const Vec3 a = path.front(), b = path.back();
+    Vec3 along = b - a;
+    along.y = 0;
+    ASSERT_GT(along.magnitude(), 50);
+    along = along.normalized();
+    float worstOffLine = 0;
+    for (const Vec3& p : path) {
+        Vec3 d = p - a;
+        worstOffLine = std::max(worstOffLine, std::fabs(d.x * along.z - d.z * along.x));
+    }
+    EXPECT_LT(worstOffLine, 1.0f);
+    EXPECT_LT(std::fabs(mathf::deltaAngle(startHeading, heading())), 3);
+    EXPECT_TRUE(allFinite());
+}
+
+TEST_P(TankDrive, SidewaysKeyAlonePivotsOnTheSpot) {
+    spawn(GetParam());
+    const Vec3 start = position();
+    float lastHeading = heading(), turned = 0;
     key("d", true);
-    for (int i = 0; i < 10; ++i) { engine->runSeconds(0.5f); report("pivot"); }
-    key("d", false);
+    float worstDrift = 0;
+    for (int i = 0; i < 40; ++i) {  // 4 s
+        engine->runSeconds(0.1f);
+        Vec3 d = position() - start;
+        worstDrift = std::max(worstDrift, std::sqrt(d.x * d.x + d.z * d.z));
+        turned += mathf::deltaAngle(lastHeading, heading());
+        lastHeading = heading();
+    }
+    EXPECT_LT(worstDrift, 1.0f);
+    // "d" turns the tank to the right: its heading grows.
+    EXPECT_GT(turned, 90);
+    EXPECT_TRUE(allFinite());
+}
+
+TEST_P(TankDrive, ReleasingTheKeysStopsAndTheParkingBrakeHolds) {
+    spawn(GetParam());
+    key("w", true);
+    engine->runSeconds(4);
+    ASSERT_GT(speed(), 5);
+    key("w", false);
+    engine->runSeconds(5);
+    EXPECT_TRUE(drive->Parking_Brake);
+    EXPECT_LT(speed(), 0.1f);
+    const Vec3 parked = position();
+    engine->runSeconds(4);
+    EXPECT_LT(Vec3::distance(position(), parked), 0.05f);
+    EXPECT_TRUE(allFinite());
+}
+
+namespace {
+
+struct TankOnRamp : TankOnGround, ::testing::WithParamInterface<float> {
+    static constexpr float kFoot = 30;    // the ramp's foot, ahead of the tank: a run-up to top speed
+    static constexpr float kLength = 16;  // along the slope
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Slopes, TankOnRamp, ::testing::Values(17.5f, 35.0f),
+                         [](const auto& info) { return info.param < 20 ? "Gentle" : "Steep"; });
+
+// With the slope limiter the torque falls to half at 17.5 degrees, about what holds the tank on that slope,
+// so it climbs on its run-up; at 35 degrees the torque and the drive orders fall to nothing.
+TEST_P(TankOnRamp, SlopeLimiterClimbsTheGentleRampButNotTheSteepOne) {
+    const float angle = GetParam();
+    content::addRamp(*engine, "Ramp", {0, 0, kFoot}, angle, kLength, 8);
+    spawn(TrackKind::Belt, true);
+    const float height = kLength * std::sin(angle * mathf::kDeg2Rad);
+    const float topZ = kFoot + kLength * std::cos(angle * mathf::kDeg2Rad);
+    key("w", true);
+    float highest = 0;
+    bool onTop = false;
+    for (int i = 0; i < 120; ++i) {  // 12 s
+        engine->runSeconds(0.1f);
+        highest = std::max(highest, position().y);
+        onTop = onTop || (position().z > topZ + 1 && position().y > height);
+    }
+    if (angle < 20) {
+        EXPECT_TRUE(onTop) << "reached " << highest << " of " << height;
+    } else {
+        EXPECT_FALSE(onTop);
+        EXPECT_LT(highest, 0.5f * height) << "climbed to " << highest;
+    }
+    EXPECT_TRUE(allFinite());
+}
+
+// A minute of mixed driving: forward, pivots both ways, reverse, turns while driving, stops.
+TEST_F(TankOnGround, BeltSurvivesAMinuteOfDrivingInOrder) {
+    spawn(TrackKind::Belt);
+    const size_t joints = tank->getComponentsInChildren<HingeJoint>().size();
+    struct Leg {
+        const char* keys;
+        float seconds;
+    };
+    const Leg legs[] = {{"w", 8}, {"d", 4}, {"w", 6}, {"wa", 6}, {"", 3}, {"s", 5}, {"a", 5}, {"wd", 8},
+                        {"sd", 4}, {"w", 6}, {"", 5}};
+    float worstStretch = 0;
+    for (const Leg& leg : legs) {
+        for (const char* k = leg.keys; *k; ++k) key(std::string(1, *k).c_str(), true);
+        for (float t = 0; t < leg.seconds; t += 0.5f) {
+            engine->runSeconds(0.5f);
+            worstStretch = std::max(worstStretch, worstLinkStretch());
+            ASSERT_TRUE(allFinite()) << "at leg '" << leg.keys << "'";
+        }
+        for (const char* k = leg.keys; *k; ++k) key(std::string(1, *k).c_str(), false);
+    }
+    EXPECT_EQ(Joint_Break_Counter::breaks, 0);
+    EXPECT_EQ(tank->getComponentsInChildren<HingeJoint>().size(), joints);
+    EXPECT_LT(worstStretch, 1.5f);
+    EXPECT_GT(worstStretch, 0.9f);  // the belt is there at all
 }

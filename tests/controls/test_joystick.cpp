@@ -102,6 +102,12 @@ TEST_F(Joystick, KnobFollowsTheFingerInsideItsTravel) {
     EXPECT_NEAR(knob().y, stick->guiBoundary.min.y, 1e-3f);
     EXPECT_EQ(knob().width, 192);
     EXPECT_EQ(Tank_Joystick::position, (Vec2{1, -1}));
+    // Lifting on the knob and at once tapping it again latches it again.
+    move(centre + Vec2{24, 0});
+    up(centre + Vec2{24, 0});
+    down(centre + Vec2{24, 0});
+    EXPECT_EQ(stick->lastFingerId, 0);
+    EXPECT_NEAR(Tank_Joystick::position.x, 0.25f, 1e-4f);
 }
 
 TEST_F(Joystick, FingerOffTheKnobIsIgnoredUntilItSlidesOn) {

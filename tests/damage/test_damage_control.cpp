@@ -1,19 +1,16 @@
-#include <gtest/gtest.h>
-#include <algorithm>
-#include <string>
-#include <vector>
 #include "content/effects.hpp"
 #include "content/medium_tank.hpp"
-#include "drive/create_roadwheel.hpp"
-#include "drive/create_trackbelt.hpp"
 #include "core/main_body_setting.hpp"
-#include "platform/core/templates.hpp"
 #include "core/stabilizer.hpp"
+#include "core/tank_id_control.hpp"
 #include "core/tank_messages.hpp"
 #include "damage/damage_control.hpp"
 #include "damage/wreck_obstacle.hpp"
+#include "drive/create_roadwheel.hpp"
+#include "drive/create_trackbelt.hpp"
 #include "drive/drive_wheel.hpp"
 #include "drive/track_damage_hook.hpp"
+#include "platform/core/templates.hpp"
 #include "platform/math/mathf.hpp"
 #include "platform/physics/physics.hpp"
 #include "tests/test_support.hpp"
@@ -21,6 +18,10 @@
 #include "weapons/cannon_fire.hpp"
 #include "weapons/turret_finishing.hpp"
 #include "weapons/turret_horizontal.hpp"
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace eng;
 using testing_support::EngineTest;
@@ -77,7 +78,7 @@ std::vector<std::string> heardAt(const std::string& nodeName) {
 struct DamageTest : EngineTest {
     Node* root = nullptr;
     Node* body = nullptr;
-    Node* gear = nullptr;  // a running-gear parent: turned 90 degrees about z, local y > 0 is the left side
+    Node* gear = nullptr; // a running-gear parent: turned 90 degrees about z, local y > 0 is the left side
     Damage_Control_CS* bodyDamage = nullptr;
 
     void SetUp() override {
@@ -92,7 +93,8 @@ struct DamageTest : EngineTest {
         rb->setMass(1000);
         rb->setIsKinematic(true);
         body->addComponent<BoxCollider>()->setSize({3, 1, 6});
-        body->addComponent<Message_Probe>();  // ahead of the damage part: it notes a message before the cascade
+        body->addComponent<Message_Probe>(); // ahead of the damage part: it notes a message before the
+                                             // cascade
         bodyDamage = body->addComponent<Damage_Control_CS>();
         bodyDamage->Type = Damage_Control_CS::kMainBody;
         gear = make("Gear", body);
@@ -180,12 +182,12 @@ struct TurretDamage : DamageTest {
         wheelL = wheel("RoadWheel_L_1", 0);
         wheelR = wheel("RoadWheel_R_1", 1);
         announceBody();
-        engine->frame();  // assembly: Complete_Turret reaches the turret, cannon and barrel parts
+        engine->frame(); // assembly: Complete_Turret reaches the turret, cannon and barrel parts
     }
 };
 
 TEST_F(TurretDamage, PenetratedTurretComesOffAndSilencesItsGuns) {
-    bodyDamage->Turret_Number = 2;  // the tank survives losing this turret
+    bodyDamage->Turret_Number = 2; // the tank survives losing this turret
     Damage_Control_CS* turret = damageOf(turretPart);
     ASSERT_EQ(turret->Parent_Transform.get(), turretBase);
     EXPECT_FALSE(turret->Breaker(turret->Sub_Durability - 1));
@@ -216,7 +218,7 @@ TEST_F(TurretDamage, PenetratedTurretComesOffAndSilencesItsGuns) {
     EXPECT_FALSE(barrelPartRef);
     EXPECT_FALSE(turretRef);
     EXPECT_FALSE(armourRef);
-    EXPECT_TRUE(bodyArmourRef);  // the hull's armour is not the turret's
+    EXPECT_TRUE(bodyArmourRef); // the hull's armour is not the turret's
 
     // A free body of its own: it falls while the (kinematic) hull stays.
     Physics::setGravity({0, -9.81f, 0});
@@ -232,7 +234,7 @@ TEST_F(TurretDamage, ApShellAboveDurabilityTakesTheTurretOff) {
     auto* gen = muzzle->addComponent<Bullet_Generator_CS>();
     gen->Receive_Current_ID(0);
     engine->frame();
-    muzzle->broadcast(tank::msg::Fire_Linkage, 1);  // 5 kg at 250: 156 250 against 130 000
+    muzzle->broadcast(tank::msg::Fire_Linkage, 1); // 5 kg at 250: 156 250 against 130 000
     engine->runSeconds(0.3f);
     EXPECT_NE(turretBase->getComponent<RigidBody>(), nullptr);
     EXPECT_EQ(heardAt("TurretProbe"), (std::vector<std::string>{"Turret_Linkage"}));
@@ -241,15 +243,19 @@ TEST_F(TurretDamage, ApShellAboveDurabilityTakesTheTurretOff) {
 struct GunPartDamage : TurretDamage, ::testing::WithParamInterface<bool> {};
 
 TEST_P(GunPartDamage, PenetrationBreaksTheWholeTurretAndWithItTheTank) {
+    root->addComponent<Tank_ID_Control_CS>();
+    engine->frame();
     Node* gun = GetParam() ? barrelPart : cannonPart;
     Damage_Control_CS* d = damageOf(gun);
-    EXPECT_EQ(d->Parent_Transform.get(), cannonBase);  // a barrel looks through its barrel base
+    EXPECT_EQ(d->Parent_Transform.get(), cannonBase); // a barrel looks through its barrel base
     EXPECT_EQ(d->Cannon_Fire_Script.get(), cannon);
     EXPECT_TRUE(d->Breaker(d->Durability));
     EXPECT_FALSE(damageOf(turretPart)->Live_Flag);
-    EXPECT_FALSE(bodyDamage->Live_Flag);  // one turret: its loss ends the tank
-    EXPECT_EQ(heardAt("MainBody"), (std::vector<std::string>{"Reduce_Turret_Number", "Turret_Broken", "Wheel_Linkage:0",
-                                                             "Wheel_Linkage:1", "MainBody_Linkage"}));
+    EXPECT_FALSE(bodyDamage->Live_Flag); // one turret: its loss ends the tank
+    EXPECT_EQ(root->tag(), "Finish");
+    EXPECT_EQ(heardAt("MainBody"),
+              (std::vector<std::string>{"Reduce_Turret_Number", "Turret_Broken", "Wheel_Linkage:0",
+                                        "Wheel_Linkage:1", "MainBody_Linkage"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(CannonAndBarrel, GunPartDamage, ::testing::Values(false, true));
@@ -258,8 +264,9 @@ TEST_F(TurretDamage, MainBodyCascadeRunsInOrderAndCountsTheTurretOnce) {
     bodyDamage->Carving_Flag = true;
     Ref<Node> bodyArmourRef = bodyArmour;
     EXPECT_TRUE(bodyDamage->Breaker(bodyDamage->Durability));
-    EXPECT_EQ(heardAt("MainBody"), (std::vector<std::string>{"Turret_Broken", "Reduce_Turret_Number",
-                                                             "Wheel_Linkage:0", "Wheel_Linkage:1", "MainBody_Linkage"}));
+    EXPECT_EQ(heardAt("MainBody"),
+              (std::vector<std::string>{"Turret_Broken", "Reduce_Turret_Number", "Wheel_Linkage:0",
+                                        "Wheel_Linkage:1", "MainBody_Linkage"}));
     // The turret broken by Turret_Broken tears down before the wheels lock; its count reaches a dead body.
     EXPECT_LT(heardIndex("TurretProbe:Turret_Linkage"), heardIndex("MainBody:Wheel_Linkage:0"));
     EXPECT_GT(heardIndex("TurretProbe:Turret_Linkage"), heardIndex("MainBody:Reduce_Turret_Number"));
@@ -292,10 +299,10 @@ TEST_F(TurretDamage, ArmourPassesItsPenetrationToThePartItCovers) {
 
 TEST_F(TurretDamage, TurretCountAndChildTurrets) {
     bodyDamage->Turret_Number = 2;
-    turretBase->broadcast(tank::msg::Child_Turret);  // this turret now stands on another one
+    turretBase->broadcast(tank::msg::Child_Turret); // this turret now stands on another one
     EXPECT_TRUE(damageOf(turretPart)->Child_Turret_Flag);
     damageOf(turretPart)->Penetration();
-    EXPECT_EQ(bodyDamage->Turret_Number, 2);  // child turrets do not count
+    EXPECT_EQ(bodyDamage->Turret_Number, 2); // child turrets do not count
     EXPECT_TRUE(heardAt("MainBody").empty());
 
     body->send(tank::msg::Reduce_Turret_Number);
@@ -315,19 +322,22 @@ TEST_F(TurretDamage, SubDurabilityJamsOnceWithASmokeThatLastsTheJam) {
     Damage_Control_CS* t = damageOf(turretPart);
     EXPECT_FALSE(t->Breaker(t->Sub_Durability - 1));
     EXPECT_FALSE(traverse->Trouble_Flag);
-    for (Case c : {Case{turretPart, &traverse->Trouble_Flag, turretBase}, Case{cannonPart, &cannon->Trouble_Flag, cannonBase}}) {
+    for (Case c : {Case{turretPart, &traverse->Trouble_Flag, turretBase},
+                   Case{cannonPart, &cannon->Trouble_Flag, cannonBase}}) {
         Damage_Control_CS* d = damageOf(c.Damage_Part);
         EXPECT_FALSE(d->Breaker(d->Sub_Durability)) << c.Damage_Part->name();
-        EXPECT_FALSE(d->Breaker(d->Durability - 1)) << c.Damage_Part->name();  // no second jam, no second smoke
+        // A second hit during the jam neither extends it nor makes a second smoke.
+        EXPECT_FALSE(d->Breaker(d->Durability - 1)) << c.Damage_Part->name();
         EXPECT_TRUE(*c.Trouble_Flag) << c.Damage_Part->name();
         EXPECT_TRUE(d->Live_Flag) << c.Damage_Part->name();
         int smokes = 0;
-        for (const auto& ch : c.Effect_Parent->children()) smokes += ch->name() == jamTemplate->name();
+        for (const auto& ch : c.Effect_Parent->children())
+            smokes += ch->name() == jamTemplate->name();
         EXPECT_EQ(smokes, 1) << c.Damage_Part->name();
     }
     engine->runSeconds(19.5f);
     EXPECT_TRUE(traverse->Trouble_Flag);
-    EXPECT_NE(turretBase->find(jamTemplate->name()), nullptr);  // the smoke loops on while the jam lasts
+    EXPECT_NE(turretBase->find(jamTemplate->name()), nullptr); // the smoke loops on while the jam lasts
     engine->runSeconds(0.6f);
     EXPECT_FALSE(traverse->Trouble_Flag);
     EXPECT_FALSE(cannon->Trouble_Flag);
@@ -363,21 +373,21 @@ struct TrackDamage : DamageTest {
     static constexpr int kPieces = 4;
     Node* track = nullptr;
     std::vector<Node*> left, right;
-    Node* subJointL = nullptr;
-    Node* subJointR = nullptr;
+    Ref<Node> subJointL, subJointR;  // removed with their side
     Node* wheelL = nullptr;
     Node* wheelR = nullptr;
 
     void SetUp() override {
         DamageTest::SetUp();
-        track = make("Track", body);  // a running-gear parent: the pieces' grandparent is the main body
+        track = make("Track", body); // a running-gear parent: the pieces' grandparent is the main body
         track->setLocalPosition(gear->localPosition());
         track->setLocalRotation(gear->localRotation());
         make("TrackProbe", track)->addComponent<Message_Probe>();
         for (int side = 0; side < 2; ++side) {
             auto& pieces = side == 0 ? left : right;
             for (int n = 1; n <= kPieces; ++n) {
-                Node* p = make(std::string("TrackBelt_") + (side == 0 ? "L_" : "R_") + std::to_string(n), track);
+                Node* p =
+                    make(std::string("TrackBelt_") + (side == 0 ? "L_" : "R_") + std::to_string(n), track);
                 p->setLocalPosition({-1.5f, side == 0 ? 1.4f : -1.4f, n * 0.5f});
                 p->addComponent<RigidBody>()->setMass(30);
                 p->addComponent<BoxCollider>()->setSize({0.3f, 0.3f, 0.3f});
@@ -403,33 +413,42 @@ struct TrackDamage : DamageTest {
 
     // The whole left side is released; the right side is untouched.
     void expectLeftSideDropped() {
-        EXPECT_EQ(heardAt("TrackProbe"), (std::vector<std::string>{"Track_Linkage:0", "SubJoint_Linkage:0",
-                                                                  "Interpolation_Linkage:0", "Wheel_Linkage:0"}));
-        for (Node* p : left) EXPECT_FALSE(damageOf(p)->Live_Flag) << p->name();
-        for (Node* p : right) EXPECT_TRUE(damageOf(p)->Live_Flag) << p->name();
-        Ref<Node> jl = subJointL, jr = subJointR;
+        EXPECT_EQ(heardAt("TrackProbe"),
+                  (std::vector<std::string>{"Track_Linkage:0", "SubJoint_Linkage:0",
+                                            "Interpolation_Linkage:0", "Wheel_Linkage:0"}));
+        for (Node* p : left)
+            EXPECT_FALSE(damageOf(p)->Live_Flag) << p->name();
+        for (Node* p : right)
+            EXPECT_TRUE(damageOf(p)->Live_Flag) << p->name();
         engine->frame();
-        EXPECT_FALSE(jl);
-        EXPECT_TRUE(jr);
+        EXPECT_FALSE(subJointL);
+        EXPECT_TRUE(subJointR);
         EXPECT_EQ(wheelL->getComponent<Drive_Wheel_CS>(), nullptr);
-        EXPECT_NE(wheelR->getComponent<Drive_Wheel_CS>(), nullptr);  // the right side still drives
-        for (Node* p : left) EXPECT_EQ(p->getComponent<Stabilizer_CS>(), nullptr) << p->name();
+        EXPECT_NE(wheelR->getComponent<Drive_Wheel_CS>(), nullptr); // the right side still drives
+        for (Node* p : left)
+            EXPECT_EQ(p->getComponent<Stabilizer_CS>(), nullptr) << p->name();
 
         std::vector<Ref<Node>> leftRefs(left.begin(), left.end());
         engine->runSeconds(1.05f);
-        for (Node* p : left) EXPECT_EQ(p->parent(), nullptr) << p->name();
-        for (Node* p : right) EXPECT_EQ(p->parent(), track) << p->name();
+        for (Node* p : left)
+            EXPECT_EQ(p->parent(), nullptr) << p->name();
+        for (Node* p : right)
+            EXPECT_EQ(p->parent(), track) << p->name();
         engine->runSeconds(20.2f);
-        for (const Ref<Node>& p : leftRefs) EXPECT_FALSE(p);
-        for (Node* p : right) EXPECT_FALSE(p->going()) << p->name();
+        for (const Ref<Node>& p : leftRefs)
+            EXPECT_FALSE(p);
+        for (Node* p : right)
+            EXPECT_FALSE(p->going()) << p->name();
     }
 };
 
 TEST_F(TrackDamage, HookSidesThePiecesAndSubJointsByTheirPlace) {
-    for (Node* p : left) EXPECT_EQ(damageOf(p)->Direction, 0) << p->name();
-    for (Node* p : right) EXPECT_EQ(damageOf(p)->Direction, 1) << p->name();
-    EXPECT_EQ(damageOf(subJointL)->Direction, 0);
-    EXPECT_EQ(damageOf(subJointR)->Direction, 1);
+    for (Node* p : left)
+        EXPECT_EQ(damageOf(p)->Direction, 0) << p->name();
+    for (Node* p : right)
+        EXPECT_EQ(damageOf(p)->Direction, 1) << p->name();
+    EXPECT_EQ(damageOf(subJointL.get())->Direction, 0);
+    EXPECT_EQ(damageOf(subJointR.get())->Direction, 1);
 }
 
 TEST_F(TrackDamage, ShotPieceDropsItsSideAndLocksItsWheels) {
@@ -446,16 +465,19 @@ TEST_F(TrackDamage, JointTornBySimulationDropsItsSideLikeAShot) {
     auto* weak = left[1]->getComponent<HingeJoint>();
     weak->setConnectedBody(nullptr);
     weak->setBreakForce(1);
-    for (int i = 0; i < 5 && heardAt("TrackProbe").empty(); ++i) engine->frame();
+    for (int i = 0; i < 5 && heardAt("TrackProbe").empty(); ++i)
+        engine->frame();
     EXPECT_EQ(left[1]->getComponent<HingeJoint>(), nullptr);
     expectLeftSideDropped();
 }
 
 TEST_F(TrackDamage, SubJointHitPenetratesButBreaksNothing) {
-    EXPECT_TRUE(damageOf(subJointL)->Breaker(damageOf(subJointL)->Durability));
+    Damage_Control_CS* joint = damageOf(subJointL.get());
+    EXPECT_TRUE(joint->Breaker(joint->Durability));
     engine->frame();
     EXPECT_TRUE(Message_Probe::heard.empty());
-    for (Node* p : left) EXPECT_TRUE(damageOf(p)->Live_Flag);
+    for (Node* p : left)
+        EXPECT_TRUE(damageOf(p)->Live_Flag);
 }
 
 // ---------- static track ----------
@@ -501,12 +523,12 @@ TEST_F(StaticTrackDamage, BrokenColliderLoosensItsSideOnly) {
     EXPECT_EQ(damageOf(colliderR)->Direction, 1);
     Ref<Node> l1 = colliderL, l2 = colliderL2, r = colliderR;
     EXPECT_TRUE(damageOf(colliderL)->Breaker(damageOf(colliderL)->Durability));
-    damageOf(colliderL)->Penetration();  // a second hit before the node has gone tears nothing again
+    damageOf(colliderL)->Penetration(); // a second hit before the node has gone tears nothing again
     EXPECT_EQ(heardAt("TrackBelt_L_1"),
               (std::vector<std::string>{"Wheel_Linkage_for_StaticTrack:0", "StaticTrack_Linkage",
                                         "Destroy_StaticTrack_Collider:0"}));
-    EXPECT_EQ(heardAt("TrackBelt_R_1"),
-              (std::vector<std::string>{"Wheel_Linkage_for_StaticTrack:0", "Destroy_StaticTrack_Collider:0"}));
+    EXPECT_EQ(heardAt("TrackBelt_R_1"), (std::vector<std::string>{"Wheel_Linkage_for_StaticTrack:0",
+                                                                  "Destroy_StaticTrack_Collider:0"}));
     EXPECT_EQ(wheelL->getComponent<RigidBody>()->angularDrag(), mathf::kInfinity);
     EXPECT_TRUE(wheelL->getComponent<MeshCollider>()->enabled());
     EXPECT_FALSE(wheelR->getComponent<MeshCollider>()->enabled());
@@ -516,7 +538,7 @@ TEST_F(StaticTrackDamage, BrokenColliderLoosensItsSideOnly) {
     EXPECT_TRUE(r);
     EXPECT_EQ(wheelL->getComponent<Drive_Wheel_CS>(), nullptr);
     EXPECT_EQ(wheelL->getComponent<SphereCollider>(), nullptr);
-    EXPECT_NE(wheelL->getComponent<Stabilizer_CS>(), nullptr);  // only the drive goes with a static track
+    EXPECT_NE(wheelL->getComponent<Stabilizer_CS>(), nullptr); // only the drive goes with a static track
     EXPECT_NE(wheelR->getComponent<Drive_Wheel_CS>(), nullptr);
     EXPECT_NE(wheelR->getComponent<SphereCollider>(), nullptr);
 }
@@ -539,7 +561,8 @@ TEST_F(AssembledTank, BuildersMarkEveryPartWithItsTypeSideAndDurability) {
         while (!stack.empty()) {
             Node* n = stack.back();
             stack.pop_back();
-            for (const auto& ch : n->children()) stack.push_back(ch.get());
+            for (const auto& ch : n->children())
+                stack.push_back(ch.get());
             auto* d = n->getComponent<Damage_Control_CS>();
             const std::string& name = n->name();
             const int side = name.find("_L") != std::string::npos ? 0 : 1;
@@ -547,13 +570,15 @@ TEST_F(AssembledTank, BuildersMarkEveryPartWithItsTypeSideAndDurability) {
                 ++pieces;
                 EXPECT_EQ(d->Type, Damage_Control_CS::kTrackPiece) << name;
                 EXPECT_EQ(d->Direction, side) << name;
-                EXPECT_EQ(d->Durability, n->parent()->getComponent<Create_TrackBelt_CS>()->Track_Durability) << name;
+                EXPECT_EQ(d->Durability, n->parent()->getComponent<Create_TrackBelt_CS>()->Track_Durability)
+                    << name;
             } else if (name.rfind("RoadWheel_", 0) == 0) {
                 ASSERT_NE(d, nullptr) << name;
                 ++wheels;
                 EXPECT_EQ(d->Type, Damage_Control_CS::kRoadWheel) << name;
                 EXPECT_EQ(d->Direction, side) << name;
-                EXPECT_EQ(d->Durability, n->parent()->getComponent<Create_RoadWheel_CS>()->Wheel_Durability) << name;
+                EXPECT_EQ(d->Durability, n->parent()->getComponent<Create_RoadWheel_CS>()->Wheel_Durability)
+                    << name;
             } else if (d && d->Type == Damage_Control_CS::kStaticTrackCollider) {
                 ++staticColliders;
                 ASSERT_TRUE(d->Linked_Transform) << name;
@@ -561,8 +586,10 @@ TEST_F(AssembledTank, BuildersMarkEveryPartWithItsTypeSideAndDurability) {
             }
         }
         EXPECT_GT(wheels, 0);
-        if (kind == content::TrackKind::Belt) EXPECT_GT(pieces, 0);
-        else EXPECT_EQ(staticColliders, 2);
+        if (kind == content::TrackKind::Belt)
+            EXPECT_GT(pieces, 0);
+        else
+            EXPECT_EQ(staticColliders, 2);
     }
 }
 

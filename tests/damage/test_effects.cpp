@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-#include <string>
 #include "content/effects.hpp"
 #include "core/tank_messages.hpp"
 #include "damage/flare_control.hpp"
@@ -9,6 +7,8 @@
 #include "platform/core/templates.hpp"
 #include "platform/render/camera.hpp"
 #include "tests/test_support.hpp"
+#include <gtest/gtest.h>
+#include <string>
 
 using namespace eng;
 using testing_support::EngineTest;
@@ -34,17 +34,17 @@ struct Effects : EngineTest {
 };
 
 TEST_F(Effects, EveryEffectFlashesAndGoesOnlyWhenParticlesAndSoundAreDone) {
-    for (std::string_view path : {content::effects::kMuzzleFire, content::effects::kAPImpact,
-                                  content::effects::kRicochet, content::effects::kHEExplosion,
-                                  content::effects::kTurretDamageSmoke}) {
-        Node* fx = spawn(path, {0, 0, 10});
+    for (std::string_view path :
+         {content::effects::kMuzzleFire, content::effects::kAPImpact, content::effects::kRicochet,
+          content::effects::kHEExplosion, content::effects::kTurretDamageSmoke}) {
+        Node* fx = spawn(path, {0, 0, 250}); // far enough for a low pitch, which makes the sound last longer
         auto* light = fx->getComponent<Light>();
         auto* source = fx->getComponent<AudioSource>();
         auto* control = fx->getComponent<Particle_Control_CS>();
         ASSERT_TRUE(light && source && control && fx->getComponent<ParticleEmitter>()) << path;
         EXPECT_EQ(light->type, LightType::Point) << path;
         ASSERT_NE(source->clip(), nullptr) << path;
-        EXPECT_FALSE(source->isPlaying()) << path;  // the sound waits for its travel time
+        EXPECT_FALSE(source->isPlaying()) << path; // the sound waits for its travel time
 
         engine->frame();
         EXPECT_TRUE(light->enabled()) << path;
@@ -53,15 +53,19 @@ TEST_F(Effects, EveryEffectFlashesAndGoesOnlyWhenParticlesAndSoundAreDone) {
 
         // What the node's next update sees is what the last frame left behind.
         Ref<Node> alive = fx;
-        bool stopped = false, soundPending = true;
+        bool stopped = false, soundPending = true, sounding = true, heard = false;
         for (int i = 0; i < 60 * 60 && alive; ++i) {
             stopped = control->This_ParticleSystem->isStopped();
             soundPending = control->Flag_Playing;
+            sounding = source->isPlaying();
+            heard |= sounding;
             engine->frame();
         }
         EXPECT_FALSE(alive) << path;
+        EXPECT_TRUE(heard) << path;
         EXPECT_TRUE(stopped) << path;
         EXPECT_FALSE(soundPending) << path;
+        EXPECT_FALSE(sounding) << path; // never cut off
     }
 }
 
@@ -131,16 +135,19 @@ TEST_F(Effects, FlareRisesInHalfASecondAndFadesOverItsLifetime) {
     EXPECT_FLOAT_EQ(control->Target_Intensity, 2);
     EXPECT_FLOAT_EQ(light->intensity, 0);
 
-    for (int cycle = 0; cycle < 2; ++cycle) {  // and again after the next random wait
+    for (int cycle = 0; cycle < 2; ++cycle) { // and again after the next random wait
         int waited = 0;
-        while (!control->Work_Flag && waited < 11 * 60) engine->frame(), ++waited;
+        while (!control->Work_Flag && waited < 11 * 60)
+            engine->frame(), ++waited;
         ASSERT_TRUE(control->Work_Flag);
         EXPECT_GE(waited * kFrame, Flare_Control_CS::kMinInterval - 2 * kFrame);
         EXPECT_TRUE(emitter->isEmitting());
         int rising = 0, fading = 0;
-        while (control->Phase_Flag && rising < 60 * 60) engine->frame(), ++rising;
+        while (control->Phase_Flag && rising < 60 * 60)
+            engine->frame(), ++rising;
         EXPECT_FLOAT_EQ(light->intensity, 2);
-        while (control->Work_Flag && fading < 60 * 60) engine->frame(), ++fading;
+        while (control->Work_Flag && fading < 60 * 60)
+            engine->frame(), ++fading;
         EXPECT_FLOAT_EQ(light->intensity, 0);
         EXPECT_NEAR(rising * kFrame, 0.5f, 2 * kFrame);
         EXPECT_NEAR(fading * kFrame, 2.5f, 2 * kFrame);

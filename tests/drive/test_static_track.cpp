@@ -1,7 +1,5 @@
 // The static track: belt speed from the reference wheels, sliding, anchored and dynamic pieces, the
 // break-up into hinged pieces, and the set-up that turns a physical belt into a static one.
-#include <cmath>
-#include <map>
 #include "core/main_body_setting.hpp"
 #include "core/stabilizer.hpp"
 #include "core/tank_messages.hpp"
@@ -13,6 +11,8 @@
 #include "platform/physics/physics.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "tests/test_support.hpp"
+#include <cmath>
+#include <map>
 
 using namespace eng;
 
@@ -22,7 +22,9 @@ namespace {
 class Track_Listener : public ComponentOf<Track_Listener> {
 public:
     Ref<Static_Track_CS> track;
-    static void describe(ClassBuilder<Track_Listener>& c) { c.message("Get_Static_Track", &Track_Listener::Take); }
+    static void describe(ClassBuilder<Track_Listener>& c) {
+        c.message("Get_Static_Track", &Track_Listener::Take);
+    }
     void Take(Static_Track_CS* t) { track = t; }
 };
 
@@ -111,7 +113,7 @@ TEST_F(StaticTrack, ParentMeasuresItsReferenceWheelsAndIntroducesItself) {
     EXPECT_EQ(parent->Reference_L.get(), refL);
     EXPECT_EQ(parent->Reference_R.get(), refR);
     EXPECT_NEAR(parent->Reference_Radius_L, 0.4f, 1e-4f);
-    EXPECT_NEAR(parent->Rate_Ang_L, 360 / (0.4f * 6.28f / 0.3f), 1e-3f);  // about 43 degrees per piece
+    EXPECT_NEAR(parent->Rate_Ang_L, 360 / (0.4f * 6.28f / 0.3f), 1e-3f); // about 43 degrees per piece
     EXPECT_EQ(listener->track.get(), parent);
     EXPECT_EQ(piece(left[0])->Number_of_Pieces, kPerSide);
     EXPECT_TRUE(piece(left[0])->Direction);
@@ -124,7 +126,8 @@ TEST_F(StaticTrack, ParentMeasuresItsReferenceWheelsAndIntroducesItself) {
 TEST_F(StaticTrack, MissingReferenceWheelIsReportedAndThatBeltStandsStill) {
     parent->Reference_Name_R = "RoadWheel_R_9";
     engine->frame();
-    EXPECT_TRUE(log->contains("'Right Reference Wheel' for Static_Track is not found. (Varnhold)", LogLevel::Warning));
+    EXPECT_TRUE(log->contains("'Right Reference Wheel' for Static_Track is not found. (Varnhold)",
+                              LogLevel::Warning));
     EXPECT_FALSE(log->contains("'Left Reference Wheel'"));
     turn(refR, 20);
     turn(refL, -10);
@@ -137,7 +140,7 @@ TEST_F(StaticTrack, BeltRateFollowsTheReferenceWheelAndWraps) {
     engine->frame();
     const float step = parent->Rate_Ang_L;
     struct Case {
-        float start, change, expected;  // change: fraction of one piece the wheel turns
+        float start, change, expected; // change: fraction of one piece the wheel turns
     };
     // Turning the wheel back (its angle falling) advances the rate.
     for (Case c : {Case{0.9f, 0.2f, 0.1f}, Case{0.1f, -0.2f, 0.9f}, Case{0.3f, 0.25f, 0.55f}}) {
@@ -157,7 +160,8 @@ TEST_F(StaticTrack, BeltRateFollowsTheReferenceWheelAndWraps) {
             Quat wantRot = Quat::slerp(t->Invisible_Ang, t->Rear_Script->Invisible_Ang, c.expected);
             EXPECT_LT(Quat::angle(left[i]->localRotation(), wantRot), 0.01f);
         }
-        for (Node* p : right) EXPECT_LT(Vec3::distance(p->localPosition(), piece(p)->Invisible_Pos), 1e-5f);
+        for (Node* p : right)
+            EXPECT_LT(Vec3::distance(p->localPosition(), piece(p)->Invisible_Pos), 1e-5f);
     }
     // A full piece's turn brings the belt back to where it was.
     parent->Rate_L = 0.4f;
@@ -180,12 +184,12 @@ TEST_F(StaticTrack, NothingMovesWhileTheTankIsUnseen) {
 
 TEST_F(StaticTrack, AnchorPieceRidesItsWheelAndItsDynamicNeighbourKeepsMidway) {
     engine->frame();
-    anchorWheel->setLocalPosition(anchorWheel->localPosition() + Vec3(0.1f, 0, 0));  // suspension travel
+    anchorWheel->setLocalPosition(anchorWheel->localPosition() + Vec3(0.1f, 0, 0)); // suspension travel
     engine->runFrames(2);
     auto* anchor = piece(left[5]);
     auto* dynamic = piece(left[6]);
     EXPECT_NEAR(anchor->Invisible_Pos.x, -0.4f, 1e-5f);
-    EXPECT_NEAR(left[5]->localPosition().x, -0.4f, 1e-5f);  // rate 0: at its base pose
+    EXPECT_NEAR(left[5]->localPosition().x, -0.4f, 1e-5f); // rate 0: at its base pose
     EXPECT_NEAR(anchor->Invisible_Pos.z, 0.15f, 1e-6f);
     EXPECT_NEAR(dynamic->Invisible_Pos.x, (-0.4f - 0.5f) * 0.5f, 1e-5f);
     EXPECT_NEAR(dynamic->Invisible_Pos.z, -0.15f, 1e-5f);
@@ -195,27 +199,36 @@ TEST_F(StaticTrack, AnchorPieceRidesItsWheelAndItsDynamicNeighbourKeepsMidway) {
     EXPECT_NEAR(mathf::deltaAngle(anchor->Invisible_Ang.eulerAngles().y, tilt), 0, 0.01f);
     EXPECT_NEAR(anchor->Invisible_Ang.eulerAngles().z, 270, 0.01f);
     // The right belt has no anchor and is untouched.
-    for (Node* p : right) EXPECT_NEAR(std::fabs(p->localPosition().x), 0.5f, 1e-6f);
+    for (Node* p : right)
+        EXPECT_NEAR(std::fabs(p->localPosition().x), 0.5f, 1e-6f);
 }
 
 TEST_F(StaticTrack, DisableAndDestroyTakesOnlyThatSidesPiecesNeverTheParent) {
     engine->frame();
     std::vector<Ref<Node>> leftRefs(left.begin(), left.end());
     track->broadcast(tank::msg::Disable_and_Destroy, true);
-    for (Node* p : left) EXPECT_FALSE(piece(p)->enabled());
-    for (Node* p : right) EXPECT_TRUE(piece(p)->enabled());
+    for (Node* p : left)
+        EXPECT_FALSE(piece(p)->enabled());
+    for (Node* p : right)
+        EXPECT_TRUE(piece(p)->enabled());
     EXPECT_TRUE(parent->enabled());
 
     engine->runSeconds(0.9f);
-    for (Node* p : left) EXPECT_EQ(p->parent(), track);
-    engine->runSeconds(0.2f);  // one second on: the pieces leave the track
-    for (Node* p : left) EXPECT_EQ(p->parent(), nullptr);
-    for (Node* p : right) EXPECT_EQ(p->parent(), track);
+    for (Node* p : left)
+        EXPECT_EQ(p->parent(), track);
+    engine->runSeconds(0.2f); // one second on: the pieces leave the track
+    for (Node* p : left)
+        EXPECT_EQ(p->parent(), nullptr);
+    for (Node* p : right)
+        EXPECT_EQ(p->parent(), track);
     engine->runSeconds(19.5f);
-    for (auto& r : leftRefs) EXPECT_TRUE(r);
-    engine->runSeconds(1);  // and are removed 20 seconds after that
-    for (auto& r : leftRefs) EXPECT_FALSE(r);
-    for (Node* p : right) EXPECT_TRUE(piece(p)->enabled());
+    for (auto& r : leftRefs)
+        EXPECT_TRUE(r);
+    engine->runSeconds(1); // and are removed 20 seconds after that
+    for (auto& r : leftRefs)
+        EXPECT_FALSE(r);
+    for (Node* p : right)
+        EXPECT_TRUE(piece(p)->enabled());
     EXPECT_FALSE(parent->going());
     EXPECT_EQ(track->childCount(), kPerSide);
 }
@@ -225,7 +238,8 @@ TEST_F(StaticTrack, BreakingASideTurnsItIntoAnOpenHingedChain) {
     engine->frame();
     parent->Rate_L = 0.4f;
     parent->Rate_R = 0.3f;
-    for (Node* p : left) piece(p)->Mass = 12;
+    for (Node* p : left)
+        piece(p)->Mass = 12;
     left[2]->send(tank::msg::StaticTrack_Linkage);
 
     EXPECT_EQ(parent->Rate_L, 0);
@@ -235,10 +249,10 @@ TEST_F(StaticTrack, BreakingASideTurnsItIntoAnOpenHingedChain) {
         ASSERT_NE(p->getComponent<RigidBody>(), nullptr) << i;
         EXPECT_EQ(p->getComponent<RigidBody>()->mass(), 12);
         EXPECT_TRUE(p->getComponent<BoxCollider>()->enabled());
-        EXPECT_FALSE(piece(p)->enabled());  // no longer placed by code
+        EXPECT_FALSE(piece(p)->enabled()); // no longer placed by code
         auto hinges = p->getComponents<HingeJoint>();
         if (i == 2) {
-            EXPECT_TRUE(hinges.empty());  // the break lies just ahead of the hit piece
+            EXPECT_TRUE(hinges.empty()); // the break lies just ahead of the hit piece
             continue;
         }
         ASSERT_EQ(hinges.size(), 1u) << i;
@@ -254,7 +268,8 @@ TEST_F(StaticTrack, BreakingASideTurnsItIntoAnOpenHingedChain) {
     // A second hit on the broken side adds nothing.
     left[5]->send(tank::msg::StaticTrack_Linkage);
     int hinges = 0;
-    for (Node* p : left) hinges += static_cast<int>(p->getComponents<HingeJoint>().size());
+    for (Node* p : left)
+        hinges += static_cast<int>(p->getComponents<HingeJoint>().size());
     EXPECT_EQ(hinges, kPerSide - 1);
 
     float before = left[0]->position().y;
@@ -264,12 +279,13 @@ TEST_F(StaticTrack, BreakingASideTurnsItIntoAnOpenHingedChain) {
         ASSERT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
         EXPECT_EQ(p->parent(), nullptr);
     }
-    EXPECT_LT(left[0]->position().y, before - 1);  // fell off as a body
+    EXPECT_LT(left[0]->position().y, before - 1); // fell off as a body
 }
 
 TEST_F(StaticTrack, SetUpTurnsASettledPhysicalBeltIntoAStaticTrack) {
     engine->addSubsystem(std::make_unique<PhysicsWorld>());
-    for (const tank::LayerRule& r : tank::kitLayerRules()) Physics::ignoreLayerCollision(r.a, r.b, !r.collide);
+    for (const tank::LayerRule& r : tank::kitLayerRules())
+        Physics::ignoreLayerCollision(r.a, r.b, !r.collide);
     // A fresh tank: a held body with a physical belt whose bottom run lies on two road wheels.
     Node* tank = make("Tank2");
     Node* hull = make("MainBody", tank);
@@ -347,7 +363,9 @@ TEST_F(StaticTrack, SetUpTurnsASettledPhysicalBeltIntoAStaticTrack) {
             EXPECT_FALSE(p->getComponent<BoxCollider>()->enabled());
             EXPECT_EQ(p->childCount(), 0);
             auto neighbourTouched = [&](const Ref<Node>& r) { return r && touched.count(r->name()); };
-            int want = touched.count(p->name()) ? 1 : (neighbourTouched(st->Front_Transform) || neighbourTouched(st->Rear_Transform)) ? 2 : 0;
+            int want = touched.count(p->name())                                                          ? 1
+                       : (neighbourTouched(st->Front_Transform) || neighbourTouched(st->Rear_Transform)) ? 2
+                                                                                                         : 0;
             EXPECT_EQ(st->Type, want) << p->name();
             if (want == 1) {
                 EXPECT_NE(st->Anchor_Transform.get(), nullptr) << p->name();
@@ -365,7 +383,8 @@ TEST_F(StaticTrack, SetUpConvertsABeltInATemplateBeingBuilt) {
     builder->Number_Straight = 3;
     builder->Use_Interpolation = true;
     builder->Create();
-    for (const auto& ch : belt->children()) ch->addComponent<Static_Track_Setting_CS>();
+    for (const auto& ch : belt->children())
+        ch->addComponent<Static_Track_Setting_CS>();
     auto* rests = belt->find("TrackBelt_R_2")->getComponent<Static_Track_Setting_CS>();
     rests->Type = 1;
     rests->Anchor_Name = "RoadWheel_R_1";

@@ -1,5 +1,4 @@
 // The physical track belt: its builder, the completion on the first frame of play, and the joint covers.
-#include <cmath>
 #include "core/main_body_setting.hpp"
 #include "core/tank_messages.hpp"
 #include "core/tank_names.hpp"
@@ -7,6 +6,7 @@
 #include "drive/track_interpolation.hpp"
 #include "platform/physics/physics.hpp"
 #include "tests/test_support.hpp"
+#include <cmath>
 
 using namespace eng;
 
@@ -16,7 +16,8 @@ struct TrackBelt : testing_support::EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         engine->addSubsystem(std::make_unique<PhysicsWorld>());
-        for (const tank::LayerRule& r : tank::kitLayerRules()) Physics::ignoreLayerCollision(r.a, r.b, !r.collide);
+        for (const tank::LayerRule& r : tank::kitLayerRules())
+            Physics::ignoreLayerCollision(r.a, r.b, !r.collide);
     }
 
     // A belt parent under a held main body, built with the given settings.
@@ -36,10 +37,13 @@ struct TrackBelt : testing_support::EngineTest {
 
     static std::vector<Node*> side(Node* track, const char* s) {
         std::vector<Node*> out;
-        for (int n = 1; Node* p = track->find(Create_TrackBelt_CS::pieceName(s, n)); ++n) out.push_back(p);
+        for (int n = 1; Node* p = track->find(Create_TrackBelt_CS::pieceName(s, n)); ++n)
+            out.push_back(p);
         return out;
     }
-    static bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+    static bool finite(const Vec3& v) {
+        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    }
 };
 
 } // namespace
@@ -48,9 +52,10 @@ TEST_F(TrackBelt, BuilderMakesAClosedHingedLoopPerSideInNumberOrder) {
     struct Case {
         bool rearFlag;
         int angle, angleRear, straight;
-        int perSide;  // 2 straights + the pieces of both ends
+        int perSide; // 2 straights + the pieces of both ends
     };
-    const Case cases[] = {{false, 3600, 4500, 17, 34 + 4 + 4}, {true, 3600, 4500, 17, 34 + 4 + 3},
+    const Case cases[] = {{false, 3600, 4500, 17, 34 + 4 + 4},
+                          {true, 3600, 4500, 17, 34 + 4 + 3},
                           {false, 4500, 4500, 5, 10 + 3 + 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.angle + c.rearFlag);
@@ -68,7 +73,8 @@ TEST_F(TrackBelt, BuilderMakesAClosedHingedLoopPerSideInNumberOrder) {
             auto pieces = side(track, s);
             ASSERT_EQ(static_cast<int>(pieces.size()), c.perSide) << s;
             Vec3 centroid;
-            for (Node* p : pieces) centroid = centroid + p->localPosition() / static_cast<float>(pieces.size());
+            for (Node* p : pieces)
+                centroid = centroid + p->localPosition() / static_cast<float>(pieces.size());
             for (size_t i = 0; i < pieces.size(); ++i) {
                 Node* p = pieces[i];
                 Node* next = pieces[(i + 1) % pieces.size()];
@@ -131,7 +137,8 @@ TEST_F(TrackBelt, BeltOnItsWheelsStaysInOrderAndCoversFollowTheirPieces) {
             Vec3 a = p->position() + p->forward() * jointOffset;
             Vec3 c = next->position() - next->forward() * jointOffset;
             EXPECT_LT(Vec3::distance(cover->position(), (a + c) * 0.5f), 1e-3f) << p->name();
-            EXPECT_LT(Quat::angle(cover->rotation(), Quat::slerp(p->rotation(), next->rotation(), 0.5f)), 0.1f);
+            EXPECT_LT(Quat::angle(cover->rotation(), Quat::slerp(p->rotation(), next->rotation(), 0.5f)),
+                      0.1f);
         }
     }
 
@@ -144,7 +151,8 @@ TEST_F(TrackBelt, BeltOnItsWheelsStaysInOrderAndCoversFollowTheirPieces) {
         EXPECT_LT(Vec3::distance(cover->localPosition(), {0, 0, s * 0.5f}), 1e-5f);
         EXPECT_LT(Quat::angle(cover->localRotation(), Quat::identity()), 1e-3f);
     }
-    for (Node* p : side(track, "R")) EXPECT_NE(p->find("Interpolation")->getComponent<Track_Interpolation_CS>(), nullptr);
+    for (Node* p : side(track, "R"))
+        EXPECT_NE(p->find("Interpolation")->getComponent<Track_Interpolation_CS>(), nullptr);
 }
 
 TEST_F(TrackBelt, FirstFrameCompletesAStoredBeltAndKeepsWhatIsThere) {
@@ -153,7 +161,7 @@ TEST_F(TrackBelt, FirstFrameCompletesAStoredBeltAndKeepsWhatIsThere) {
         Node* body = heldBody({0, 5, 0});
         auto* b = belt(body, [&](Create_TrackBelt_CS& t) {
             t.Number_Straight = 4;
-            t.Prefab_Flag = true;  // stored without bodies and hinges
+            t.Prefab_Flag = true; // stored without bodies and hinges
             t.Infinite_Durability = infinite;
         });
         Node* track = &b->node();
@@ -166,7 +174,7 @@ TEST_F(TrackBelt, FirstFrameCompletesAStoredBeltAndKeepsWhatIsThere) {
         log->clear();
 
         engine->frame();
-        EXPECT_EQ(track->getComponent<Create_TrackBelt_CS>(), nullptr);  // gone after its first frame
+        EXPECT_EQ(track->getComponent<Create_TrackBelt_CS>(), nullptr); // gone after its first frame
         EXPECT_NEAR(kept->getComponent<RigidBody>()->mass(), 5, 1e-6f);
         EXPECT_EQ(kept->getComponents<HingeJoint>().size(), 1u);
         EXPECT_EQ(kept->getComponent<HingeJoint>()->connectedBody(), nullptr);
@@ -183,7 +191,8 @@ TEST_F(TrackBelt, FirstFrameCompletesAStoredBeltAndKeepsWhatIsThere) {
                 EXPECT_NEAR(p->getComponent<RigidBody>()->mass(), 30, 1e-6f);
                 auto* h = p->getComponent<HingeJoint>();
                 ASSERT_NE(h, nullptr);
-                EXPECT_EQ(h->connectedBody(), pieces[(i + 1) % pieces.size()]->getComponent<RigidBody>()) << p->name();
+                EXPECT_EQ(h->connectedBody(), pieces[(i + 1) % pieces.size()]->getComponent<RigidBody>())
+                    << p->name();
                 EXPECT_EQ(h->breakForce(), infinite ? mathf::kInfinity : 5000.0f);
             }
         }
@@ -202,7 +211,7 @@ TEST_F(TrackBelt, StaticDisplayPinsTheMainBodyAndKeepsTheBuilder) {
         t.Number_Straight = 2;
         t.Static_Flag = true;
     });
-    b->node().setLocalEulerAngles({0, 0, 30});  // knocked off its quarter turn
+    b->node().setLocalEulerAngles({0, 0, 30}); // knocked off its quarter turn
     engine->runFrames(3);
     EXPECT_NE(b->node().getComponent<Create_TrackBelt_CS>(), nullptr);
     EXPECT_EQ(rb->constraints(), kFreezePositionZ | kFreezeRotation);

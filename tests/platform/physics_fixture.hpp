@@ -1,10 +1,10 @@
 // A fresh engine with a physics world, stepped one physics step per frame, and a component that records
 // the physics notifications its node receives.
 #pragma once
-#include <string>
-#include <vector>
 #include "platform/physics/physics.hpp"
 #include "tests/test_support.hpp"
+#include <string>
+#include <vector>
 
 namespace physics_test {
 
@@ -12,20 +12,25 @@ inline constexpr float kStep = 0.02f;
 
 class PhysicsEventLog : public eng::ComponentOf<PhysicsEventLog> {
 public:
-    std::vector<std::string> lines;  // "contact enter Other", "trigger exit Other", "break"
+    std::vector<std::string> lines; // "contact enter Other", "trigger exit Other", "break"
     std::vector<eng::Collision> enters;
     float breakForce = 0;
     int count(const std::string& line) const {
         int n = 0;
-        for (const auto& l : lines) n += l == line;
+        for (const auto& l : lines)
+            n += l == line;
         return n;
     }
     void onContactEnter(const eng::Collision& c) override {
         lines.push_back("contact enter " + c.node->name());
         enters.push_back(c);
     }
-    void onContactStay(const eng::Collision& c) override { lines.push_back("contact stay " + c.node->name()); }
-    void onContactExit(const eng::Collision& c) override { lines.push_back("contact exit " + c.node->name()); }
+    void onContactStay(const eng::Collision& c) override {
+        lines.push_back("contact stay " + c.node->name());
+    }
+    void onContactExit(const eng::Collision& c) override {
+        lines.push_back("contact exit " + c.node->name());
+    }
     void onTriggerEnter(eng::Collider& o) override { lines.push_back("trigger enter " + o.node().name()); }
     void onTriggerStay(eng::Collider& o) override { lines.push_back("trigger stay " + o.node().name()); }
     void onTriggerExit(eng::Collider& o) override { lines.push_back("trigger exit " + o.node().name()); }
@@ -45,7 +50,8 @@ struct PhysicsTest : testing_support::EngineTest {
         engine->addSubsystem(std::move(w));
     }
     void steps(int n) {
-        for (int i = 0; i < n; ++i) engine->frame(kStep);
+        for (int i = 0; i < n; ++i)
+            engine->frame(kStep);
     }
     // A box; mass 0 makes it static.
     eng::Node* box(const std::string& name, const eng::Vec3& pos, const eng::Vec3& size, float mass,

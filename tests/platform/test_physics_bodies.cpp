@@ -1,9 +1,9 @@
 // Rigid bodies: falling and resting, the drag rule, spin caps, freezing, forces, teleports, pose write-back,
 // compounds of child colliders, removal while running, and a clean world after a scene unload.
-#include <btBulletDynamicsCommon.h>
-#include <cmath>
 #include "platform/math/mathf.hpp"
 #include "tests/platform/physics_fixture.hpp"
+#include <btBulletDynamicsCommon.h>
+#include <cmath>
 
 using namespace eng;
 using physics_test::kStep;
@@ -37,7 +37,8 @@ TEST_F(PhysicsBodies, DragAndAngularDragFollowTheStepRule) {
         rb->setAngularVelocity({0, 2, 0});
         steps(10);
         EXPECT_NEAR(rb->velocity().x, 10 * std::pow(1 - c.drag * kStep, 10.0f), 1e-3f) << c.drag;
-        EXPECT_NEAR(rb->angularVelocity().y, 2 * std::pow(1 - c.angularDrag * kStep, 10.0f), 1e-3f) << c.angularDrag;
+        EXPECT_NEAR(rb->angularVelocity().y, 2 * std::pow(1 - c.angularDrag * kStep, 10.0f), 1e-3f)
+            << c.angularDrag;
         DestroyNow(n);
     }
 }
@@ -96,7 +97,7 @@ TEST_F(PhysicsBodies, ForceModesChangeVelocityAsTheirUnitsSay) {
     Physics::setGravity({0, 0, 0});
     struct Case {
         ForceMode mode;
-        float expected;  // velocity after one step, mass 2, push 4
+        float expected; // velocity after one step, mass 2, push 4
     };
     for (Case c : {Case{ForceMode::Force, 4 / 2.0f * kStep}, Case{ForceMode::Acceleration, 4 * kStep},
                    Case{ForceMode::Impulse, 2}, Case{ForceMode::VelocityChange, 4}}) {
@@ -112,7 +113,7 @@ TEST_F(PhysicsBodies, ForceModesChangeVelocityAsTheirUnitsSay) {
 TEST_F(PhysicsBodies, OffCentreForceAndRelativeTorqueTurnTheBody) {
     Physics::setGravity({0, 0, 0});
     Node* n = box("Hull", {0, 0, 0}, {2, 1, 4}, 10);
-    n->setRotation(Quat::euler(0, 90, 0));  // local x now points along world -z
+    n->setRotation(Quat::euler(0, 90, 0)); // local x now points along world -z
     steps(1);
     body(n)->addRelativeTorque({5, 0, 0}, ForceMode::Impulse);
     steps(1);
@@ -123,7 +124,7 @@ TEST_F(PhysicsBodies, OffCentreForceAndRelativeTorqueTurnTheBody) {
     body(n)->addForceAtPosition({0, 0, 10}, n->position() + Vec3(1, 0, 0), ForceMode::Impulse);
     steps(1);
     EXPECT_NEAR(body(n)->velocity().z, 1, 1e-3f);
-    EXPECT_LT(body(n)->angularVelocity().y, 0);  // pushing +z at +x turns the body toward -y
+    EXPECT_LT(body(n)->angularVelocity().y, 0); // pushing +z at +x turns the body toward -y
 }
 
 TEST_F(PhysicsBodies, MovingTheNodeTeleportsTheBodyAndKeepsItsVelocity) {
@@ -144,7 +145,7 @@ TEST_F(PhysicsBodies, ChildBodyOfAMovingBodyKeepsItsOwnMotion) {
     Physics::setGravity({0, 0, 0});
     Node* hull = box("Hull", {0, 0, 0}, {1, 1, 1}, 10);
     Node* wheel = box("Wheel", {0, 0, 5}, {1, 1, 1}, 1, hull);
-    Node* hub = make("Hub", wheel);  // plain child of the wheel: rides along with it
+    Node* hub = make("Hub", wheel); // plain child of the wheel: rides along with it
     steps(1);
     body(hull)->setVelocity({1, 0, 0});
     body(wheel)->setVelocity({0, 1, 0});
@@ -164,7 +165,7 @@ TEST_F(PhysicsBodies, ChildCollidersFormOneCompoundOfTheBody) {
     RigidBody* rb = hull->addComponent<RigidBody>();
     Node* left = box("Left", {-2, 3, 0}, {1, 1, 1}, 0, hull);
     Node* right = box("Right", {2, 3, 0}, {1, 1, 1}, 0, hull);
-    Node* rider = box("Rider", {0, 6, 0}, {0.5f, 0.5f, 0.5f}, 1, hull);  // its own body, not in the compound
+    Node* rider = box("Rider", {0, 6, 0}, {0.5f, 0.5f, 0.5f}, 1, hull); // its own body, not in the compound
     steps(150);
     // The hull has no collider of its own: it rests on its two children, level.
     EXPECT_NEAR(left->position().y, 0.5f, 0.03f);
@@ -191,7 +192,7 @@ TEST_F(PhysicsBodies, ChildCollidersFormOneCompoundOfTheBody) {
 TEST_F(PhysicsBodies, ReparentedCollidersChangeBodies) {
     Physics::setGravity({0, 0, 0});
     Node* hull = box("Hull", {0, 0, 0}, {1, 1, 1}, 1);
-    Node* plate = box("Plate", {0, 0, 3}, {1, 1, 1}, 0);  // static until it joins the hull
+    Node* plate = box("Plate", {0, 0, 3}, {1, 1, 1}, 0); // static until it joins the hull
     steps(1);
     EXPECT_EQ(plate->getComponent<Collider>()->attachedRigidbody(), nullptr);
     plate->setParent(hull);
@@ -201,7 +202,7 @@ TEST_F(PhysicsBodies, ReparentedCollidersChangeBodies) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::raycast({0.2f, 5, 3}, {0, -1, 0}, hit));
     EXPECT_EQ(hit.node, plate);
-    plate->setParent(nullptr);  // broken off: static again, where it was left
+    plate->setParent(nullptr); // broken off: static again, where it was left
     steps(10);
     EXPECT_EQ(plate->getComponent<Collider>()->attachedRigidbody(), nullptr);
     EXPECT_NEAR(plate->position().x, 0.2f, 1e-3f);
@@ -228,7 +229,7 @@ TEST_F(PhysicsBodies, KinematicBodyFollowsItsNodeAndIgnoresGravity) {
         steps(1);
     }
     EXPECT_NEAR(k->position().y, 2, 1e-3f);
-    EXPECT_NEAR(crate->position().y, 2.6f, 0.05f);  // carried up, resting on top
+    EXPECT_NEAR(crate->position().y, 2.6f, 0.05f); // carried up, resting on top
 }
 
 TEST_F(PhysicsBodies, RemovingBodiesWhileTheyTouchAndAreJoinedIsSafe) {
@@ -240,12 +241,12 @@ TEST_F(PhysicsBodies, RemovingBodiesWhileTheyTouchAndAreJoinedIsSafe) {
     auto* hinge = c->addComponent<HingeJoint>();
     hinge->setConnectedBody(body(b));
     steps(10);
-    DestroyNow(b);  // joined to C, touching A
+    DestroyNow(b); // joined to C, touching A
     steps(10);
-    Destroy(a);  // deferred to the end of the frame
+    Destroy(a); // deferred to the end of the frame
     steps(30);
     EXPECT_TRUE(c->getComponent<HingeJoint>() != nullptr);
-    EXPECT_LT(c->position().y, 0.6f);  // fell freely once its partner was gone
+    EXPECT_LT(c->position().y, 0.6f); // fell freely once its partner was gone
     EXPECT_EQ(world->bulletWorld()->getNumConstraints(), 0);
 }
 
@@ -279,7 +280,7 @@ TEST_F(PhysicsBodies, BodiesWithoutAWorldKeepTheirSettingsAndJoinLater) {
     plain.addSubsystem(std::make_unique<PhysicsWorld>());
     plain.runFrames(3);
     EXPECT_TRUE(rb->simulated());
-    EXPECT_LT(rb->velocity().y, 2);  // gravity now acts
+    EXPECT_LT(rb->velocity().y, 2); // gravity now acts
 }
 
 TEST_F(PhysicsBodies, BadSettingsAreReportedAndIgnored) {

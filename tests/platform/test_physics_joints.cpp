@@ -1,7 +1,7 @@
 // Hinge joints: holding bodies together, breaking, springs, limits, motors and removal.
+#include "tests/platform/physics_fixture.hpp"
 #include <btBulletDynamicsCommon.h>
 #include <cmath>
-#include "tests/platform/physics_fixture.hpp"
 
 using namespace eng;
 using physics_test::PhysicsEventLog;
@@ -27,7 +27,7 @@ TEST_F(PhysicsJoints, HingeHoldsTwoBodiesAtTheAnchorAndTheyDoNotCollide) {
     steps(200);
     Vec3 anchor = arm->transformPoint({-0.8f, 0, 0});
     EXPECT_LT(Vec3::distance(anchor, {0, 5, 0}), 0.02f);
-    EXPECT_NEAR(arm->position().y, 4.2f, 0.02f);  // hangs straight down from the hinge
+    EXPECT_NEAR(arm->position().y, 4.2f, 0.02f); // hangs straight down from the hinge
     EXPECT_NEAR(arm->position().z, 0, 0.01f);
 }
 
@@ -36,7 +36,7 @@ TEST_F(PhysicsJoints, HingeAngleIsZeroAtCreationAndFollowsRightHandedTurns) {
     Node* wheel = box("Wheel", {0, 0, 0}, {1, 1, 1}, 1);
     auto* j = hinge(wheel, nullptr, {0, 0, 0}, {0, 1, 0});
     body(wheel)->setAngularDrag(0);
-    wheel->setRotation(Quat::euler(0, 30, 0));  // turned before the joint is made: that is its zero
+    wheel->setRotation(Quat::euler(0, 30, 0)); // turned before the joint is made: that is its zero
     steps(1);
     EXPECT_NEAR(j->angle(), 0, 1e-3f);
     body(wheel)->setAngularVelocity({0, 1, 0});
@@ -50,7 +50,7 @@ TEST_F(PhysicsJoints, HingeBreaksAboveItsBreakForceAndReportsOnce) {
         float breakForce;
         bool breaks;
     };
-    for (Case c : {Case{5, true}, Case{20, false}}) {  // the hanging body weighs 9.81
+    for (Case c : {Case{5, true}, Case{20, false}}) { // the hanging body weighs 9.81
         Node* lamp = box("Lamp", {0, 5, 0}, {0.5f, 0.5f, 0.5f}, 1);
         auto* j = hinge(lamp, nullptr, {0, 0.5f, 0}, {1, 0, 0});
         j->setBreakForce(c.breakForce);
@@ -62,7 +62,7 @@ TEST_F(PhysicsJoints, HingeBreaksAboveItsBreakForceAndReportsOnce) {
         EXPECT_EQ(lamp->getComponent<HingeJoint>() == nullptr, c.breaks);
         if (c.breaks) {
             EXPECT_GT(first->breakForce, c.breakForce);
-            EXPECT_LT(lamp->position().y, 2);  // fell once free
+            EXPECT_LT(lamp->position().y, 2); // fell once free
         } else {
             EXPECT_NEAR(lamp->position().y, 5, 0.02f);
             EXPECT_NEAR(j->currentForce().y, 9.81f, 0.2f);
@@ -73,12 +73,12 @@ TEST_F(PhysicsJoints, HingeBreaksAboveItsBreakForceAndReportsOnce) {
 
 TEST_F(PhysicsJoints, BreakTorqueCountsTheHingeTorqueNotTheLever) {
     Node* lamp = box("Lamp", {0, 5, 0}, {0.5f, 0.5f, 0.5f}, 1);
-    auto* j = hinge(lamp, nullptr, {0, 2, 0}, {1, 0, 0});  // a long lever, hanging straight: no torque needed
+    auto* j = hinge(lamp, nullptr, {0, 2, 0}, {1, 0, 0}); // a long lever, hanging straight: no torque needed
     j->setBreakTorque(1);
     auto* events = lamp->addComponent<PhysicsEventLog>();
     steps(30);
     EXPECT_EQ(events->count("break"), 0);
-    lamp->getComponent<RigidBody>()->addTorque({0, 0, 50}, ForceMode::Impulse);  // twists against the hinge
+    lamp->getComponent<RigidBody>()->addTorque({0, 0, 50}, ForceMode::Impulse); // twists against the hinge
     steps(2);
     EXPECT_EQ(events->count("break"), 1);
 }
@@ -138,13 +138,14 @@ TEST_F(PhysicsJoints, AChainOfHingedPiecesHangsTogether) {
     RigidBody* previous = nullptr;
     Node* last = nullptr;
     for (int i = 0; i < 8; ++i) {
-        Node* piece = box("Piece" + std::to_string(i), {0.3f * static_cast<float>(i), 5, 0}, {0.28f, 0.05f, 0.3f}, 1);
+        Node* piece =
+            box("Piece" + std::to_string(i), {0.3f * static_cast<float>(i), 5, 0}, {0.28f, 0.05f, 0.3f}, 1);
         hinge(piece, previous, {-0.15f, 0, 0}, {0, 0, 1});
         previous = body(piece);
         last = piece;
     }
     steps(250);
-    EXPECT_LT(last->position().y, 3.5f);  // swung down
-    EXPECT_GT(last->position().y, 2.4f);  // but still hangs from the chain (8 x 0.3 long)
+    EXPECT_LT(last->position().y, 3.5f); // swung down
+    EXPECT_GT(last->position().y, 2.4f); // but still hangs from the chain (8 x 0.3 long)
     EXPECT_EQ(world->bulletWorld()->getNumConstraints(), 8);
 }

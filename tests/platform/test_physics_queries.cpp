@@ -14,7 +14,7 @@ TEST_F(PhysicsQueries, LayerTableStopsCollisionsEvenForTouchingPairs) {
     Physics::ignoreLayerCollision(9, 11);
     EXPECT_TRUE(Physics::getIgnoreLayerCollision(11, 9));
     steps(50);
-    EXPECT_LT(a->position().y, -1);  // fell through the ground
+    EXPECT_LT(a->position().y, -1); // fell through the ground
     // B rests on the ground while the rule allows it, then drops once the rule changes, then the layer.
     DestroyNow(a);
     Physics::ignoreLayerCollision(9, 11, false);
@@ -39,11 +39,11 @@ TEST_F(PhysicsQueries, LayerTableStopsCollisionsEvenForTouchingPairs) {
 TEST_F(PhysicsQueries, LayerRulesApplyToEachColliderOfACompound) {
     ground(0, 0);
     Node* hull = box("Hull", {0, 3, 0}, {1, 1, 1}, 1);
-    Node* skirt = box("Skirt", {0, 2, 0}, {1, 1, 1}, 0, hull);  // hangs one unit below the hull
+    Node* skirt = box("Skirt", {0, 2, 0}, {1, 1, 1}, 0, hull); // hangs one unit below the hull
     skirt->setLayer(10);
     Physics::ignoreLayerCollision(10, 0);
     steps(150);
-    EXPECT_NEAR(hull->position().y, 0.5f, 0.05f);  // the skirt sinks into the ground, the hull rests on it
+    EXPECT_NEAR(hull->position().y, 0.5f, 0.05f); // the skirt sinks into the ground, the hull rests on it
 }
 
 TEST_F(PhysicsQueries, RaysFollowTheMaskAndNeverHitLayerTwo) {
@@ -53,7 +53,7 @@ TEST_F(PhysicsQueries, RaysFollowTheMaskAndNeverHitLayerTwo) {
     box("Zero", {0, 0, 15}, {1, 1, 1}, 0);
     struct Case {
         int mask;
-        const char* expected;  // nullptr: no hit
+        const char* expected; // nullptr: no hit
         float maxDistance;
     };
     for (Case c : {Case{-1, "Three", 100}, Case{Physics::kDefaultRaycastLayers, "Three", 100},
@@ -82,7 +82,8 @@ TEST_F(PhysicsQueries, RaycastAllIsSortedAndTriggersCanBeLeftOut) {
     body(mover)->setUseGravity(false);
     auto names = [](const std::vector<RaycastHit>& hits) {
         std::string s;
-        for (const auto& h : hits) s += h.node->name() + " ";
+        for (const auto& h : hits)
+            s += h.node->name() + " ";
         return s;
     };
     EXPECT_EQ(names(Physics::raycastAll({0, 0, 0}, {0, 0, 1})), "Gate Mover Far ");
@@ -110,7 +111,8 @@ TEST_F(PhysicsQueries, OverlapSphereReportsEachColliderOnceWithinTheMask) {
     EXPECT_EQ(found.size(), 3u);
     found = Physics::overlapSphere({0, 0, 0}, 2, ~(1 << 5));
     ASSERT_EQ(found.size(), 2u);
-    for (Collider* c : found) EXPECT_EQ(c->attachedRigidbody(), body(hull));
+    for (Collider* c : found)
+        EXPECT_EQ(c->attachedRigidbody(), body(hull));
 }
 
 TEST_F(PhysicsQueries, TriggersReportEnterStayExitToBothSidesAndDoNotPush) {
@@ -148,7 +150,7 @@ TEST_F(PhysicsQueries, StaticTriggersMeetStaticCollidersNever) {
     body(kin)->setIsKinematic(true);
     steps(5);
     EXPECT_EQ(zoneLog->count("trigger enter Wall"), 0);
-    EXPECT_EQ(zoneLog->count("trigger enter Lift"), 1);  // a kinematic body counts
+    EXPECT_EQ(zoneLog->count("trigger enter Lift"), 1); // a kinematic body counts
 }
 
 TEST_F(PhysicsQueries, ContactsReachTheColliderNodeTheBodyNodeAndTheOtherSide) {
@@ -169,9 +171,9 @@ TEST_F(PhysicsQueries, ContactsReachTheColliderNodeTheBodyNodeAndTheOtherSide) {
     EXPECT_EQ(c.rigidbody, nullptr);
     EXPECT_EQ(c.thisCollider, pad->getComponent<Collider>());
     ASSERT_GT(c.contactCount(), 0);
-    EXPECT_NEAR(c.contacts[0].normal.y, 1, 1e-3f);  // toward the receiver
+    EXPECT_NEAR(c.contacts[0].normal.y, 1, 1e-3f); // toward the receiver
     EXPECT_GT(c.impulse.y, 0);
-    EXPECT_GT(c.relativeVelocity.y, 3);  // the ground rises toward the falling pad
+    EXPECT_GT(c.relativeVelocity.y, 3); // the ground rises toward the falling pad
     const Collision& g = floorLog->enters.front();
     EXPECT_EQ(g.rigidbody, rb);
     EXPECT_NEAR(g.contacts[0].normal.y, -1, 1e-3f);

@@ -1,6 +1,6 @@
 // Suspension wheels: a four-wheel box car settles on its springs, drives, brakes and steers.
-#include <cmath>
 #include "tests/platform/physics_fixture.hpp"
+#include <cmath>
 
 using namespace eng;
 
@@ -8,7 +8,7 @@ namespace {
 
 struct PhysicsWheels : physics_test::PhysicsTest {
     Node* car = nullptr;
-    SuspensionWheel* wheels[4] = {};  // front left, front right, rear left, rear right
+    SuspensionWheel* wheels[4] = {}; // front left, front right, rear left, rear right
     static constexpr float kMass = 1000;
     static constexpr float kSpring = 30000;
     static constexpr float kDistance = 0.3f;
@@ -56,7 +56,7 @@ TEST_F(PhysicsWheels, BoxCarSettlesOnItsSprings) {
         EXPECT_NEAR(w->rpm(), 0, 1);
     }
     EXPECT_NEAR(total, kMass * 9.81f, 0.02f * kMass * 9.81f);
-    EXPECT_GT(car->getComponent<Collider>()->bounds().min.y, 0.05f);  // the body never touches the ground
+    EXPECT_GT(car->getComponent<Collider>()->bounds().min.y, 0.05f); // the body never touches the ground
 }
 
 TEST_F(PhysicsWheels, MotorDrivesForwardAndBrakesStopTheCar) {
@@ -76,11 +76,12 @@ TEST_F(PhysicsWheels, MotorDrivesForwardAndBrakesStopTheCar) {
     wheels[0]->getWorldPose(pose, spin);
     EXPECT_LT(pose.y, wheels[0]->node().position().y);
     rearTorque(0);
-    for (auto* w : wheels) w->setBrakeTorque(3000);
+    for (auto* w : wheels)
+        w->setBrakeTorque(3000);
     steps(150);
     EXPECT_LT(rb->velocity().magnitude(), 0.05f);
     EXPECT_LT(Vec3::dot(car->up(), Vec3::up()), 1.0f + 1e-6f);
-    EXPECT_GT(Vec3::dot(car->up(), Vec3::up()), 0.99f);  // upright after the stop
+    EXPECT_GT(Vec3::dot(car->up(), Vec3::up()), 0.99f); // upright after the stop
 }
 
 TEST_F(PhysicsWheels, PositiveSteerAngleTurnsRight) {

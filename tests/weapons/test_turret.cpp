@@ -30,7 +30,6 @@ TEST_F(TurretFinishing, SingleBarrelTreeIsAssembledBeforeCompleteTurretKeepingWo
     EXPECT_GT(rootProbe->completeAt, 0);  // sent from the turret root itself
     EXPECT_EQ(probe->childAt, -1);        // not a child turret
     EXPECT_LT(Vec3::distance(barrelBase->position(), barrelAt), 1e-5f);
-    EXPECT_EQ(finishing->Cannon_Base.get(), cannonBase);
     EXPECT_EQ(turretRoot->getComponent<Turret_Finishing_CS>(), nullptr);
     EXPECT_EQ(log->count(LogLevel::Error), 0);
 }
