@@ -91,12 +91,11 @@ Routine Particle_Control_CS::Sound() {
     }
     source->play();
     // The clip plays out at its pitch: a low, far sound takes longer than the clip's own length.
-    // Captures only `this` (the routine ends with its component): the awaited temporaries are not
-    // destroyed reliably enough by the compiler to hold a reference-counted capture.
-    co_await Wait::Until([this] {
+    auto soundEnded = [this] {
         const AudioSource* playing = This_AudioSource.get();
         return !playing || !playing->isPlaying();
-    });
+    };
+    co_await Wait::Until(soundEnded);
     Flag_Playing = false;
 }
 

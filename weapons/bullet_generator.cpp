@@ -1,6 +1,7 @@
 #include "weapons/bullet_generator.hpp"
 #include "core/ai_operations.hpp"
 #include "core/input_types.hpp"
+#include "core/tank_messages.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/physics.hpp"
@@ -51,7 +52,7 @@ void Bullet_Generator_CS::describe(ClassBuilder<Bullet_Generator_CS>& c) {
 void Bullet_Generator_CS::Complete_Turret() {
     This_Transform = &node();
     Node* cannonBase = node().parent() ? node().parent()->parent() : nullptr;
-    if (cannonBase) cannonBase->send("Get_Bullet_Generator", &node());
+    if (cannonBase) cannonBase->send(tank::msg::Get_Bullet_Generator, &node());
 }
 
 void Bullet_Generator_CS::Receive_Current_ID(int c) {

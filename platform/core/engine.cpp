@@ -70,7 +70,7 @@ Awaiter FixedStep() {
     a.state.kind = WaitKind::FixedStep;
     return a;
 }
-Awaiter Until(std::function<bool()> p) {
+Awaiter UntilPredicate(std::function<bool()> p) {
     Awaiter a;
     a.state.kind = WaitKind::Until;
     a.state.predicate = std::move(p);

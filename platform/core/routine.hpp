@@ -4,11 +4,14 @@
 //   co_await Wait::NextFrame();  resume in the next frame
 //   co_await Wait::EndOfFrame(); after rendering, before deferred removals
 //   co_await Wait::FixedStep();  after the next physics step
-//   co_await Wait::Until(pred);  first frame in which pred() holds
+//   co_await Wait::Until(pred);  first frame in which pred() holds; `pred` must be a named callable,
+//                                because g++ 12 destroys temporaries of a co_await expression twice
+//                                (a lambda written inline there would release its captures twice)
 //   co_await otherRoutine();     runs a nested routine to its end
 #pragma once
 #include <coroutine>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace eng {
@@ -82,7 +85,12 @@ Awaiter Frames(int frames);
 Awaiter NextFrame();
 Awaiter EndOfFrame();
 Awaiter FixedStep();
-Awaiter Until(std::function<bool()> predicate);
+Awaiter UntilPredicate(std::function<bool()> predicate);
+template <class F> Awaiter Until(F&& predicate) {
+    static_assert(std::is_lvalue_reference_v<F>,
+                  "Name the predicate before co_await: g++ 12 destroys co_await temporaries twice.");
+    return UntilPredicate(std::function<bool()>(predicate));
+}
 
 } // namespace Wait
 

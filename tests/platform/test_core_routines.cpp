@@ -32,7 +32,8 @@ public:
     }
     bool gate = false;
     Routine until() {
-        co_await Wait::Until([this] { return gate; });
+        auto open = [this] { return gate; };
+        co_await Wait::Until(open);
         steps.push_back("gate open");
     }
 };
