@@ -1,6 +1,5 @@
 #include "content/medium_tank.hpp"
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include "core/main_body_setting.hpp"
 #include "core/tank_id_control.hpp"
@@ -26,7 +25,6 @@ namespace content {
 
 namespace {
 
-inline float envTune(const char* n, float d) { const char* v = std::getenv(n); return v ? std::atof(v) : d; }
 // Layout of the running gear in the main body's frame (x right, y up, z forward). Everything hangs from
 // the belt's centre line G, whose stadium (from the belt builder's settings) the wheels are fitted into.
 constexpr float kDeckBottom = 0.05f;       // the hull's upper deck over the tracks
@@ -42,15 +40,18 @@ constexpr const char* kReferenceWheel = "3";  // the middle road wheels set a st
 constexpr float kLinkLength = 0.5f;
 constexpr int kLinkTurnStep = 4500;        // degrees per link round the ends, x 100
 constexpr int kBeltStraight = 12;          // links per straight run: the ends clear the road wheels
-const float kTrackMass = envTune("TM", 6);            // light links keep the running tension (mass per length x v^2) low
+constexpr float kTrackMass = 6;            // light links keep the running tension (mass per length x v^2) low
 constexpr float kTrackBreakForce = 25000;  // well above running loads; shots break tracks, not driving
 // Links turn round the ends at up to v / radius, about 17 rad/s at top speed, and faster while they settle.
 constexpr float kLinkMaxAngularVelocity = 100;
-const int kSolverIterations = static_cast<int>(envTune("SI", 24));      // every body of the tank
+constexpr int kSolverIterations = 24;      // every body of the tank
 // Grip: the links bite into the ground, and the wheels ride between the links' guide horns, so both grip
 // harder than plain sliding contact; the drive goes through friction alone.
-const PhysicMaterial kLinkGrip{envTune("BF", 1.0f), envTune("BF", 1.0f), 0};
-const PhysicMaterial kWheelGrip{envTune("WF", 1.0f), envTune("WF", 1.0f), 0};
+constexpr PhysicMaterial kLinkGrip{0.8f, 0.8f, 0};
+constexpr PhysicMaterial kWheelGrip{1.0f, 1.0f, 0};
+// Yaw, pitch and roll of the hull are damped a little: the two belts never run quite alike, and an
+// undamped hull wanders off its line by a degree or two at speed.
+constexpr float kHullAngularDrag = 1;
 
 Node* gearParent(Node& body, const std::string& name, const Vec3& position) {
     Node* n = body.createChild(name);
@@ -68,6 +69,7 @@ void forEachNode(Node& n, const std::function<void(Node&)>& fn) {
 // wheels, then turns the belt into a static track with the set-up tooling.
 void makeStaticTrack(Node& track, Node& roadWheels, float lookRadius, float runningRadius) {
     auto* belt = track.getComponent<Create_TrackBelt_CS>();
+    const float linkLength = belt->Spacing;
     const float innerOffset = -(belt->Collider_Info.center.y - belt->Collider_Info.size.y * 0.5f);
     const float reach = lookRadius + innerOffset + 0.04f;
     for (const auto& piece : track.children()) {
@@ -101,7 +103,7 @@ void makeStaticTrack(Node& track, Node& roadWheels, float lookRadius, float runn
     parent->Reference_Name_L = std::string(tank::kRoadWheelPrefix) + "_L_" + kReferenceWheel;
     parent->Reference_Name_R = std::string(tank::kRoadWheelPrefix) + "_R_" + kReferenceWheel;
     parent->Reference_Parent_Name_L = parent->Reference_Parent_Name_R = roadWheels.name();
-    parent->Length = belt->Spacing;
+    parent->Length = linkLength;
     if (Node* ref = roadWheels.find(parent->Reference_Name_L))
         parent->Radius_Offset = runningRadius - Static_Track_CS::measureWheelRadius(*ref);
 }
@@ -122,7 +124,7 @@ std::shared_ptr<Node> makeMediumTank(TrackKind kind, const std::string& name) {
     MainBody_Assets hull;
     hull.Armour = {{"Armour_Front", {0, 0.05f, 3.18f}, {1.9f, 0.6f, 0.1f}}};
     Build_MainBody(*settings, hull);
-    body->getComponent<RigidBody>()->setAngularDrag(envTune("AD", 0.05f));
+    body->getComponent<RigidBody>()->setAngularDrag(kHullAngularDrag);
     body->addComponent<Drive_Control_CS>();
 
     // The belt first: its stadium is what the wheels are fitted into.
@@ -131,13 +133,14 @@ std::shared_ptr<Node> makeMediumTank(TrackKind kind, const std::string& name) {
     beltSettings.SelectedAngle = kLinkTurnStep;
     beltSettings.Number_Straight = kBeltStraight;
     beltSettings.Collider_Info.size.z = beltSettings.Spacing;
-    const int halfTurn = std::max(2, static_cast<int>(std::lround(180.0f / (beltSettings.SelectedAngle / 100.0f))));
+    // The belt builder's stadium: links turn by `step` round ends whose links lie rf from their centres.
+    const int halfTurn = std::max(2, static_cast<int>(std::lround(180.0f / (kLinkTurnStep / 100.0f))));
     const float step = 180.0f / static_cast<float>(halfTurn);
-    const float rf = beltSettings.Spacing / (2 * std::tan(step * 0.5f * mathf::kDeg2Rad));
+    const float rf = kLinkLength / (2 * std::tan(step * 0.5f * mathf::kDeg2Rad));
     const float innerOffset = -(beltSettings.Collider_Info.center.y - beltSettings.Collider_Info.size.y * 0.5f);
     const float outerOffset = beltSettings.Collider_Info.center.y + beltSettings.Collider_Info.size.y * 0.5f;
     const float inner = rf - innerOffset;              // arcs' inner radius, runs' inner surface from G
-    const float halfLength = beltSettings.Number_Straight * beltSettings.Spacing * 0.5f;
+    const float halfLength = kBeltStraight * kLinkLength * 0.5f;
     const float gearHeight = kDeckBottom - kDeckClearance - (rf + outerOffset);
     const float groundDepth = rf + outerOffset - gearHeight;
     body->setLocalPosition({0, groundDepth + 0.015f, 0});
@@ -151,11 +154,13 @@ std::shared_ptr<Node> makeMediumTank(TrackKind kind, const std::string& name) {
     beltBuilder->Prefab_Flag = !belt;  // a static track needs no bodies or hinges
     beltBuilder->Create();
 
-    Create_RoadWheel_CS roadSettings;
-    const Vec3 restOffset = roadSettings.Wheel_Position(1, true) - Vec3{0, roadSettings.Wheel_Distance * 0.5f,
-                                                                         (roadSettings.Num - 1) * 0.5f * roadSettings.Spacing};
-    const float wheelHeight = -inner + kRoadWheelLookRadius;  // the wheels rest on the bottom run
-    Node* road = gearParent(*body, "RoadWheels", {0, gearHeight + wheelHeight - restOffset.x, -restOffset.z});
+    // Road wheels from the builder's defaults, their pivots placed so the wheels rest on the bottom run and
+    // stand centred along it (the trailing arms put each wheel behind and below its pivot).
+    const Create_RoadWheel_CS roadSettings;
+    const Vec3 armReach = roadSettings.Wheel_Position(1, true) -
+                          Vec3{0, roadSettings.Wheel_Distance * 0.5f, (roadSettings.Num - 1) * 0.5f * roadSettings.Spacing};
+    const float wheelHeight = -inner + kRoadWheelLookRadius;
+    Node* road = gearParent(*body, "RoadWheels", {0, gearHeight + wheelHeight - armReach.x, -armReach.z});
     auto* roads = road->addComponent<Create_RoadWheel_CS>(roadSettings);
     // On a static track the wheels run on the ground: their colliders reach down by the track's thickness.
     const float trackThickness = beltBuilder->Collider_Info.size.y;
@@ -166,22 +171,22 @@ std::shared_ptr<Node> makeMediumTank(TrackKind kind, const std::string& name) {
     roads->Collider_Material = kWheelGrip;
     roads->Build();
 
-    const float endGap = kEndWheelGap;
-    Node* sprocket = gearParent(*body, "SprocketWheels", {0, gearHeight, halfLength + 0});
+    // Sprocket and idler fill the belt's ends (larger than their builders' defaults: the ends are wide).
+    Node* sprocket = gearParent(*body, "SprocketWheels", {0, gearHeight, halfLength});
     auto* sprocketBuilder = sprocket->addComponent<Create_SprocketWheel_CS>();
     sprocketBuilder->Static_Flag = !belt;
-    sprocketBuilder->Wheel_Radius = inner - endGap;
+    sprocketBuilder->Wheel_Radius = inner - kEndWheelGap;
     sprocketBuilder->Collider_Material = kWheelGrip;
     sprocketBuilder->Build();
 
-    Node* idler = gearParent(*body, "IdlerWheels", {0, gearHeight, -halfLength - 0});
+    Node* idler = gearParent(*body, "IdlerWheels", {0, gearHeight, -halfLength});
     auto* idlerBuilder = idler->addComponent<Create_IdlerWheel_CS>();
     idlerBuilder->Static_Flag = !belt;
-    idlerBuilder->Wheel_Radius = inner - endGap;
+    idlerBuilder->Wheel_Radius = inner - kEndWheelGap;
     idlerBuilder->Collider_Material = kWheelGrip;
     idlerBuilder->Build();
 
-    Create_SupportWheel_CS supportSettings;
+    const Create_SupportWheel_CS supportSettings;
     Node* support = gearParent(*body, "SupportWheels",
                                {0, gearHeight + inner - supportSettings.Wheel_Radius - kSupportGap, 0});
     auto* supportBuilder = support->addComponent<Create_SupportWheel_CS>(supportSettings);

@@ -43,7 +43,9 @@ std::shared_ptr<Node> makePlayerTank() {
     addMediumTurret(*root);
     addGunSight(*root);
     addHeadLamp(*root);
-    addOrbitCamera(*root);
+    OrbitCameraSettings view;
+    view.distance = 12;  // far enough back to see the lane past the turret
+    addOrbitCamera(*root, view);
     return root;
 }
 
@@ -183,8 +185,8 @@ void buildShootingRange(Engine& engine) {
     engine.createNode(std::string(tank::kGameController))->addComponent<Game_Controller_CS>();
 
     // Block walls along both sides of the lane, and the covered stack in the yard beside the left one.
-    wall(engine, "Wall_Left", {-L::kWallX, 0, L::kWallZ}, 90, 2, 8, 4, 1);
-    wall(engine, "Wall_Right", {L::kWallX, 0, L::kWallZ}, 90, 2, 8, 4, 1);
+    wall(engine, "Wall_Left", {-L::kWallX, 0, L::kWallZ}, 90, 1, 8, 4, 1);
+    wall(engine, "Wall_Right", {L::kWallX, 0, L::kWallZ}, 90, 1, 8, 4, 1);
     barrier(engine, "Barrier", {L::kYardX + 0.5f, 1.25f, L::kBarrierZ}, {4, 2.5f, 0.4f});
     wall(engine, "Wall_Covered", {L::kYardX + 0.5f, 0, L::kCoveredStackZ}, 0, 3, 2, 2, 1);
 

@@ -50,7 +50,7 @@ constexpr float kCannonSubDurability = 100000;
 constexpr float kBarrelSubDurability = 100000;
 
 // The sight sits beside and above the barrel, so the barrel does not fill its view.
-constexpr Vec3 kSightPosition{0.35f, 0.25f, 0.3f};
+constexpr Vec3 kSightPosition{0.55f, 0.3f, 0.5f};
 constexpr float kSightFieldOfView = 30;
 constexpr float kSightNearClip = 0.2f;
 

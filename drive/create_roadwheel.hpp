@@ -4,7 +4,8 @@
 // (Sus_Anchor up, Sus_Distance / 2 to the side, Num pivots Spacing apart, centred, front first). It is
 // built in its rest pose, Sus_Angle + Sus_Target degrees behind straight down, and a spring of Sus_Spring
 // (per degree) with Sus_Damper holds it there; the wheel, Sus_Length down the arm and Wheel_Distance / 2 to
-// the side, is hinged to the arm. Wheels are named "RoadWheel_L_n" / "RoadWheel_R_n", arms
+// the side, is hinged to the arm. The arm's body carries the turning inertia of arm and wheel about the
+// pivot (an untouchable sphere of at least Reinforce_Radius). Wheels are named "RoadWheel_L_n" / "RoadWheel_R_n", arms
 // "Suspension_L_n" / "Suspension_R_n".
 //
 // Build() runs while the tank is assembled; in play the builder removes itself in its first frame step.
@@ -28,7 +29,7 @@ public:
     float Sus_Target = 30;
     eng::MeshPtr Sus_L_Mesh, Sus_R_Mesh;              // empty: a generated arm
     eng::MaterialPtr Sus_L_Material, Sus_R_Material;
-    float Reinforce_Radius = 0.5f;                    // the arm's inertia sphere (touches nothing)
+    float Reinforce_Radius = 0.5f;                    // least radius of the arm's inertia sphere (touches nothing)
     float Wheel_Distance = 2.7f;
     float Wheel_Mass = 30;
     float Wheel_Radius = 0.3f;

@@ -2,7 +2,7 @@
 // The builders call this while they build, so the settings the damage part needs are still at hand: a
 // road wheel's builder (the Create_*_CS on the wheel's parent node) holds Wheel_Durability and
 // Infinite_Durability; the main body's MainBody_Setting_CS holds Durability, Infinite_Durability and
-// Turret_Number. Until the damage component exists this does nothing.
+// Turret_Number.
 #pragma once
 
 namespace eng {

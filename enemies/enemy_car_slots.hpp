@@ -1,6 +1,6 @@
 // The 21 numbered enemy-car slots. Each numbered enemy car registers itself in its slot with the call that
 // wrecks it; a shell entering a trigger tagged "Hurdle"N makes that call for slot N. Empty or removed
-// slots do nothing.
+// slots do nothing. Hurdle triggers belong on layer 2 (ignore rays), so a shell's ray ahead passes them.
 #pragma once
 #include <string_view>
 #include "platform/core/component.hpp"

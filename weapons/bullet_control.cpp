@@ -79,10 +79,10 @@ void Bullet_Control_CS::onFixedUpdate() {
     }
     float speed = v.magnitude();
     if (speed <= 0) return;
-    // Solid things only: trigger volumes (the enemy cars' hurdles) are met through trigger events.
+    // Triggers count (the static track's stand-in colliders are triggers); the enemy cars' hurdle
+    // triggers sit on the ignore-rays layer, so shells fly through them and meet them as trigger events.
     RaycastHit hit;
-    if (Physics::raycast(node().position(), v / speed, hit, speed * Time::fixedDeltaTime(), tank::kRayMask,
-                         QueryTriggers::Ignore)) {
+    if (Physics::raycast(node().position(), v / speed, hit, speed * Time::fixedDeltaTime(), tank::kRayMask)) {
         Next_Position = hit.point;
         Hit_Object = hit.collider ? hit.collider->nodePtr() : hit.node;
         Hit_Normal = hit.normal;
@@ -162,9 +162,7 @@ Routine Bullet_Control_CS::Blast(Ref<Collider> target, Vec3 centre) {
     // counts as first hit instead of as the inside of its collider.
     constexpr float kBackoff = 0.05f;
     RaycastHit hit;
-    if (!Physics::raycast(centre - d * kBackoff, d, hit, Explosion_Radius + kBackoff, tank::kRayMask,
-                          QueryTriggers::Ignore))
-        co_return;
+    if (!Physics::raycast(centre - d * kBackoff, d, hit, Explosion_Radius + kBackoff, tank::kRayMask)) co_return;
     if (hit.collider != c) co_return;
     RigidBody* body = c->node().getComponent<RigidBody>();
     if (!body) co_return;

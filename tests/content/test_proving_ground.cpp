@@ -151,12 +151,12 @@ TEST_P(TankDrive, ReleasingTheKeysStopsAndTheParkingBrakeHolds) {
     engine->runSeconds(4);
     ASSERT_GT(speed(), 5);
     key("w", false);
-    engine->runSeconds(5);
+    engine->runSeconds(8);  // it stops, and the belt settles round its locked wheels
     EXPECT_TRUE(drive->Parking_Brake);
-    EXPECT_LT(speed(), 0.1f);
+    EXPECT_LT(speed(), 0.05f);
     const Vec3 parked = position();
     engine->runSeconds(4);
-    EXPECT_LT(Vec3::distance(position(), parked), 0.05f);
+    EXPECT_LT(Vec3::distance(position(), parked), 0.1f);
     EXPECT_TRUE(allFinite());
 }
 

@@ -11,6 +11,7 @@
 #include "platform/input/input.hpp"
 #include "platform/physics/physics.hpp"
 #include "tests/test_support.hpp"
+#include "weapons/bullet_control.hpp"
 #include "weapons/bullet_generator.hpp"
 #include "weapons/cannon_vertical.hpp"
 #include "weapons/turret_horizontal.hpp"
@@ -107,9 +108,14 @@ TEST_F(ShootingRange, GlancingHitLeavesTheTargetStanding) {
     Node* turret = targetTurret();
     turret->setLocalEulerAngles({0, 40, 0});  // its faces meet the shot at 40 and 50 degrees
     engine->frame();
-    aimAt(turret->find("Turret_Armour"));
+    Node* armourNode = turret->find("Turret_Armour");
+    aimAt(armourNode);
     fire();
+    ASSERT_EQ(shells("Bullet_AP").size(), 1u);
+    Ref<Bullet_Control_CS> shell = shells("Bullet_AP")[0]->getComponent<Bullet_Control_CS>();
     engine->runSeconds(1);
+    ASSERT_TRUE(shell);  // it did not go through
+    EXPECT_EQ(shell->Hit_Object.get(), armourNode);  // it did strike the turret
     EXPECT_EQ(turret->getComponent<RigidBody>(), nullptr);
     EXPECT_TRUE(target->compareTag("Untagged"));
     auto* armour = turret->find("Turret_Armour")->getComponent<Damage_Control_CS>();

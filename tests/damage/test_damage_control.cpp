@@ -373,7 +373,7 @@ struct TrackDamage : DamageTest {
     static constexpr int kPieces = 4;
     Node* track = nullptr;
     std::vector<Node*> left, right;
-    Ref<Node> subJointL, subJointR;  // removed with their side
+    Ref<Node> subJointL, subJointR; // removed with their side
     Node* wheelL = nullptr;
     Node* wheelR = nullptr;
 

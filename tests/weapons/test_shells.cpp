@@ -173,6 +173,7 @@ TEST_F(Shells, ApShellThroughAHurdleTriggerWrecksItsCarAndFliesOn) {
     Node* hurdle = wall("Hurdle", {0, 1, 10}, {3, 3, 3});
     hurdle->getComponent<BoxCollider>()->setIsTrigger(true);
     hurdle->setTag("Hurdle7");
+    hurdle->setLayer(2);  // hurdles sit on the ignore-rays layer: shells meet them only as triggers
     hurdle->addComponent<RigidBody>()->setIsKinematic(true);
     muzzle->broadcast("Fire_Linkage", 1);
     Ref<Node> shell = shells()[0];
