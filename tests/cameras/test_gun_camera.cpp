@@ -233,9 +233,10 @@ TEST_F(GunCamera, LosingTheTurretEndsTheSightViewAndBringsTheOrbitBack) {
     SightTank t = start(0);
     press("q");
     ASSERT_FALSE(t.orbitCam()->enabled());
+    const Ref<Node> sightNode = t.sight.camera;
     t.turretBase->broadcast(tank::msg::Turret_Linkage);
     engine->frame();
-    EXPECT_TRUE(t.sight.camera->going() || t.sight.camera->removed());
+    EXPECT_FALSE(sightNode);  // the sight's node is gone
     EXPECT_TRUE(t.orbitCam()->enabled());
     EXPECT_FALSE(Gun_Camera_CS::Camera_Flag);
     EXPECT_EQ(Gun_Camera_CS::This_Camera.get(), nullptr);
