@@ -1,4 +1,5 @@
 #include "content/proving_ground.hpp"
+#include "core/input_types.hpp"
 #include <cmath>
 #include "content/hud.hpp"
 #include "content/medium_tank.hpp"
@@ -94,8 +95,9 @@ void buildProvingGround(Engine& engine) {
     Node* beltTank = spawnMediumTank(engine, TrackKind::Belt, "Tank_Belt", {L::kGentleRampX, 0, 8}, 0, 1, 0);
     if (beltTank)
         if (auto* drive = beltTank->find(tank::kMainBody)->getComponent<Drive_Control_CS>()) drive->Torque_Limitter = true;
-    Node* staticTank =
-        spawnMediumTank(engine, TrackKind::Static, "Tank_Static", {L::kSteepRampX, 0, 8}, 0, 2, 0);
+    // The second tank drives by the on-screen joystick (touch, or the mouse as finger 0), the first by keys.
+    Node* staticTank = spawnMediumTank(engine, TrackKind::Static, "Tank_Static", {L::kSteepRampX, 0, 8}, 0, 2,
+                                       tank::kInputTouchJoystick);
 
     // Each tank carries its own orbit view; only the operated one shows it (keys 1 and 2 switch tanks).
     for (Node* tank : {beltTank, staticTank})
