@@ -77,15 +77,19 @@ int main(int argc, char** argv) {
     if (engine.scenes().count() == 0) return fail("the scene list is empty");
     engine.scenes().loadNow(engine, sceneIndex);
 
+    // Headless runs count frames of --dt; windowed runs measure real frame times, so --seconds is time.
     long long frameLimit = -1;
+    double secondsLimit = -1;
     if (opt.frames >= 0) frameLimit = opt.frames;
-    else if (opt.seconds >= 0) frameLimit = static_cast<long long>(std::ceil(opt.seconds / opt.dt - 1e-4));
+    else if (opt.seconds >= 0 && opt.headless) frameLimit = static_cast<long long>(std::ceil(opt.seconds / opt.dt - 1e-4));
+    else if (opt.seconds >= 0) secondsLimit = opt.seconds;
     else if (opt.headless) frameLimit = static_cast<long long>(std::ceil(10.0 / opt.dt));
 
     auto wallStart = std::chrono::steady_clock::now();
     auto last = wallStart;
     app::RunStats stats;
-    while (!engine.quitRequested() && (frameLimit < 0 || stats.frames < frameLimit)) {
+    while (!engine.quitRequested() && (frameLimit < 0 || stats.frames < frameLimit) &&
+           (secondsLimit < 0 || stats.simulatedSeconds < secondsLimit - 1e-6)) {
         float dt = opt.dt;
         if (!opt.headless) {
             auto now = std::chrono::steady_clock::now();
