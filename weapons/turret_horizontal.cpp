@@ -2,6 +2,7 @@
 #include <cmath>
 #include "core/ai_operations.hpp"
 #include "core/input_types.hpp"
+#include "weapons/aim_input.hpp"
 #include "core/tank_messages.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
@@ -111,31 +112,7 @@ void Turret_Horizontal_CS::Receive_Current_ID(int c) {
 void Turret_Horizontal_CS::onUpdate() {
     // An unassembled turret stays where it is; a torn-down one no longer moves this frame either.
     if (!completed_ || going()) return;
-    if (Flag) {
-        switch (Input_Type) {
-        case tank::kInputKeyboard: KeyBoard_Input(); break;
-        case tank::kInputStick:
-        case tank::kInputStickTriggers: Stick_Input(); break;
-        case tank::kInputTriggers: Trigger_Input(); break;
-        case tank::kInputMouse:
-        case tank::kInputTouchJoystick: Mouse_Input(); break;
-        case tank::kInputAI:
-            if (Moving_Flag) AI_Input();
-            break;
-        default: break;
-        }
-        return;
-    }
-    switch (Input_Type) {
-    case tank::kInputMouse:
-    case tank::kInputTouchJoystick:
-        if (Moving_Flag) Auto_Turn();
-        break;
-    case tank::kInputAI:
-        if (Moving_Flag) AI_Input();
-        break;
-    default: break;
-    }
+    tank::runAimInput(*this);
 }
 
 void Turret_Horizontal_CS::KeyBoard_Input() {
