@@ -19,8 +19,9 @@ play: build
 	@if [ -n "$$DISPLAY" ]; then \
 	  $(BUILD)/app/tankgame; \
 	else \
-	  echo "No display: running a short headless demo."; \
-	  $(BUILD)/app/tankgame --headless --seconds 10 --report $(BUILD)/demo-report.json && \
+	  echo "No display: running a short headless demo (drive toward the target tank and fire)."; \
+	  $(BUILD)/app/tankgame --headless --seconds 10 --input scripts/demo-input.txt \
+	    --watch Player_Tank/MainBody,Target_Tank --report $(BUILD)/demo-report.json && \
 	  echo "Report written to $(BUILD)/demo-report.json"; \
 	fi
 
