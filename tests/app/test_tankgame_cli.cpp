@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include "app/options.hpp"
+#include "platform/input/input_script.hpp"
 #include "tests/test_support.hpp"
 
 namespace {
@@ -99,4 +100,11 @@ TEST(TankgameCli, SameSeedAndScriptGiveTheSameRun) {
     auto b = nlohmann::json::parse(slurp(dir / "b.json"));
     EXPECT_EQ(a["nodes"], b["nodes"]);
     EXPECT_EQ(a["nodes"]["Tank_1"]["components"][0]["fields"]["Current_ID"], 2);  // the script pressed 2
+}
+
+TEST(TankgameCli, TheDemoScriptOfMakePlayParses) {
+    std::string error;
+    auto script = eng::ScriptedInput::fromFile(std::string(TANK_SOURCE_DIR) + "/scripts/demo-input.txt", error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_GT(script->remaining(), 0u);
 }
