@@ -240,6 +240,7 @@ void BM_ProvingGroundFrame(benchmark::State& state) {
     const FrameMarks& m = w.marks;
     engine.runFrames(30);  // warm-up: shaders, buffers, shadow map, settling physics
     double frame = 0, renderCpu = 0, renderWait = 0, presentCpu = 0, presentWait = 0;
+    int shadowRedraws = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         engine.frame();
@@ -248,6 +249,7 @@ void BM_ProvingGroundFrame(benchmark::State& state) {
         renderWait += m.renderWait;
         presentCpu += m.presentCpu;
         presentWait += m.presentWait;
+        shadowRedraws += w.render->stats().shadowMapRedrawn ? 1 : 0;
     }
     const double n = std::max<double>(1, double(state.iterations()));
     state.counters["frame_ms"] = frame / n;
@@ -259,6 +261,7 @@ void BM_ProvingGroundFrame(benchmark::State& state) {
     state.counters["gl_wait_share_pct"] = frame > 0 ? 100 * (renderWait + presentWait) / frame : 0;
     state.counters["draw_calls"] = w.render->stats().drawCalls;
     state.counters["triangles"] = w.render->stats().triangles;
+    state.counters["shadow_redraw_pct"] = 100.0 * shadowRedraws / n;
     state.SetLabel(w.scene);
 }
 

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <epoxy/gl.h>
 #include <string>
+#include <tuple>
 
 namespace eng {
 
@@ -22,102 +23,165 @@ namespace {
 
 constexpr int kMaxPointLights = 8;
 
-const char *kLitVertex = R"(#version 330 core
+// Meshes that share a mesh and a material are drawn as instances, this many per draw; the per-instance
+// matrices go in uniform arrays, which fit the smallest vertex uniform space GL 3.3 guarantees.
+constexpr int kBatch = 32;
+
+// The lit shader comes in variants, so a pixel only pays for what its material and the frame use.
+enum LitFeature : unsigned {
+    kLitTexture = 1,
+    kLitShadow = 2,
+    kLitPoints = 4,
+    kLitUnlit = 8,
+    kLitFog = 16,
+    kLitVariants = 32,
+};
+
+// Ambient and key light are worked out per vertex: the meshes are flat-faced or finely divided, so only
+// the shadow lookup, the point lights and the fog need each pixel.
+const char *kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+uniform mat4 uModels[BATCH];
+uniform mat3 uNormals[BATCH];
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
 uniform mat4 uLightViewProj;
 uniform vec4 uUvScaleOffset;
+uniform vec3 uAmbient;
+uniform vec3 uKeyDir;
+uniform vec3 uKeyColor;
+uniform vec3 uCamPos;
+out vec2 vUv;
+out vec3 vLight;
+out vec3 vKey;
+out vec3 vShadowPos;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec2 vUv;
-out vec4 vLightPos;
+out vec3 vToCam;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = normalize(uNormalMat * aNormal);
+    vec4 w = uModels[gl_InstanceID] * vec4(aPos, 1.0);
+    vec3 n = normalize(uNormals[gl_InstanceID] * aNormal);
     vUv = aUv * uUvScaleOffset.xy + uUvScaleOffset.zw;
-    vLightPos = uLightViewProj * w;
+    float ndl = max(dot(n, -uKeyDir), 0.0);
+    // Sky above, darker ground below: shapes read even in the shade.
+    vLight = uAmbient * (0.7 + 0.3 * n.y);
+    vKey = uKeyColor * ndl;
+#ifdef SHADOW
+    // The light's projection is orthographic, so its coordinates interpolate exactly.
+    vShadowPos = (uLightViewProj * w).xyz * 0.5 + 0.5;
+    vShadowPos.z -= 0.0006 + 0.0025 * (1.0 - ndl);
+#else
+    vLight += vKey;
+    vShadowPos = vec3(0.0);
+#endif
+    vWorld = w.xyz;
+    vNormal = n;
+    vToCam = w.xyz - uCamPos;
     gl_Position = uViewProj * w;
 }
 )";
 
-const char *kLitFragment = R"(#version 330 core
+const char *kLitFragment = R"(
+in vec2 vUv;
+in vec3 vLight;
+in vec3 vKey;
+in vec3 vShadowPos;
 in vec3 vWorld;
 in vec3 vNormal;
-in vec2 vUv;
-in vec4 vLightPos;
+in vec3 vToCam;
 uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform int uHasTex;
-uniform int uUnlit;
 uniform vec4 uEmission;
-uniform vec3 uAmbient;
-uniform vec3 uKeyDir;
-uniform vec3 uKeyColor;
 uniform int uPointCount;
 uniform vec4 uPointPosRange[8];
 uniform vec3 uPointColor[8];
 uniform sampler2DShadow uShadow;
-uniform int uShadowOn;
-uniform int uReceiveShadow;
 uniform float uShadowTexel;
-uniform vec3 uCamPos;
 uniform vec4 uFog;
 out vec4 frag;
 
-float shadowFactor(vec3 n) {
-    if (uShadowOn == 0 || uReceiveShadow == 0) return 1.0;
-    vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+#ifdef SHADOW
+float shadowFactor() {
+    vec3 p = vShadowPos;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    float slope = 1.0 - clamp(dot(n, -uKeyDir), 0.0, 1.0);
-    float bias = 0.0006 + 0.0025 * slope;
-    float s = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            s += texture(uShadow, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - bias));
-    return s / 9.0;
+    // Four filtered taps a texel apart: a soft edge over about four texels.
+    float t = uShadowTexel;
+    return 0.25 * (texture(uShadow, vec3(p.xy + vec2(-t, -t), p.z)) +
+                   texture(uShadow, vec3(p.xy + vec2(t, -t), p.z)) +
+                   texture(uShadow, vec3(p.xy + vec2(-t, t), p.z)) +
+                   texture(uShadow, vec3(p.xy + vec2(t, t), p.z)));
 }
+#endif
 
 void main() {
     vec4 base = uColor;
-    if (uHasTex != 0) base *= texture(uTex, vUv);
-    vec3 rgb;
-    if (uUnlit != 0) {
-        rgb = base.rgb + uEmission.rgb;
-    } else {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        // Sky above, darker ground below: shapes read even in the shade.
-        vec3 light = uAmbient * (0.7 + 0.3 * n.y);
-        light += uKeyColor * max(dot(n, -uKeyDir), 0.0) * shadowFactor(n);
-        for (int i = 0; i < uPointCount; ++i) {
-            vec3 L = uPointPosRange[i].xyz - vWorld;
-            float d = length(L);
-            float att = clamp(1.0 - d / max(uPointPosRange[i].w, 0.001), 0.0, 1.0);
-            light += uPointColor[i] * max(dot(n, L / max(d, 0.0001)), 0.0) * att * att;
-        }
-        rgb = base.rgb * light + uEmission.rgb;
+#ifdef TEXTURE
+    base *= texture(uTex, vUv);
+#endif
+#ifdef UNLIT
+    vec3 rgb = base.rgb + uEmission.rgb;
+#else
+    vec3 light = vLight;
+#ifdef SHADOW
+    light += vKey * shadowFactor();
+#endif
+#ifdef POINTS
+    vec3 n = normalize(vNormal);
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 L = uPointPosRange[i].xyz - vWorld;
+        float d = length(L);
+        float att = clamp(1.0 - d / max(uPointPosRange[i].w, 0.001), 0.0, 1.0);
+        light += uPointColor[i] * max(dot(n, L / max(d, 0.0001)), 0.0) * att * att;
     }
-    if (uFog.w > 0.0) {
-        float f = 1.0 - exp(-uFog.w * length(vWorld - uCamPos));
-        rgb = mix(rgb, uFog.rgb, clamp(f, 0.0, 1.0));
-    }
+#endif
+    vec3 rgb = base.rgb * light + uEmission.rgb;
+#endif
+#ifdef FOG
+    float f = 1.0 - exp(-uFog.w * length(vToCam));
+    rgb = mix(rgb, uFog.rgb, clamp(f, 0.0, 1.0));
+#endif
     frag = vec4(rgb, base.a);
 }
 )";
 
 const char *kDepthVertex = R"(#version 330 core
+#define BATCH 32
 layout(location = 0) in vec3 aPos;
-uniform mat4 uMvp;
-void main() { gl_Position = uMvp * vec4(aPos, 1.0); }
+uniform mat4 uLightViewProj;
+uniform mat4 uModels[BATCH];
+void main() { gl_Position = uLightViewProj * (uModels[gl_InstanceID] * vec4(aPos, 1.0)); }
 )";
 
 const char *kDepthFragment = R"(#version 330 core
 void main() {}
+)";
+
+// The sky: one triangle over the view at the far plane, drawn after the opaque meshes so only the pixels
+// they leave open are shaded. The view ray is affine across the screen, so it is found per vertex.
+const char *kSkyVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+    vec2 ndc = aPos.xy;
+    vec4 p = uInvViewProj * vec4(ndc, 1.0, 1.0);
+    vec4 q = uInvViewProj * vec4(ndc, -1.0, 1.0);
+    vDir = p.xyz / p.w - q.xyz / q.w;
+    gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
+
+const char *kSkyFragment = R"(#version 330 core
+in vec3 vDir;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+out vec4 frag;
+void main() {
+    vec3 dir = normalize(vDir);
+    float t = clamp(dir.y * 1.6, 0.0, 1.0);
+    frag = vec4(dir.y >= 0.0 ? mix(uHorizon, uZenith, sqrt(t)) : uHorizon * 0.85, 1.0);
+}
 )";
 
 const char *kFlatVertex = R"(#version 330 core
@@ -142,22 +206,6 @@ out vec4 frag;
 void main() { frag = texture(uTex, vUv) * vColor; }
 )";
 
-const char *kSkyFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-uniform vec3 uHorizon;
-uniform vec3 uZenith;
-uniform mat4 uInvViewProj;
-out vec4 frag;
-void main() {
-    vec4 p = uInvViewProj * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
-    vec4 q = uInvViewProj * vec4(vUv * 2.0 - 1.0, -1.0, 1.0);
-    vec3 dir = normalize(p.xyz / p.w - q.xyz / q.w);
-    float t = clamp(dir.y * 1.6, 0.0, 1.0);
-    vec3 below = uHorizon * 0.85;
-    frag = vec4(dir.y >= 0.0 ? mix(uHorizon, uZenith, sqrt(t)) : below, 1.0);
-}
-)";
 
 // Interleaved position, uv and colour for particles and the overlay.
 struct FlatVertex {
@@ -203,33 +251,135 @@ GLuint link(const char *vs, const char *fs, const char *what) {
     return p;
 }
 
+// FNV-1a over the bytes of what went into a drawing, to tell whether it would come out the same.
+struct Signature {
+    uint64_t value = 14695981039346656037ull;
+    void add(const void *data, size_t size) {
+        const auto *b = static_cast<const unsigned char *>(data);
+        for (size_t i = 0; i < size; ++i)
+            value = (value ^ b[i]) * 1099511628211ull;
+    }
+};
+
+// Whether a box's shadow, cast along `dir`, can fall inside the view volume: the box swept along the light
+// stays wholly outside a plane only if it starts outside and the light does not carry it inward.
+bool shadowReaches(const Frustum &view, const Bounds &b, const Vec3 &dir) {
+    const Vec3 c = b.center, e = b.extents();
+    for (const Plane &p : view.planes) {
+        const float r = e.x * std::fabs(p.normal.x) + e.y * std::fabs(p.normal.y) + e.z * std::fabs(p.normal.z);
+        if (p.distance(c) + r < 0 && Vec3::dot(p.normal, dir) <= 0) return false;
+    }
+    return true;
+}
+
 Vec3 rgb(const Color &c) {
     return {c.r, c.g, c.b};
 }
 
+// Uniform locations of one lit shader variant.
+struct LitProgram {
+    GLuint id = 0;
+    bool tried = false;
+    unsigned cameraStamp = 0; // the camera whose settings it holds
+    GLint models, normals, viewProj, lightViewProj, uvScaleOffset, color, tex, emission, ambient, keyDir,
+        keyColor, pointCount, pointPosRange, pointColor, shadow, shadowTexel, camPos, fog;
+};
+
+// What every lit variant needs to know about the camera being drawn.
+struct CameraUniforms {
+    Mat4 viewProj, lightViewProj;
+    Vec3 ambient, keyDir, keyColor, camPos;
+    int pointCount = 0;
+    float pointPosRange[kMaxPointLights * 4] = {}, pointColor[kMaxPointLights * 3] = {};
+    float shadowTexel = 0;
+    float fog[4] = {};
+};
+
 } // namespace
 
 struct GlBackend::Impl {
-    GLuint lit = 0, depth = 0, flat = 0, sky = 0;
+    LitProgram lit[kLitVariants];
+    GLuint depth = 0, flat = 0, sky = 0;
+    GLint depthLightViewProj = -1, depthModels = -1;
     GLuint flatVao = 0, flatVbo = 0;
     GLuint fbo = 0, fboColor = 0, fboDepth = 0;
     int fboW = 0, fboH = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
+    // What the shadow map holds, so a frame where no caster and no light moved keeps it.
+    uint64_t shadowSignature = 0;
+    bool shadowValid = false;
     GLuint whiteTex = 0;
     TexturePtr glow;
     unsigned context = 0;
+    unsigned cameraStamp = 0;
     bool hasFrame = false;
     std::vector<FlatVertex> scratch;
-
-    // Uniform locations of the lit shader.
-    struct {
-        GLint model, viewProj, normalMat, lightViewProj, uvScaleOffset, color, tex, hasTex, unlit, emission,
-            ambient, keyDir, keyColor, pointCount, pointPosRange, pointColor, shadow, shadowOn, receiveShadow,
-            shadowTexel, camPos, fog;
-    } u{};
+    std::vector<float> models, normals; // instance matrices of the draw being made
+    CameraUniforms cam;
 
     GLint loc(GLuint p, const char *name) const { return glGetUniformLocation(p, name); }
+
+    // The variant for a set of features, compiled on first use; null when it does not compile.
+    LitProgram *litProgram(unsigned features) {
+        LitProgram &p = lit[features];
+        if (!p.tried) {
+            p.tried = true;
+            std::string head = "#version 330 core\n#define BATCH " + std::to_string(kBatch) + "\n";
+            if (features & kLitTexture) head += "#define TEXTURE\n";
+            if (features & kLitShadow) head += "#define SHADOW\n";
+            if (features & kLitPoints) head += "#define POINTS\n";
+            if (features & kLitUnlit) head += "#define UNLIT\n";
+            if (features & kLitFog) head += "#define FOG\n";
+            const std::string vs = head + kLitVertex, fs = head + kLitFragment;
+            p.id = link(vs.c_str(), fs.c_str(), "lit");
+            if (p.id) {
+                const GLuint id = p.id;
+                p.models = loc(id, "uModels");
+                p.normals = loc(id, "uNormals");
+                p.viewProj = loc(id, "uViewProj");
+                p.lightViewProj = loc(id, "uLightViewProj");
+                p.uvScaleOffset = loc(id, "uUvScaleOffset");
+                p.color = loc(id, "uColor");
+                p.tex = loc(id, "uTex");
+                p.emission = loc(id, "uEmission");
+                p.ambient = loc(id, "uAmbient");
+                p.keyDir = loc(id, "uKeyDir");
+                p.keyColor = loc(id, "uKeyColor");
+                p.pointCount = loc(id, "uPointCount");
+                p.pointPosRange = loc(id, "uPointPosRange");
+                p.pointColor = loc(id, "uPointColor");
+                p.shadow = loc(id, "uShadow");
+                p.shadowTexel = loc(id, "uShadowTexel");
+                p.camPos = loc(id, "uCamPos");
+                p.fog = loc(id, "uFog");
+            }
+        }
+        return p.id ? &p : nullptr;
+    }
+
+    // Binds a variant, handing it the current camera's settings the first time it is used for that camera.
+    LitProgram *useLit(unsigned features) {
+        LitProgram *p = litProgram(features);
+        if (!p) return nullptr;
+        glUseProgram(p->id);
+        if (p->cameraStamp == cameraStamp) return p;
+        p->cameraStamp = cameraStamp;
+        glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, cam.viewProj.m);
+        glUniformMatrix4fv(p->lightViewProj, 1, GL_FALSE, cam.lightViewProj.m);
+        glUniform3f(p->ambient, cam.ambient.x, cam.ambient.y, cam.ambient.z);
+        glUniform3f(p->keyDir, cam.keyDir.x, cam.keyDir.y, cam.keyDir.z);
+        glUniform3f(p->keyColor, cam.keyColor.x, cam.keyColor.y, cam.keyColor.z);
+        glUniform1i(p->pointCount, cam.pointCount);
+        glUniform4fv(p->pointPosRange, kMaxPointLights, cam.pointPosRange);
+        glUniform3fv(p->pointColor, kMaxPointLights, cam.pointColor);
+        glUniform1f(p->shadowTexel, cam.shadowTexel);
+        glUniform3f(p->camPos, cam.camPos.x, cam.camPos.y, cam.camPos.z);
+        glUniform4fv(p->fog, 1, cam.fog);
+        glUniform1i(p->tex, 0);
+        glUniform1i(p->shadow, 1);
+        return p;
+    }
 
     void releasePending() {
         auto &pending = gpu::state().pendingRelease;
@@ -381,7 +531,9 @@ GlBackend::~GlBackend() {
     glDeleteRenderbuffers(1, &s.fboDepth);
     glDeleteBuffers(1, &s.flatVbo);
     glDeleteVertexArrays(1, &s.flatVao);
-    for (GLuint p : {s.lit, s.depth, s.flat, s.sky})
+    for (const LitProgram &p : s.lit)
+        if (p.id) glDeleteProgram(p.id);
+    for (GLuint p : {s.depth, s.flat, s.sky})
         if (p) glDeleteProgram(p);
     if (gpu::state().liveContext == s.context) gpu::state().liveContext = 0;
 }
@@ -393,36 +545,15 @@ bool GlBackend::init() {
                    "." + std::to_string(epoxy_gl_version() % 10) + ".");
         return false;
     }
-    s.lit = link(kLitVertex, kLitFragment, "lit");
     s.depth = link(kDepthVertex, kDepthFragment, "shadow");
     s.flat = link(kFlatVertex, kFlatFragment, "flat");
-    s.sky = link(kFlatVertex, kSkyFragment, "sky");
-    if (!s.lit || !s.depth || !s.flat || !s.sky) return false;
-
-    auto &u = s.u;
-    const GLuint p = s.lit;
-    u.model = s.loc(p, "uModel");
-    u.viewProj = s.loc(p, "uViewProj");
-    u.normalMat = s.loc(p, "uNormalMat");
-    u.lightViewProj = s.loc(p, "uLightViewProj");
-    u.uvScaleOffset = s.loc(p, "uUvScaleOffset");
-    u.color = s.loc(p, "uColor");
-    u.tex = s.loc(p, "uTex");
-    u.hasTex = s.loc(p, "uHasTex");
-    u.unlit = s.loc(p, "uUnlit");
-    u.emission = s.loc(p, "uEmission");
-    u.ambient = s.loc(p, "uAmbient");
-    u.keyDir = s.loc(p, "uKeyDir");
-    u.keyColor = s.loc(p, "uKeyColor");
-    u.pointCount = s.loc(p, "uPointCount");
-    u.pointPosRange = s.loc(p, "uPointPosRange");
-    u.pointColor = s.loc(p, "uPointColor");
-    u.shadow = s.loc(p, "uShadow");
-    u.shadowOn = s.loc(p, "uShadowOn");
-    u.receiveShadow = s.loc(p, "uReceiveShadow");
-    u.shadowTexel = s.loc(p, "uShadowTexel");
-    u.camPos = s.loc(p, "uCamPos");
-    u.fog = s.loc(p, "uFog");
+    s.sky = link(kSkyVertex, kSkyFragment, "sky");
+    // The plainest and the fullest lit variants, so a context that cannot build them fails here.
+    if (!s.litProgram(0) || !s.litProgram(kLitTexture | kLitShadow | kLitPoints | kLitFog) || !s.depth ||
+        !s.flat || !s.sky)
+        return false;
+    s.depthLightViewProj = s.loc(s.depth, "uLightViewProj");
+    s.depthModels = s.loc(s.depth, "uModels");
 
     glGenVertexArrays(1, &s.flatVao);
     glGenBuffers(1, &s.flatVbo);
@@ -523,11 +654,62 @@ void GlBackend::drawScene(const Engine &engine, const RenderSettings &settings, 
         items.push_back(it);
     }
 
+    const Material fallback(Color(1, 0, 1, 1));
+    auto materialOf = [&](const Item &it) -> const Material & {
+        return it.r->sharedMaterial() ? *it.r->sharedMaterial() : fallback;
+    };
+
+    // Draws runs of items that share a mesh (and whatever `same` also asks to share) as instanced draws of
+    // up to kBatch each; `begin` sets up a run's program and material and returns its matrix uniforms.
+    auto drawRuns = [&](const std::vector<const Item *> &list, auto same, auto begin, bool countTriangles) {
+        for (size_t i = 0; i < list.size();) {
+            size_t end = i + 1;
+            while (end < list.size() && list[end]->r->mesh() == list[i]->r->mesh() && same(*list[i], *list[end]))
+                ++end;
+            const std::pair<GLint, GLint> locs = begin(*list[i]);
+            if (locs.first < 0) {
+                i = end;
+                continue;
+            }
+            const int count = s.bindMesh(*list[i]->r->mesh());
+            for (size_t first = i; first < end; first += kBatch) {
+                const size_t n = std::min<size_t>(kBatch, end - first);
+                s.models.clear();
+                s.normals.clear();
+                for (size_t k = first; k < first + n; ++k) {
+                    const Item &it = *list[k];
+                    s.models.insert(s.models.end(), it.model.m, it.model.m + 16);
+                    if (locs.second >= 0)
+                        for (int c = 0; c < 3; ++c)
+                            for (int r = 0; r < 3; ++r)
+                                s.normals.push_back(it.normal.at(r, c));
+                }
+                glUniformMatrix4fv(locs.first, static_cast<GLsizei>(n), GL_FALSE, s.models.data());
+                if (locs.second >= 0)
+                    glUniformMatrix3fv(locs.second, static_cast<GLsizei>(n), GL_FALSE, s.normals.data());
+                glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
+                ++stats.drawCalls;
+                if (countTriangles) stats.triangles += count / 3 * static_cast<int>(n);
+            }
+            i = end;
+        }
+    };
+
     glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
     glViewport(0, 0, s.fboW, s.fboH);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Black where no camera draws; skipped when the first camera clears the whole frame itself.
+    const bool firstClearsAll = !cams.empty() && cams.front()->clearFlags != CameraClear::Depth &&
+                                cams.front()->clearFlags != CameraClear::Nothing && [&] {
+                                    const Rect pr = cams.front()->pixelRect();
+                                    return std::lround(pr.x) <= 0 && std::lround(pr.y) <= 0 &&
+                                           std::lround(pr.x + pr.width) >= s.fboW &&
+                                           std::lround(pr.y + pr.height) >= s.fboH;
+                                }();
+    if (!firstClearsAll) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 
     // Shadow map around the main camera's view.
     Mat4 lightViewProj;
@@ -553,33 +735,57 @@ void GlBackend::drawScene(const Engine &engine, const RenderSettings &settings, 
         lightViewProj = proj * view;
         const Frustum lightFrustum = Frustum::fromMatrix(lightViewProj);
 
-        glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
-        glViewport(0, 0, s.shadowSize, s.shadowSize);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_FRONT);
-        glUseProgram(s.depth);
-        const GLint mvpLoc = s.loc(s.depth, "uMvp");
+        // Only casters whose shadow can land in some camera's view are drawn into the map.
+        std::vector<Frustum> views;
+        for (const Camera *c : cams)
+            views.push_back(c->frustum());
+        std::vector<const Item *> casters;
+        Signature sig;
+        sig.add(lightViewProj.m, sizeof lightViewProj.m);
+        sig.add(&s.shadowSize, sizeof s.shadowSize);
         for (const Item &it : items) {
             if (!it.r->castShadows || !it.r->sharedMaterial() ||
                 it.r->sharedMaterial()->blend != BlendMode::Opaque)
                 continue;
             if (!lightFrustum.intersects(it.bounds)) continue;
-            const Mat4 mvp = lightViewProj * it.model;
-            glUniformMatrix4fv(mvpLoc, 1, GL_FALSE, mvp.m);
-            const int count = s.bindMesh(*it.r->mesh());
-            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
-            ++stats.drawCalls;
+            if (std::none_of(views.begin(), views.end(),
+                             [&](const Frustum &v) { return shadowReaches(v, it.bounds, keyDir); }))
+                continue;
+            casters.push_back(&it);
+            const Mesh *mesh = it.r->mesh().get();
+            const uint32_t version = mesh->version();
+            sig.add(&mesh, sizeof mesh);
+            sig.add(&version, sizeof version);
+            sig.add(it.model.m, sizeof it.model.m);
         }
-        glCullFace(GL_BACK);
-        glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+        // The map is redrawn only when a caster, the light or the view around it has moved.
+        if (!s.shadowValid || sig.value != s.shadowSignature) {
+            std::stable_sort(casters.begin(), casters.end(), [](const Item *a, const Item *b) {
+                return std::less<const Mesh *>()(a->r->mesh().get(), b->r->mesh().get());
+            });
+            glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+            glViewport(0, 0, s.shadowSize, s.shadowSize);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_FRONT);
+            glUseProgram(s.depth);
+            glUniformMatrix4fv(s.depthLightViewProj, 1, GL_FALSE, lightViewProj.m);
+            drawRuns(
+                casters, [](const Item &, const Item &) { return true; },
+                [&](const Item &) { return std::pair<GLint, GLint>{s.depthModels, -1}; }, false);
+            glCullFace(GL_BACK);
+            glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+            s.shadowSignature = sig.value;
+            s.shadowValid = true;
+            stats.shadowMapRedrawn = true;
+        }
         shadowOn = true;
     }
 
-    const Material fallback(Color(1, 0, 1, 1));
     for (const Camera *cam : cams) {
         const Rect pr = cam->pixelRect();
         if (pr.width < 1 || pr.height < 1) continue;
@@ -600,24 +806,6 @@ void GlBackend::drawScene(const Engine &engine, const RenderSettings &settings, 
         }
         glDisable(GL_SCISSOR_TEST);
 
-        if (cam->clearFlags == CameraClear::Skybox) {
-            glDisable(GL_DEPTH_TEST);
-            glDepthMask(GL_FALSE);
-            glDisable(GL_BLEND);
-            glDisable(GL_CULL_FACE);
-            glUseProgram(s.sky);
-            const Mat4 ortho = Mat4::orthographicBox(0, 1, 0, 1, -1, 1);
-            glUniformMatrix4fv(s.loc(s.sky, "uProj"), 1, GL_FALSE, ortho.m);
-            glUniformMatrix4fv(s.loc(s.sky, "uInvViewProj"), 1, GL_FALSE, viewProj.inverse().m);
-            glUniform3f(s.loc(s.sky, "uHorizon"), bg.r * 1.08f + 0.05f, bg.g * 1.08f + 0.05f,
-                        bg.b * 1.05f + 0.05f);
-            glUniform3f(s.loc(s.sky, "uZenith"), bg.r * 0.55f, bg.g * 0.7f, bg.b * 0.95f);
-            std::vector<FlatVertex> quad = {{0, 0, 0, 0, 0, 1, 1, 1, 1}, {1, 0, 0, 1, 0, 1, 1, 1, 1},
-                                            {1, 1, 0, 1, 1, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 1, 1, 1, 1},
-                                            {1, 1, 0, 1, 1, 1, 1, 1, 1}, {0, 1, 0, 0, 1, 1, 1, 1, 1}};
-            s.drawFlat(quad, GL_TRIANGLES);
-        }
-
         const Frustum fr = cam->frustum();
         const Vec3 camPos = cam->node().position();
         std::vector<const Item *> opaque, blended;
@@ -633,6 +821,47 @@ void GlBackend::drawScene(const Engine &engine, const RenderSettings &settings, 
             return (a->bounds.center - camPos).sqrMagnitude() > (b->bounds.center - camPos).sqrMagnitude();
         });
 
+        // Opaque meshes nearest first, so the depth test spares the pixels they hide. A mesh ranks by how far
+        // its far side reaches: the ground, which spreads under everything, comes last.
+        auto reach = [&](const Item *it) {
+            return (it->bounds.center - camPos).magnitude() + it->bounds.extents().magnitude();
+        };
+        auto sameLook = [](const Item &a, const Item &b) {
+            return a.r->sharedMaterial() == b.r->sharedMaterial() && a.r->receiveShadows == b.r->receiveShadows;
+        };
+        {
+            // Group the look-alikes, then order the groups by their nearest member.
+            std::stable_sort(opaque.begin(), opaque.end(), [](const Item *a, const Item *b) {
+                const auto ka = std::make_tuple(a->r->mesh().get(), a->r->sharedMaterial().get(),
+                                                a->r->receiveShadows);
+                const auto kb = std::make_tuple(b->r->mesh().get(), b->r->sharedMaterial().get(),
+                                                b->r->receiveShadows);
+                return std::less<decltype(ka)>()(ka, kb);
+            });
+            struct Run {
+                size_t first, count;
+                float reach;
+            };
+            std::vector<Run> runs;
+            for (size_t i = 0; i < opaque.size(); ++i) {
+                const float r = reach(opaque[i]);
+                if (!runs.empty() && opaque[i]->r->mesh() == opaque[runs.back().first]->r->mesh() &&
+                    sameLook(*opaque[runs.back().first], *opaque[i])) {
+                    ++runs.back().count;
+                    runs.back().reach = std::min(runs.back().reach, r);
+                } else {
+                    runs.push_back({i, 1, r});
+                }
+            }
+            std::stable_sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) { return a.reach < b.reach; });
+            std::vector<const Item *> ordered;
+            ordered.reserve(opaque.size());
+            for (const Run &run : runs)
+                ordered.insert(ordered.end(), opaque.begin() + static_cast<std::ptrdiff_t>(run.first),
+                               opaque.begin() + static_cast<std::ptrdiff_t>(run.first + run.count));
+            opaque.swap(ordered);
+        }
+
         // Point lights nearest the camera.
         std::vector<const Light *> near = points;
         std::sort(near.begin(), near.end(), [&](const Light *a, const Light *b) {
@@ -640,54 +869,53 @@ void GlBackend::drawScene(const Engine &engine, const RenderSettings &settings, 
                    (b->node().position() - camPos).sqrMagnitude();
         });
         if (near.size() > kMaxPointLights) near.resize(kMaxPointLights);
-        float ppr[kMaxPointLights * 4] = {}, pc[kMaxPointLights * 3] = {};
+        CameraUniforms &cu = s.cam;
+        cu = CameraUniforms{};
         for (size_t i = 0; i < near.size(); ++i) {
             const Vec3 p = near[i]->node().position();
-            ppr[i * 4 + 0] = p.x, ppr[i * 4 + 1] = p.y, ppr[i * 4 + 2] = p.z, ppr[i * 4 + 3] = near[i]->range;
+            float *ppr = &cu.pointPosRange[i * 4];
+            ppr[0] = p.x, ppr[1] = p.y, ppr[2] = p.z, ppr[3] = near[i]->range;
             const Vec3 c = rgb(near[i]->color) * near[i]->intensity;
-            pc[i * 3 + 0] = c.x, pc[i * 3 + 1] = c.y, pc[i * 3 + 2] = c.z;
+            float *pc = &cu.pointColor[i * 3];
+            pc[0] = c.x, pc[1] = c.y, pc[2] = c.z;
         }
-
-        const auto &u = s.u;
-        glUseProgram(s.lit);
-        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, viewProj.m);
-        glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, lightViewProj.m);
-        glUniform3f(u.ambient, settings.ambient.r, settings.ambient.g, settings.ambient.b);
-        glUniform3f(u.keyDir, keyDir.x, keyDir.y, keyDir.z);
-        glUniform3f(u.keyColor, keyColor.x, keyColor.y, keyColor.z);
-        glUniform1i(u.pointCount, static_cast<GLint>(near.size()));
-        glUniform4fv(u.pointPosRange, kMaxPointLights, ppr);
-        glUniform3fv(u.pointColor, kMaxPointLights, pc);
-        glUniform1i(u.shadowOn, shadowOn ? 1 : 0);
-        glUniform1f(u.shadowTexel, s.shadowSize > 0 ? 1.0f / s.shadowSize : 0.0f);
-        glUniform3f(u.camPos, camPos.x, camPos.y, camPos.z);
-        const float fogDensity = settings.fog ? 2.2f / std::max(cam->farClip, 50.0f) : 0.0f;
-        glUniform4f(u.fog, bg.r, bg.g, bg.b, cam->clearFlags == CameraClear::Depth ? 0.0f : fogDensity);
-        glUniform1i(u.tex, 0);
-        glUniform1i(u.shadow, 1);
+        cu.viewProj = viewProj;
+        cu.lightViewProj = lightViewProj;
+        cu.ambient = rgb(settings.ambient);
+        cu.keyDir = keyDir;
+        cu.keyColor = keyColor;
+        cu.camPos = camPos;
+        cu.pointCount = static_cast<int>(near.size());
+        cu.shadowTexel = s.shadowSize > 0 ? 1.0f / s.shadowSize : 0.0f;
+        const float fogDensity = settings.fog && cam->clearFlags != CameraClear::Depth
+                                     ? 2.2f / std::max(cam->farClip, 50.0f)
+                                     : 0.0f;
+        cu.fog[0] = bg.r, cu.fog[1] = bg.g, cu.fog[2] = bg.b, cu.fog[3] = fogDensity;
+        ++s.cameraStamp;
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowOn ? s.shadowTex : 0);
         glActiveTexture(GL_TEXTURE0);
 
-        auto drawItem = [&](const Item &it) {
-            const Material &m = it.r->sharedMaterial() ? *it.r->sharedMaterial() : fallback;
-            glUniformMatrix4fv(u.model, 1, GL_FALSE, it.model.m);
-            const float nm[9] = {it.normal.at(0, 0), it.normal.at(1, 0), it.normal.at(2, 0),
-                                 it.normal.at(0, 1), it.normal.at(1, 1), it.normal.at(2, 1),
-                                 it.normal.at(0, 2), it.normal.at(1, 2), it.normal.at(2, 2)};
-            glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, nm);
-            glUniform4f(u.uvScaleOffset, m.textureScale.x, m.textureScale.y, m.textureOffset.x,
+        // Picks the variant for a run's material and sets the material up.
+        auto beginLook = [&](const Item &it) {
+            const Material &m = materialOf(it);
+            unsigned features = 0;
+            if (m.mainTexture) features |= kLitTexture;
+            if (m.unlit) {
+                features |= kLitUnlit;
+            } else {
+                if (shadowOn && it.r->receiveShadows) features |= kLitShadow;
+                if (!near.empty()) features |= kLitPoints;
+            }
+            if (fogDensity > 0) features |= kLitFog;
+            LitProgram *p = s.useLit(features);
+            if (!p) return std::pair<GLint, GLint>{-1, -1};
+            glUniform4f(p->uvScaleOffset, m.textureScale.x, m.textureScale.y, m.textureOffset.x,
                         m.textureOffset.y);
-            glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
-            glUniform4f(u.emission, m.emission.r, m.emission.g, m.emission.b, m.emission.a);
-            glUniform1i(u.unlit, m.unlit ? 1 : 0);
-            glUniform1i(u.receiveShadow, it.r->receiveShadows ? 1 : 0);
-            glUniform1i(u.hasTex, m.mainTexture ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, s.texture(m.mainTexture.get()));
-            const int count = s.bindMesh(*it.r->mesh());
-            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
-            ++stats.drawCalls;
-            stats.triangles += count / 3;
+            glUniform4f(p->color, m.color.r, m.color.g, m.color.b, m.color.a);
+            glUniform4f(p->emission, m.emission.r, m.emission.g, m.emission.b, m.emission.a);
+            if (m.mainTexture) glBindTexture(GL_TEXTURE_2D, s.texture(m.mainTexture.get()));
+            return std::pair<GLint, GLint>{p->models, p->normals};
         };
 
         glEnable(GL_DEPTH_TEST);
@@ -697,8 +925,22 @@ void GlBackend::drawScene(const Engine &engine, const RenderSettings &settings, 
         glCullFace(GL_BACK);
         glFrontFace(GL_CCW);
         glDisable(GL_BLEND);
-        for (const Item *it : opaque)
-            drawItem(*it);
+        drawRuns(opaque, sameLook, beginLook, true);
+
+        if (cam->clearFlags == CameraClear::Skybox) {
+            // At the far plane behind everything drawn: only the open pixels run the sky's shader.
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            glUseProgram(s.sky);
+            glUniformMatrix4fv(s.loc(s.sky, "uInvViewProj"), 1, GL_FALSE, viewProj.inverse().m);
+            glUniform3f(s.loc(s.sky, "uHorizon"), bg.r * 1.08f + 0.05f, bg.g * 1.08f + 0.05f,
+                        bg.b * 1.05f + 0.05f);
+            glUniform3f(s.loc(s.sky, "uZenith"), bg.r * 0.55f, bg.g * 0.7f, bg.b * 0.95f);
+            const std::vector<FlatVertex> cover = {
+                {-1, -1, 0, 0, 0, 1, 1, 1, 1}, {3, -1, 0, 0, 0, 1, 1, 1, 1}, {-1, 3, 0, 0, 0, 1, 1, 1, 1}};
+            s.drawFlat(cover, GL_TRIANGLES);
+            glEnable(GL_CULL_FACE);
+        }
 
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
@@ -708,7 +950,8 @@ void GlBackend::drawScene(const Engine &engine, const RenderSettings &settings, 
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             else
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            drawItem(*it);
+            // One at a time, farthest first, so they blend in order.
+            drawRuns({it}, sameLook, beginLook, true);
         }
 
         // Particles: camera-facing quads, nearer emitters last.

@@ -28,6 +28,7 @@ struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;
     int particles = 0;
+    bool shadowMapRedrawn = false; // false when nothing that casts a shadow moved since the last frame
 };
 
 class RenderSystem final : public Subsystem {
