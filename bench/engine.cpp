@@ -12,7 +12,7 @@ namespace {
 class IdleComponent : public ComponentOf<IdleComponent> {
 public:
     int hits = 0;
-    static void describe(ClassBuilder<IdleComponent>& c) { c.message("Poke", &IdleComponent::Poke); }
+    static void describe(ClassBuilder<IdleComponent>& c) { c.message<&IdleComponent::Poke>("Poke"); }
     void onUpdate() override { benchmark::DoNotOptimize(this); }
     void Poke() { ++hits; }
 };

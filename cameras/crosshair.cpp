@@ -7,10 +7,10 @@ using namespace eng;
 
 void CrossHair_CS::describe(ClassBuilder<CrossHair_CS>& c) {
     c.field("Gun_Camera", &CrossHair_CS::Gun_Camera).field("Tank_ID", &CrossHair_CS::Tank_ID);
-    c.message("Set_Tank_ID", &CrossHair_CS::Set_Tank_ID)
-        .message("Receive_Current_ID", &CrossHair_CS::Receive_Current_ID)
-        .message("Get_Gun_Camera", &CrossHair_CS::Get_Gun_Camera)
-        .message("Change_Camera_Mode", &CrossHair_CS::Change_Camera_Mode);
+    c.message<&CrossHair_CS::Set_Tank_ID>("Set_Tank_ID")
+        .message<&CrossHair_CS::Receive_Current_ID>("Receive_Current_ID")
+        .message<&CrossHair_CS::Get_Gun_Camera>("Get_Gun_Camera")
+        .message<&CrossHair_CS::Change_Camera_Mode>("Change_Camera_Mode");
 }
 
 void CrossHair_CS::centre() {

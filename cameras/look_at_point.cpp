@@ -29,13 +29,13 @@ void Look_At_Point_CS::describe(ClassBuilder<Look_At_Point_CS>& c) {
         .field("MainBody_Transform", &L::MainBody_Transform)
         .field("Main_Camera", &L::Main_Camera);
     tank::describeTankPattern(c);
-    c.message("Set_Tank_ID", &L::Set_Tank_ID)
-        .message("Set_Input_Type", &L::Set_Input_Type)
-        .message("Receive_Current_ID", &L::Receive_Current_ID)
-        .message("Get_Main_Camera", &L::Get_Main_Camera)
-        .message("Get_MainBody_Object", &L::Get_MainBody_Object)
-        .message("Switch_View", &L::Switch_View)
-        .message("Turret_Linkage", &L::Turret_Linkage);
+    c.message<&L::Set_Tank_ID>("Set_Tank_ID")
+        .message<&L::Set_Input_Type>("Set_Input_Type")
+        .message<&L::Receive_Current_ID>("Receive_Current_ID")
+        .message<&L::Get_Main_Camera>("Get_Main_Camera")
+        .message<&L::Get_MainBody_Object>("Get_MainBody_Object")
+        .message<&L::Switch_View>("Switch_View")
+        .message<&L::Turret_Linkage>("Turret_Linkage");
 }
 
 void Look_At_Point_CS::onStart() {

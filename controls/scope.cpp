@@ -17,7 +17,7 @@ void Scope::describe(ClassBuilder<Scope>& c) {
     c.field("ScopeCamera", &Scope::ScopeCamera)
         .field("scopereticle", &Scope::scopereticle)
         .field("ScopeSlider", &Scope::ScopeSlider);
-    c.message("OnValueChange", &Scope::OnValueChange);
+    c.message<&Scope::OnValueChange>("OnValueChange");
 }
 
 void Scope::onStart() {

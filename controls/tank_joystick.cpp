@@ -78,9 +78,9 @@ void Tank_Joystick::describe(ClassBuilder<Tank_Joystick>& c) {
         .field("guiBoundary", &J::guiBoundary)
         .field("guiTouchOffset", &J::guiTouchOffset)
         .field("guiCenter", &J::guiCenter);
-    c.message("ResetJoystick", &J::ResetJoystick)
-        .message("LatchedFinger", &J::LatchedFinger)
-        .message("Disable", &J::Disable);
+    c.message<&J::ResetJoystick>("ResetJoystick")
+        .message<&J::LatchedFinger>("LatchedFinger")
+        .message<&J::Disable>("Disable");
 }
 
 // --- the knob, whichever kind of image it is ---

@@ -48,19 +48,19 @@ void Damage_Control_CS::describe(ClassBuilder<Damage_Control_CS>& c) {
         .field("Stabilizer_Script", &T::Stabilizer_Script)
         .field("Wheel_SphereCollider", &T::Wheel_SphereCollider)
         .field("Drive_Wheel_Script", &T::Drive_Wheel_Script);
-    c.message("Complete_Turret", &T::Complete_Turret)
-        .message("Get_MainBody_Object", &T::Get_MainBody_Object)
-        .message("Child_Turret", &T::Child_Turret)
-        .message("Penetration", &T::Penetration)
-        .message("Turret_Broken", &T::Turret_Broken)
-        .message("Reduce_Turret_Number", &T::Reduce_Turret_Number)
-        .message("Turret_Linkage", &T::Turret_Linkage)
-        .message("MainBody_Linkage", &T::MainBody_Linkage)
-        .message("Track_Linkage", &T::Track_Linkage)
-        .message("SubJoint_Linkage", &T::SubJoint_Linkage)
-        .message("Wheel_Linkage", &T::Wheel_Linkage)
-        .message("Wheel_Linkage_for_StaticTrack", &T::Wheel_Linkage_for_StaticTrack)
-        .message("Destroy_StaticTrack_Collider", &T::Destroy_StaticTrack_Collider);
+    c.message<&T::Complete_Turret>("Complete_Turret")
+        .message<&T::Get_MainBody_Object>("Get_MainBody_Object")
+        .message<&T::Child_Turret>("Child_Turret")
+        .message<&T::Penetration>("Penetration")
+        .message<&T::Turret_Broken>("Turret_Broken")
+        .message<&T::Reduce_Turret_Number>("Reduce_Turret_Number")
+        .message<&T::Turret_Linkage>("Turret_Linkage")
+        .message<&T::MainBody_Linkage>("MainBody_Linkage")
+        .message<&T::Track_Linkage>("Track_Linkage")
+        .message<&T::SubJoint_Linkage>("SubJoint_Linkage")
+        .message<&T::Wheel_Linkage>("Wheel_Linkage")
+        .message<&T::Wheel_Linkage_for_StaticTrack>("Wheel_Linkage_for_StaticTrack")
+        .message<&T::Destroy_StaticTrack_Collider>("Destroy_StaticTrack_Collider");
 }
 
 // ---------- set-up ----------

@@ -29,7 +29,7 @@ void Particle_Control_CS::describe(ClassBuilder<Particle_Control_CS>& c) {
         .field("This_Light", &T::This_Light)
         .field("Flag_Playing", &T::Flag_Playing)
         .field("Distance", &T::Distance);
-    c.message("Delete_Timer", &T::Delete_Timer);
+    c.message<&T::Delete_Timer>("Delete_Timer");
 }
 
 float Particle_Control_CS::pitchAt(float distance, float maxDistance) {

@@ -47,12 +47,12 @@ void Drive_Control_CS::describe(ClassBuilder<Drive_Control_CS>& c) {
         .field("Stored_Deceleration_Rate", &D::Stored_Deceleration_Rate)
         .field("AI_Script", &D::AI_Script);
     tank::describeTankPattern(c);
-    c.message("Set_Input_Type", &D::Set_Input_Type)
-        .message("Set_Turn_Type", &D::Set_Turn_Type)
-        .message("Set_Tank_ID", &D::Set_Tank_ID)
-        .message("Receive_Current_ID", &D::Receive_Current_ID)
-        .message("Get_AI", &D::Get_AI)
-        .message("MainBody_Linkage", &D::MainBody_Linkage);
+    c.message<&D::Set_Input_Type>("Set_Input_Type")
+        .message<&D::Set_Turn_Type>("Set_Turn_Type")
+        .message<&D::Set_Tank_ID>("Set_Tank_ID")
+        .message<&D::Receive_Current_ID>("Receive_Current_ID")
+        .message<&D::Get_AI>("Get_AI")
+        .message<&D::MainBody_Linkage>("MainBody_Linkage");
 }
 
 void Drive_Control_CS::onStart() {

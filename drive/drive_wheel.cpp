@@ -20,11 +20,11 @@ void Drive_Wheel_CS::describe(ClassBuilder<Drive_Wheel_CS>& c) {
         .field("This_Rigidbody", &D::This_Rigidbody)
         .field("Control_Script", &D::Control_Script);
     tank::describeTankPattern(c);
-    c.message("Get_Drive_Control", &D::Get_Drive_Control)
-        .message("Get_MainBody_Object", &D::Get_MainBody_Object)
-        .message("Set_Input_Type", &D::Set_Input_Type)
-        .message("Set_Tank_ID", &D::Set_Tank_ID)
-        .message("Receive_Current_ID", &D::Receive_Current_ID);
+    c.message<&D::Get_Drive_Control>("Get_Drive_Control")
+        .message<&D::Get_MainBody_Object>("Get_MainBody_Object")
+        .message<&D::Set_Input_Type>("Set_Input_Type")
+        .message<&D::Set_Tank_ID>("Set_Tank_ID")
+        .message<&D::Receive_Current_ID>("Receive_Current_ID");
 }
 
 float Drive_Wheel_CS::maxAngVelocityFor(float maxSpeed, float radius) {

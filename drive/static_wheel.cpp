@@ -14,7 +14,7 @@ void Static_Wheel_CS::describe(ClassBuilder<Static_Wheel_CS>& c) {
         .field("Pitch", &S::Pitch)
         .field("MainBody_Script", &S::MainBody_Script)
         .field("Static_Track_Script", &S::Static_Track_Script);
-    c.message("Get_Static_Track", &S::Get_Static_Track).message("Get_MainBody_Object", &S::Get_MainBody_Object);
+    c.message<&S::Get_Static_Track>("Get_Static_Track").message<&S::Get_MainBody_Object>("Get_MainBody_Object");
 }
 
 void Static_Wheel_CS::onStart() { This_Transform = &node(); }

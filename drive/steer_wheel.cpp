@@ -19,11 +19,11 @@ void Steer_Wheel_CS::describe(ClassBuilder<Steer_Wheel_CS>& c) {
         .field("Current", &S::Current)
         .field("AI_Script", &S::AI_Script);
     tank::describeTankPattern(c);
-    c.message("Set_Input_Type", &S::Set_Input_Type)
-        .message("Set_Tank_ID", &S::Set_Tank_ID)
-        .message("Receive_Current_ID", &S::Receive_Current_ID)
-        .message("Get_AI", &S::Get_AI)
-        .message("MainBody_Linkage", &S::MainBody_Linkage);
+    c.message<&S::Set_Input_Type>("Set_Input_Type")
+        .message<&S::Set_Tank_ID>("Set_Tank_ID")
+        .message<&S::Receive_Current_ID>("Receive_Current_ID")
+        .message<&S::Get_AI>("Get_AI")
+        .message<&S::MainBody_Linkage>("MainBody_Linkage");
 }
 
 void Steer_Wheel_CS::Set_Value(float Temp_Angle, float Temp_Speed) {

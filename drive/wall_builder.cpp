@@ -23,7 +23,7 @@ void Wall_Builder_CS::describe(ClassBuilder<Wall_Builder_CS>& c) {
 }
 
 void Wall_Builder_Finishing_CS::describe(ClassBuilder<Wall_Builder_Finishing_CS>& c) {
-    c.field("Mass", &Wall_Builder_Finishing_CS::Mass).message("Set_Mass", &Wall_Builder_Finishing_CS::Set_Mass);
+    c.field("Mass", &Wall_Builder_Finishing_CS::Mass).message<&Wall_Builder_Finishing_CS::Set_Mass>("Set_Mass");
 }
 
 void Wall_Builder_Finishing_CS::onStart() {

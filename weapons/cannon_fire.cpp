@@ -20,13 +20,13 @@ void Cannon_Fire_CS::describe(ClassBuilder<Cannon_Fire_CS>& c) {
         .field("This_Transform", &T::This_Transform)
         .field("Turret_Horizontal_Script", &T::Turret_Horizontal_Script);
     tank::describeTankPattern(c);
-    c.message("Complete_Turret", &T::Complete_Turret)
-        .message("Get_MainBody_Object", &T::Get_MainBody_Object)
-        .message("Set_Input_Type", &T::Set_Input_Type)
-        .message("Set_Tank_ID", &T::Set_Tank_ID)
-        .message("Receive_Current_ID", &T::Receive_Current_ID)
-        .message("Fire", &T::Fire)
-        .message("Turret_Linkage", &T::Turret_Linkage);
+    c.message<&T::Complete_Turret>("Complete_Turret")
+        .message<&T::Get_MainBody_Object>("Get_MainBody_Object")
+        .message<&T::Set_Input_Type>("Set_Input_Type")
+        .message<&T::Set_Tank_ID>("Set_Tank_ID")
+        .message<&T::Receive_Current_ID>("Receive_Current_ID")
+        .message<&T::Fire>("Fire")
+        .message<&T::Turret_Linkage>("Turret_Linkage");
 }
 
 void Cannon_Fire_CS::Complete_Turret() {

@@ -14,10 +14,10 @@ void Recoil_Brake_CS::describe(ClassBuilder<Recoil_Brake_CS>& c) {
         .field("Brake_Flag", &T::Brake_Flag)
         .field("Return_Flag", &T::Return_Flag)
         .field("Default_Position", &T::Default_Position);
-    c.message("Complete_Turret", &T::Complete_Turret)
-        .message("Set_Barrel_Type", &T::Set_Barrel_Type)
-        .message("Fire_Linkage", &T::Fire_Linkage)
-        .message("Turret_Linkage", &T::Turret_Linkage);
+    c.message<&T::Complete_Turret>("Complete_Turret")
+        .message<&T::Set_Barrel_Type>("Set_Barrel_Type")
+        .message<&T::Fire_Linkage>("Fire_Linkage")
+        .message<&T::Turret_Linkage>("Turret_Linkage");
 }
 
 void Recoil_Brake_CS::Fire_Linkage(int selector) {

@@ -44,7 +44,6 @@ using MessageHandler = void (*)(Component&, const MessageEntry&, const MessageAr
 struct MessageEntry {
     uint32_t id;
     MessageHandler call;
-    alignas(void*) unsigned char method[2 * sizeof(void*)];  // the member function pointer
 };
 
 struct ClassInfo {
@@ -218,20 +217,18 @@ public:
         return *this;
     }
 
-    template <class C> ClassBuilder& message(const char* name, void (C::*method)()) {
-        using Fn = void (C::*)();
-        return add(name, method, [](Component& c, const MessageEntry& e, const MessageArg&) {
-            (static_cast<T&>(c).*memberOf<Fn>(e))();
-        });
-    }
-
-    template <class C, class A> ClassBuilder& message(const char* name, void (C::*method)(A)) {
-        using Fn = void (C::*)(A);
-        return add(name, method, [](Component& c, const MessageEntry& e, const MessageArg& arg) {
-            std::decay_t<A> value{};
-            if (!convertArg(arg, value)) return reportBadMessageArgument(c, e, arg);
-            (static_cast<T&>(c).*memberOf<Fn>(e))(value);
-        });
+    // Registers a message handler: `c.message<&Self::Set_Tank_ID>("Set_Tank_ID")`. The method is a
+    // template argument, so dispatch calls it directly instead of through a member pointer.
+    template <auto Method> ClassBuilder& message(const char* name) {
+        using Traits = MethodTraits<decltype(Method)>;
+        static_assert(std::is_base_of_v<typename Traits::Class, T>);
+        MessageEntry e{};
+        e.id = MessageId(name).value;
+        e.call = &thunk<Method>;
+        auto it = std::lower_bound(info_.messages.begin(), info_.messages.end(), e.id,
+                                   [](const MessageEntry& a, uint32_t id) { return a.id < id; });
+        info_.messages.insert(it, e);
+        return *this;
     }
 
 private:
@@ -240,21 +237,27 @@ private:
         std::memcpy(&p, f.member, sizeof(P));
         return p;
     }
-    template <class P> static P memberOf(const MessageEntry& e) {
-        P p;
-        std::memcpy(&p, e.method, sizeof(P));
-        return p;
-    }
-    template <class Fn> ClassBuilder& add(const char* name, Fn method, MessageHandler call) {
-        static_assert(sizeof(Fn) <= sizeof(MessageEntry::method));
-        MessageEntry e{};
-        e.id = MessageId(name).value;
-        e.call = call;
-        std::memcpy(e.method, &method, sizeof(Fn));
-        auto it = std::lower_bound(info_.messages.begin(), info_.messages.end(), e.id,
-                                   [](const MessageEntry& a, uint32_t id) { return a.id < id; });
-        info_.messages.insert(it, e);
-        return *this;
+    template <class M> struct MethodTraits;
+    template <class C> struct MethodTraits<void (C::*)()> {
+        using Class = C;
+        static constexpr bool kHasArg = false;
+    };
+    template <class C, class A> struct MethodTraits<void (C::*)(A)> {
+        using Class = C;
+        using Arg = std::decay_t<A>;
+        static constexpr bool kHasArg = true;
+    };
+    template <auto Method> static void thunk(Component& c, const MessageEntry& e, const MessageArg& arg) {
+        using Traits = MethodTraits<decltype(Method)>;
+        if constexpr (Traits::kHasArg) {
+            typename Traits::Arg value{};
+            if (!convertArg(arg, value)) return reportBadMessageArgument(c, e, arg);
+            (static_cast<T&>(c).*Method)(value);
+        } else {
+            (void)e;
+            (void)arg;
+            (static_cast<T&>(c).*Method)();
+        }
     }
     ClassInfo& info_;
 };

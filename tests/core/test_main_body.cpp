@@ -16,7 +16,7 @@ namespace {
 class Body_Probe : public ComponentOf<Body_Probe> {
 public:
     static void describe(ClassBuilder<Body_Probe>& c) {
-        c.message("Get_MainBody_Object", &Body_Probe::Get_MainBody_Object);
+        c.message<&Body_Probe::Get_MainBody_Object>("Get_MainBody_Object");
     }
     void Get_MainBody_Object(Node* n) { body = n; }
     Node* body = nullptr;

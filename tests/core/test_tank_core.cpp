@@ -18,10 +18,10 @@ class Settings_Recorder : public ComponentOf<Settings_Recorder> {
 public:
     std::vector<std::string> heard;
     static void describe(ClassBuilder<Settings_Recorder>& c) {
-        c.message("Set_Input_Type", &Settings_Recorder::Set_Input_Type)
-            .message("Set_Turn_Type", &Settings_Recorder::Set_Turn_Type)
-            .message("Set_Tank_ID", &Settings_Recorder::Set_Tank_ID)
-            .message("Receive_Current_ID", &Settings_Recorder::Receive_Current_ID);
+        c.message<&Settings_Recorder::Set_Input_Type>("Set_Input_Type")
+            .message<&Settings_Recorder::Set_Turn_Type>("Set_Turn_Type")
+            .message<&Settings_Recorder::Set_Tank_ID>("Set_Tank_ID")
+            .message<&Settings_Recorder::Receive_Current_ID>("Receive_Current_ID");
     }
     void Set_Input_Type(int v) { heard.push_back("input " + std::to_string(v)); }
     void Set_Turn_Type(int v) { heard.push_back("turn " + std::to_string(v)); }

@@ -35,17 +35,17 @@ public:
 
     static void describe(ClassBuilder<Message_Probe>& c) {
         using P = Message_Probe;
-        c.message("Turret_Broken", &P::Turret_Broken)
-            .message("Reduce_Turret_Number", &P::Reduce_Turret_Number)
-            .message("Turret_Linkage", &P::Turret_Linkage)
-            .message("MainBody_Linkage", &P::MainBody_Linkage)
-            .message("Wheel_Linkage", &P::Wheel_Linkage)
-            .message("Track_Linkage", &P::Track_Linkage)
-            .message("SubJoint_Linkage", &P::SubJoint_Linkage)
-            .message("Interpolation_Linkage", &P::Interpolation_Linkage)
-            .message("Wheel_Linkage_for_StaticTrack", &P::Wheel_Linkage_for_StaticTrack)
-            .message("StaticTrack_Linkage", &P::StaticTrack_Linkage)
-            .message("Destroy_StaticTrack_Collider", &P::Destroy_StaticTrack_Collider);
+        c.message<&P::Turret_Broken>("Turret_Broken")
+            .message<&P::Reduce_Turret_Number>("Reduce_Turret_Number")
+            .message<&P::Turret_Linkage>("Turret_Linkage")
+            .message<&P::MainBody_Linkage>("MainBody_Linkage")
+            .message<&P::Wheel_Linkage>("Wheel_Linkage")
+            .message<&P::Track_Linkage>("Track_Linkage")
+            .message<&P::SubJoint_Linkage>("SubJoint_Linkage")
+            .message<&P::Interpolation_Linkage>("Interpolation_Linkage")
+            .message<&P::Wheel_Linkage_for_StaticTrack>("Wheel_Linkage_for_StaticTrack")
+            .message<&P::StaticTrack_Linkage>("StaticTrack_Linkage")
+            .message<&P::Destroy_StaticTrack_Collider>("Destroy_StaticTrack_Collider");
     }
     void note(const std::string& what) { heard.push_back(node().name() + ":" + what); }
     void note(const std::string& what, int side) { note(what + ":" + std::to_string(side)); }

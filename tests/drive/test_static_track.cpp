@@ -23,7 +23,7 @@ class Track_Listener : public ComponentOf<Track_Listener> {
 public:
     Ref<Static_Track_CS> track;
     static void describe(ClassBuilder<Track_Listener>& c) {
-        c.message("Get_Static_Track", &Track_Listener::Take);
+        c.message<&Track_Listener::Take>("Get_Static_Track");
     }
     void Take(Static_Track_CS* t) { track = t; }
 };

@@ -22,7 +22,7 @@ constexpr int kNoDriveHandler = 99;  // the drive control reads no controls: the
 // Stands in for the road wheel's damage model, which takes the drive off a lost side.
 class Wheel_Loss_Probe : public ComponentOf<Wheel_Loss_Probe> {
 public:
-    static void describe(ClassBuilder<Wheel_Loss_Probe>& c) { c.message("Wheel_Linkage", &Wheel_Loss_Probe::Wheel_Linkage); }
+    static void describe(ClassBuilder<Wheel_Loss_Probe>& c) { c.message<&Wheel_Loss_Probe::Wheel_Linkage>("Wheel_Linkage"); }
     void Wheel_Linkage(int side) {
         if (tank::sideOf(node().localPosition().y) != side) return;
         if (auto* d = getComponent<Drive_Wheel_CS>()) Destroy(d);

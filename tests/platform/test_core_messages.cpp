@@ -15,12 +15,12 @@ public:
     Node* lastNode = nullptr;
     Component* lastComponent = nullptr;
     static void describe(ClassBuilder<Listener>& c) {
-        c.message("Ping", &Listener::Ping)
-            .message("Set_Int", &Listener::Set_Int)
-            .message("Set_Float", &Listener::Set_Float)
-            .message("Set_Bool", &Listener::Set_Bool)
-            .message("Set_Node", &Listener::Set_Node)
-            .message("Set_Component", &Listener::Set_Component);
+        c.message<&Listener::Ping>("Ping")
+            .message<&Listener::Set_Int>("Set_Int")
+            .message<&Listener::Set_Float>("Set_Float")
+            .message<&Listener::Set_Bool>("Set_Bool")
+            .message<&Listener::Set_Node>("Set_Node")
+            .message<&Listener::Set_Component>("Set_Component");
     }
     void Ping() { gHeard->push_back(node().name()); }
     void Set_Int(int v) { lastInt = v; }
@@ -81,7 +81,7 @@ TEST_F(Messages, ArgumentsOfEveryKindAndMissingReceivers) {
 TEST_F(Messages, ReceiverRemovingItselfMidBroadcastIsSafe) {
     class Quitter : public ComponentOf<Quitter> {
     public:
-        static void describe(ClassBuilder<Quitter>& c) { c.message("Ping", &Quitter::Ping); }
+        static void describe(ClassBuilder<Quitter>& c) { c.message<&Quitter::Ping>("Ping"); }
         void Ping() { DestroyNow(this); }
     };
     a->addComponent<Quitter>();

@@ -50,7 +50,7 @@ struct UiTest : EngineTest {
 class Receiver : public ComponentOf<Receiver> {
 public:
     int got = 0;
-    static void describe(ClassBuilder<Receiver> &c) { c.message("Pressed", &Receiver::Pressed); }
+    static void describe(ClassBuilder<Receiver> &c) { c.message<&Receiver::Pressed>("Pressed"); }
     void Pressed(int v) { got = v; }
 };
 

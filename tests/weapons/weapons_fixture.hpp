@@ -28,10 +28,10 @@ public:
     int fires = 0;
 
     static void describe(eng::ClassBuilder<Weapon_Probe>& c) {
-        c.message("Complete_Turret", &Weapon_Probe::Complete_Turret)
-            .message("Child_Turret", &Weapon_Probe::Child_Turret)
-            .message("Fire_Linkage", &Weapon_Probe::Fire_Linkage)
-            .message("Fire", &Weapon_Probe::Fire);
+        c.message<&Weapon_Probe::Complete_Turret>("Complete_Turret")
+            .message<&Weapon_Probe::Child_Turret>("Child_Turret")
+            .message<&Weapon_Probe::Fire_Linkage>("Fire_Linkage")
+            .message<&Weapon_Probe::Fire>("Fire");
     }
     void Complete_Turret() {
         completeAt = ++sequence;
