@@ -211,7 +211,13 @@ void PhysicsWorldImpl::buildJoint(HingeJoint& j, RigidBody& a, RigidBody* b) {
 void PhysicsWorldImpl::updateJoint(HingeJoint& j, float dt) {
     JointState& st = *j.state_;
     if (j.broken_) return dropJoint(j);
-    RigidBody* a = j.node().getComponent<RigidBody>();
+    // The body on the joint's node, looked up again only after the node's components changed.
+    uint64_t version = structureVersionOf(j.node());
+    if (version == 0 || version != st.ownCheckedAt) {
+        st.own = j.node().getComponent<RigidBody>();
+        st.ownCheckedAt = version;
+    }
+    RigidBody* a = st.own;
     if (!a) {
         if (!st.warned) warnJoint(j, "needs a rigid body on the same node; it does nothing.");
         st.warned = true;

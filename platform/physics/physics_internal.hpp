@@ -10,6 +10,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -62,6 +63,7 @@ struct ColliderState {
     std::unique_ptr<btCollisionObject> object; // static colliders and satellites
     ObjectTag tag;
     uint32_t poseVersion = ~0u;
+    uint64_t ownerCheckedAt = 0; // the engine's structure version when `owner` was last confirmed
     int layer = 0;
     bool trigger = false;
     bool warnedConcave = false;
@@ -103,6 +105,8 @@ struct JointState {
     btJointFeedback feedback;
     RigidBody* bodyA = nullptr;
     RigidBody* bodyB = nullptr; // null: the world
+    RigidBody* own = nullptr;   // the body on the joint's node, as found at `ownCheckedAt`
+    uint64_t ownCheckedAt = 0;
     uint64_t builtRevision = ~0ull;
     bool warned = false;
     Vec3 lastForce;
@@ -112,6 +116,7 @@ struct JointState {
 struct WheelState {
     PhysicsWorldImpl* world = nullptr;
     RigidBody* body = nullptr;
+    uint64_t bodyCheckedAt = 0; // the engine's structure version when `body` was looked up
     bool grounded = false;
     WheelHit hit;
     Ref<Collider> hitCollider;
@@ -147,14 +152,10 @@ struct PairRecord {
 
 enum class EventKind : uint8_t { Enter, Stay, Exit };
 
+// A notification due for a pair; the record holds its colliders and contacts until delivery ends.
 struct PairEvent {
     EventKind kind;
-    bool trigger;
-    Ref<Collider> a, b;
-    std::vector<ContactPoint> contacts;
-    Vec3 impulseOnA;
-    Vec3 relativeVelocityOfB;
-    Ref<Node> aBody, bBody;
+    PairRecord* record; // in `pairs`, or in `ended` for exits
 };
 
 struct BreakEvent {
@@ -198,8 +199,15 @@ struct PhysicsWorldImpl {
 
     std::unordered_map<PairKey, PairRecord, PairKeyHash> pairs;
     std::vector<PairEvent> events;
+    std::deque<PairRecord> ended;  // pairs that came apart this step, kept for their exit events
+    bool delivering = false;
+    bool forgetPairs = false;      // the scene went away during delivery: drop the pairs after it
+    Collision scratchA, scratchB;  // reused for every contact notification (keeps their capacity)
     std::vector<BreakEvent> breaks;
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes; // freed once no compound points at them
+    // Objects moved since Bullet last refreshed their bounds. Bullet redoes the bounds of every awake object
+    // at the start of its step, so these only need it before a query sees them.
+    std::vector<btCollisionObject*> staleAabbs;
 
     bool layersCollide(int a, int b) const { return !(ignore[a & 31] >> (b & 31) & 1u); }
 
@@ -228,11 +236,12 @@ struct PhysicsWorldImpl {
     void makeObject(Collider& c); // static or satellite object
     void dropObject(Collider& c);
     void refreshProxy(btCollisionObject* o);
+    void markAabbStale(btCollisionObject* o);
+    void flushAabbs();
     void refreshLayer(int layer);
     void addBodyToWorld(RigidBody& b);
     void removeBodyFromWorld(RigidBody& b);
     void sortBodies();
-    int solverIterations() const;
 
     // --- joints and wheels ---
     void updateJoint(HingeJoint& j, float dt);
@@ -245,10 +254,11 @@ struct PhysicsWorldImpl {
 
     // --- the step ---
     void step(float dt);
-    void applyDrag(float dt, bool afterStep);
-    void writeBack();
+    int prepareBodies(float dt); // drag before the step and pre-step velocities; returns solver iterations
+    void applyDrag(RigidBody& b, float dt, bool afterStep);
+    void writeBack(float dt);
     void gatherContacts();
-    static Ref<Node> bodyNodeOf(Collider* c);
+    static Node* bodyNodeOf(const Collider* c); // the body's node when it is not the collider's
     void deliver();
 
     // --- queries ---
@@ -260,6 +270,13 @@ struct PhysicsWorldImpl {
 };
 
 PhysicsWorldImpl* worldOf(const Component& c);
+
+// The engine's count of hierarchy, activity and component-list changes: while it stands still, a
+// lookup up the node tree (which body carries a collider or wheel) gives the same answer.
+inline uint64_t structureVersionOf(const Node& n) {
+    const Engine* e = n.engine();
+    return e ? e->structureVersion : 0;
+}
 
 // Node pose helpers.
 Vec3 comWorld(const RigidBody& b);

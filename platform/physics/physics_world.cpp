@@ -64,9 +64,7 @@ bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int p
     return true;
 }
 
-bool finiteTransform(const btTransform& t) {
-    const btVector3& o = t.getOrigin();
-    btQuaternion q = t.getRotation();
+bool finitePose(const btVector3& o, const btQuaternion& q) {
     return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) && std::isfinite(q.w()) &&
            std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z());
 }
@@ -84,6 +82,16 @@ RigidBody* findOwner(const Collider& c) {
             if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && !rb->removed() && rb->simulated())
                 return rb;
     return nullptr;
+}
+
+// The body carrying a collider, looked up again only when the hierarchy or component lists changed.
+RigidBody* currentOwner(const Collider& c) {
+    ColliderState& st = *c.state();
+    uint64_t v = structureVersionOf(c.node());
+    if (v != 0 && v == st.ownerCheckedAt) return st.owner;
+    RigidBody* owner = findOwner(c);
+    if (owner == st.owner) st.ownerCheckedAt = v;
+    return owner;
 }
 
 Vec3 absVec(const Vec3& v) {
@@ -238,15 +246,18 @@ void PhysicsWorldImpl::adoptScene() {
     });
 }
 
-int PhysicsWorldImpl::solverIterations() const {
-    int n = 0;
-    for (const RigidBody* b : bodies)
-        if (b->state()->inWorld && b->state()->appliedKinematic == 0) n = std::max(n, b->solverIterations());
-    return n > 0 ? n : RigidBody::kDefaultSolverIterations;
-}
-
 void PhysicsWorldImpl::refreshProxy(btCollisionObject* o) {
     if (o && o->getBroadphaseHandle()) world.refreshBroadphaseProxy(o);
+}
+
+void PhysicsWorldImpl::markAabbStale(btCollisionObject* o) {
+    if (o->getBroadphaseHandle()) staleAabbs.push_back(o);
+}
+
+void PhysicsWorldImpl::flushAabbs() {
+    for (btCollisionObject* o : staleAabbs)
+        if (o->getBroadphaseHandle()) world.updateSingleAabb(o);
+    staleAabbs.clear();
 }
 
 void PhysicsWorldImpl::refreshLayer(int layer) {
@@ -263,25 +274,34 @@ void PhysicsWorldImpl::refreshLayer(int layer) {
 // ---------------- keeping Bullet in step with the scene ----------------
 
 void PhysicsWorldImpl::syncForQuery() {
-    if (structureDirty || !adopted) return sync();
+    if (structureDirty || !adopted) {
+        sync();
+        return flushAabbs();
+    }
     // Only poses: cheap enough for every query, so a node moved just before a ray is found where it is.
     for (Collider* c : colliders) {
         ColliderState& st = *c->state();
         if (!st.object) continue;
         uint32_t v = c->node().poseVersion();
         if (v == st.poseVersion) continue;
-        if (!near(absVec(c->node().lossyScale()), st.shapeScale, 1e-6f) || findOwner(*c) != st.owner)
-            return sync();
+        if (!near(absVec(c->node().lossyScale()), st.shapeScale, 1e-6f) || currentOwner(*c) != st.owner) {
+            sync();
+            return flushAabbs();
+        }
         st.poseVersion = v;
         placeObject(*c);
     }
     for (RigidBody* b : bodies) {
         BodyState& st = *b->state();
         if (b->node().poseVersion() == st.poseVersion) continue;
-        if (!near(b->node().lossyScale(), st.nodeScale, 1e-6f)) return sync();
+        if (!near(b->node().lossyScale(), st.nodeScale, 1e-6f)) {
+            sync();
+            return flushAabbs();
+        }
         placeBody(*b);
         refreshMemberPoses(*b);
     }
+    flushAabbs();
 }
 
 void PhysicsWorldImpl::sync() {
@@ -311,6 +331,7 @@ void PhysicsWorldImpl::assignOwners() {
     for (Collider* c : colliders) {
         ColliderState& st = *c->state();
         RigidBody* owner = findOwner(*c);
+        st.ownerCheckedAt = structureVersionOf(c->node());
         bool kinematicOwner = owner && owner->isKinematic();
         if (owner && c->concave() && !kinematicOwner && !st.warnedConcave) {
             st.warnedConcave = true;
@@ -374,7 +395,7 @@ void PhysicsWorldImpl::syncCollider(Collider& c) {
     if (moved) {
         st.poseVersion = v;
         // A move may be a new parent: the collider may belong to another body now.
-        if (findOwner(c) != st.owner)
+        if (currentOwner(c) != st.owner)
             structureDirty = true;
         else if (st.object)
             placeObject(c);
@@ -427,6 +448,7 @@ void PhysicsWorldImpl::makeObject(Collider& c) {
 void PhysicsWorldImpl::dropObject(Collider& c) {
     ColliderState& st = *c.state();
     if (!st.object) return;
+    std::erase(staleAabbs, st.object.get());
     world.removeCollisionObject(st.object.get());
     st.object.reset();
 }
@@ -435,7 +457,7 @@ void PhysicsWorldImpl::placeObject(Collider& c) {
     ColliderState& st = *c.state();
     Node& n = c.node();
     st.object->setWorldTransform(toBt(n.transformPoint(c.shapeCenter()), n.rotation()));
-    if (st.object->getBroadphaseHandle()) world.updateSingleAabb(st.object.get());
+    markAabbStale(st.object.get());
 }
 
 Vec3 comWorld(const RigidBody& b) {
@@ -454,7 +476,7 @@ void PhysicsWorldImpl::placeBody(RigidBody& b) {
     st.body->setWorldTransform(t);
     if (st.appliedKinematic != 1 || !st.inWorld) st.body->setInterpolationWorldTransform(t);
     if (st.inWorld) {
-        world.updateSingleAabb(st.body.get());
+        markAabbStale(st.body.get());
         if (st.appliedKinematic == 0) st.body->activate(true);
     }
     st.poseVersion = b.node().poseVersion();
@@ -489,7 +511,7 @@ void PhysicsWorldImpl::refreshMemberPoses(RigidBody& b) {
     }
     if (changed) {
         st.compound->recalculateLocalAabb();
-        if (st.inWorld) world.updateSingleAabb(st.body.get());
+        if (st.inWorld) markAabbStale(st.body.get());
     }
 }
 
@@ -581,6 +603,7 @@ void PhysicsWorldImpl::addBodyToWorld(RigidBody& b) {
 void PhysicsWorldImpl::removeBodyFromWorld(RigidBody& b) {
     BodyState& st = *b.state();
     if (!st.inWorld) return;
+    std::erase(staleAabbs, static_cast<btCollisionObject*>(st.body.get()));
     world.removeRigidBody(st.body.get());
     st.inWorld = false;
 }
@@ -679,6 +702,8 @@ void PhysicsWorldImpl::attach(RigidBody& b) {
     b.state_ = std::move(st);
     bodies.push_back(&b);
     structureDirty = true;
+    for (SuspensionWheel* w : wheels) // a nearer body may carry them now
+        w->state()->bodyCheckedAt = 0;
     applyBodySettings(b);
     placeBody(b);
     b.state_->body->setLinearVelocity(toBt(b.pendingVelocity_));
@@ -752,68 +777,83 @@ void PhysicsWorldImpl::detach(SuspensionWheel& w) {
 
 // ---------------- the step ----------------
 
-void PhysicsWorldImpl::applyDrag(float dt, bool afterStep) {
+void PhysicsWorldImpl::applyDrag(RigidBody& b, float dt, bool afterStep) {
+    btRigidBody& rb = *b.state()->body;
+    btVector3 v = rb.getLinearVelocity();
+    btVector3 w = rb.getAngularVelocity();
+    btVector3 v0 = v, w0 = w;
+    if (!afterStep) {
+        if (b.drag_ > 0) v *= std::max(0.0f, 1 - b.drag_ * dt);
+        if (b.angularDrag_ > 0) w *= std::max(0.0f, 1 - b.angularDrag_ * dt);
+    } else {
+        if (std::isinf(b.drag_)) v.setZero();
+        if (std::isinf(b.angularDrag_)) w.setZero();
+    }
+    float cap = std::max(0.0f, b.maxAngularVelocity_);
+    float w2 = w.length2();
+    if (w2 > cap * cap) w *= cap / std::sqrt(w2);
+    if (v != v0) rb.setLinearVelocity(v);
+    if (w != w0) rb.setAngularVelocity(w);
+}
+
+int PhysicsWorldImpl::prepareBodies(float dt) {
+    // One pass: drag and the spin cap on awake dynamic bodies, the velocities before the step (for impact
+    // speeds), and the solver iterations the world needs.
+    int iterations = 0;
     for (RigidBody* b : bodies) {
         BodyState& st = *b->state();
-        if (!st.inWorld || st.appliedKinematic != 0) continue;
         btRigidBody& rb = *st.body;
-        if (!rb.isActive()) continue;
-        btVector3 v = rb.getLinearVelocity();
-        btVector3 w = rb.getAngularVelocity();
-        btVector3 v0 = v, w0 = w;
-        if (!afterStep) {
-            if (b->drag_ > 0) v *= std::max(0.0f, 1 - b->drag_ * dt);
-            if (b->angularDrag_ > 0) w *= std::max(0.0f, 1 - b->angularDrag_ * dt);
-        } else {
-            if (std::isinf(b->drag_)) v.setZero();
-            if (std::isinf(b->angularDrag_)) w.setZero();
+        if (st.inWorld && st.appliedKinematic == 0) {
+            iterations = std::max(iterations, b->solverIterations());
+            if (rb.isActive()) applyDrag(*b, dt, false);
         }
-        float cap = std::max(0.0f, b->maxAngularVelocity_);
-        float w2 = w.length2();
-        if (w2 > cap * cap) w *= cap / std::sqrt(w2);
-        if (v != v0) rb.setLinearVelocity(v);
-        if (w != w0) rb.setAngularVelocity(w);
+        st.preVelocity = rb.getLinearVelocity();
+        st.preAngularVelocity = rb.getAngularVelocity();
     }
+    return iterations > 0 ? iterations : RigidBody::kDefaultSolverIterations;
 }
 
 void PhysicsWorldImpl::step(float dt) {
     sync();
     for (HingeJoint* j : joints)
         updateJoint(*j, dt);
-    for (RigidBody* b : bodies)
-        b->state()->wheelCount = b->state()->groundedWheels = 0;
-    for (SuspensionWheel* w : wheels)
-        castWheel(*w);
-    for (SuspensionWheel* w : wheels)
-        driveWheel(*w, dt);
-    applyDrag(dt, false);
-    for (RigidBody* b : bodies) {
-        BodyState& st = *b->state();
-        st.preVelocity = st.body->getLinearVelocity();
-        st.preAngularVelocity = st.body->getAngularVelocity();
+    if (!wheels.empty()) {
+        for (RigidBody* b : bodies)
+            b->state()->wheelCount = b->state()->groundedWheels = 0;
+        flushAabbs(); // the wheels' rays must see this step's moves
+        for (SuspensionWheel* w : wheels)
+            castWheel(*w);
+        for (SuspensionWheel* w : wheels)
+            driveWheel(*w, dt);
     }
-    world.getSolverInfo().m_numIterations = solverIterations();
+    world.getSolverInfo().m_numIterations = prepareBodies(dt);
+    // Bullet redoes the bounds of every awake object before it looks for pairs; only sleeping ones (static
+    // colliders moved by hand) need theirs now.
+    for (btCollisionObject* o : staleAabbs)
+        if (!o->isActive() && o->getBroadphaseHandle()) world.updateSingleAabb(o);
+    staleAabbs.clear();
     world.stepSimulation(dt, 0);
     ++steps;
-    applyDrag(dt, true);
     for (HingeJoint* j : joints)
         checkJointBreak(*j, dt);
-    writeBack();
+    writeBack(dt); // applies the after-step drag rule too
     gatherContacts();
 }
 
-void PhysicsWorldImpl::writeBack() {
+void PhysicsWorldImpl::writeBack(float dt) {
     sortBodies();
     for (RigidBody* b : bodies) {
         BodyState& st = *b->state();
         if (!st.inWorld || st.appliedKinematic != 0) continue;
         btRigidBody& rb = *st.body;
+        if (rb.isActive()) applyDrag(*b, dt, true);
         bool awake = rb.getActivationState() != ISLAND_SLEEPING;
         if (!awake && !st.wasAwake) continue;
         st.wasAwake = awake;
         const btTransform& t = rb.getWorldTransform();
+        const btQuaternion q = t.getRotation();
         Node& n = b->node();
-        if (!finiteTransform(t) || !std::isfinite(rb.getLinearVelocity().length2()) ||
+        if (!finitePose(t.getOrigin(), q) || !std::isfinite(rb.getLinearVelocity().length2()) ||
             !std::isfinite(rb.getAngularVelocity().length2())) {
             Log::error("Rigid body on '" + n.name() +
                        "' left the simulation's range; it is put back at rest.");
@@ -822,7 +862,7 @@ void PhysicsWorldImpl::writeBack() {
             placeBody(*b);
             continue;
         }
-        Quat r = toQuat(t.getRotation());
+        Quat r = toQuat(q);
         n.setPositionAndRotation(toVec(t.getOrigin()) - r * st.comOffset, r);
         st.poseVersion = n.poseVersion();
     }
@@ -866,6 +906,9 @@ btVector3 preStepVelocity(const btCollisionObject* o, const btVector3& at) {
 } // namespace
 
 void PhysicsWorldImpl::gatherContacts() {
+    // The engine delivers after every step; anything still queued would point at records about to change.
+    events.clear();
+    ended.clear();
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -874,6 +917,8 @@ void PhysicsWorldImpl::gatherContacts() {
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         if (!tagOf(o0) || !tagOf(o1)) continue;
+        PairKey lastKey{nullptr, nullptr};
+        PairRecord* last = nullptr; // the points of one manifold mostly belong to one pair
         for (int k = 0; k < count; ++k) {
             const btManifoldPoint& p = m->getContactPoint(k);
             Collider* c0 = resolve(o0, p.m_index0);
@@ -883,14 +928,19 @@ void PhysicsWorldImpl::gatherContacts() {
             if (p.getDistance() >= (trigger ? 0.0f : kContactSlop)) continue;
             bool swap = c1 < c0;
             PairKey key{swap ? c1 : c0, swap ? c0 : c1};
-            PairRecord& r = pairs[key];
+            if (!last || !(key == lastKey)) {
+                last = &pairs[key];
+                lastKey = key;
+            }
+            PairRecord& r = *last;
             if (r.seenStep != steps) {
                 if (!r.a) {
                     r.a = Ref<Collider>(const_cast<Collider*>(key.a));
                     r.b = Ref<Collider>(const_cast<Collider*>(key.b));
                 }
-                r.aBody = bodyNodeOf(const_cast<Collider*>(key.a));
-                r.bBody = bodyNodeOf(const_cast<Collider*>(key.b));
+                // The bodies' nodes change only when a collider moves to another body.
+                if (Node* an = bodyNodeOf(key.a); r.aBody.get() != an) r.aBody = Ref<Node>(an);
+                if (Node* bn = bodyNodeOf(key.b); r.bBody.get() != bn) r.bBody = Ref<Node>(bn);
                 r.trigger = trigger;
                 r.seenStep = steps;
                 r.contacts.clear();
@@ -917,37 +967,51 @@ void PhysicsWorldImpl::gatherContacts() {
         PairRecord& r = it->second;
         bool live = r.a && r.b;
         if (r.seenStep == steps && live) {
-            events.push_back({r.active ? EventKind::Stay : EventKind::Enter, r.trigger, r.a, r.b, r.contacts,
-                              r.impulseOnA, r.relativeVelocityOfB, r.aBody, r.bBody});
+            events.push_back({r.active ? EventKind::Stay : EventKind::Enter, &r});
             r.active = true;
             ++it;
             continue;
         }
-        if (live && r.active)
-            events.push_back({EventKind::Exit, r.trigger, r.a, r.b, {}, Vec3(), Vec3(), r.aBody, r.bBody});
+        if (live && r.active) {
+            // Kept (without its stale contacts) until its exit has been delivered.
+            PairRecord& gone = ended.emplace_back(std::move(r));
+            gone.contacts.clear();
+            gone.impulseOnA = Vec3();
+            gone.relativeVelocityOfB = Vec3();
+            events.push_back({EventKind::Exit, &gone});
+        }
         it = pairs.erase(it);
     }
 }
 
-Ref<Node> PhysicsWorldImpl::bodyNodeOf(Collider* c) {
+Node* PhysicsWorldImpl::bodyNodeOf(const Collider* c) {
     RigidBody* b = c ? c->attachedRigidbody() : nullptr;
-    if (!b || &b->node() == &c->node()) return {};
-    return Ref<Node>(&b->node());
+    if (!b || &b->node() == &c->node()) return nullptr;
+    return &b->node();
 }
 
 namespace {
 
-template <class Fn> void deliverToNode(Node* n, Fn&& fn) {
-    if (!n || n->removed() || !n->activeInHierarchy()) return;
-    std::vector<Ref<Component>> receivers;
-    receivers.reserve(n->components().size());
-    for (const auto& c : n->components())
-        if (c && !c->removed()) receivers.emplace_back(c.get());
+// Calls fn on every live component of the node. The engine holds off reshaping component lists while a
+// dispatch is under way, so the list is walked in place; a component added meanwhile waits for the next one.
+template <class Fn> void deliverToNode(const Ref<Node>& ref, Fn&& fn) {
+    Node* n = ref.get();
+    if (!n || !n->activeInHierarchy()) return;
     Engine* e = n->engine();
-    if (e) ++e->dispatchDepth;
-    for (auto& r : receivers) {
-        Component* c = r.get();
-        if (!c) continue;
+    if (!e) { // outside any engine nothing holds removals off: walk a copy
+        std::vector<Ref<Component>> receivers;
+        for (const auto& c : n->components())
+            if (c && !c->removed()) receivers.emplace_back(c.get());
+        for (auto& r : receivers)
+            if (Component* c = r.get()) fn(*c);
+        return;
+    }
+    ++e->dispatchDepth;
+    const size_t count = n->components().size();
+    for (size_t i = 0; i < count; ++i) {
+        if (!ref.get() || i >= n->components().size()) break; // the node itself went away
+        Component* c = n->components()[i].get();
+        if (!c || c->removed()) continue;
         try {
             fn(*c);
         } catch (const std::exception& ex) {
@@ -955,30 +1019,43 @@ template <class Fn> void deliverToNode(Node* n, Fn&& fn) {
                        "' failed: " + ex.what());
         }
     }
-    if (e) --e->dispatchDepth;
+    --e->dispatchDepth;
+}
+
+// The same collision seen from the other side.
+void mirror(const Collision& from, Collision& to) {
+    to.contacts.assign(from.contacts.begin(), from.contacts.end());
+    for (ContactPoint& p : to.contacts) {
+        p.normal = -p.normal;
+        std::swap(p.thisCollider, p.otherCollider);
+    }
+    to.impulse = -from.impulse;
+    to.relativeVelocity = -from.relativeVelocity;
 }
 
 } // namespace
 
 void PhysicsWorldImpl::deliver() {
+    delivering = true;
     auto breakList = std::move(breaks);
     breaks.clear();
     for (auto& br : breakList) {
         HingeJoint* j = br.joint.get();
         if (!j) continue;
         float force = br.force;
-        deliverToNode(j->nodePtr(), [&](Component& c) { c.onJointBreak(force); });
+        deliverToNode(Ref<Node>(j->nodePtr()), [&](Component& c) { c.onJointBreak(force); });
         if (Engine* e = j->nodePtr() ? j->node().engine() : nullptr; e && br.joint) e->remove(j);
     }
-    auto list = std::move(events);
-    events.clear();
-    for (auto& ev : list) {
-        Collider* a = ev.a.get();
-        Collider* b = ev.b.get();
+    std::vector<PairEvent> list;
+    list.swap(events);
+    for (const PairEvent& ev : list) {
+        PairRecord& r = *ev.record;
+        Collider* a = r.a.get();
+        Collider* b = r.b.get();
         if (!a || !b) continue;
         Ref<Node> aNode(a->nodePtr()), bNode(b->nodePtr());
-        if (ev.trigger) {
-            auto send = [&](Node* n, Collider& other) {
+        if (r.trigger) {
+            auto send = [&](const Ref<Node>& n, Collider& other) {
                 deliverToNode(n, [&](Component& c) {
                     switch (ev.kind) {
                     case EventKind::Enter:
@@ -993,33 +1070,29 @@ void PhysicsWorldImpl::deliver() {
                     }
                 });
             };
-            send(aNode.get(), *b);
-            if (ev.b.get() && ev.aBody) send(ev.aBody.get(), *b);
-            if (ev.a.get() && ev.b.get()) send(bNode.get(), *a);
-            if (ev.a.get() && ev.bBody) send(ev.bBody.get(), *a);
+            send(aNode, *b);
+            if (r.b.get() && r.aBody) send(r.aBody, *b);
+            if (r.a.get() && r.b.get()) send(bNode, *a);
+            if (r.a.get() && r.bBody) send(r.bBody, *a);
             continue;
         }
-        Collision forA;
+        // The contacts are not needed after this step's delivery: the pair's own list moves out.
+        Collision& forA = scratchA;
         forA.collider = b;
         forA.node = bNode.get();
         forA.rigidbody = b->attachedRigidbody();
         forA.thisCollider = a;
-        forA.contacts = ev.contacts;
-        forA.impulse = ev.impulseOnA;
-        forA.relativeVelocity = ev.relativeVelocityOfB;
-        Collision forB;
+        forA.contacts.swap(r.contacts);
+        r.contacts.clear();
+        forA.impulse = r.impulseOnA;
+        forA.relativeVelocity = r.relativeVelocityOfB;
+        Collision& forB = scratchB;
         forB.collider = a;
         forB.node = aNode.get();
         forB.rigidbody = a->attachedRigidbody();
         forB.thisCollider = b;
-        forB.contacts = ev.contacts;
-        for (ContactPoint& p : forB.contacts) {
-            p.normal = -p.normal;
-            std::swap(p.thisCollider, p.otherCollider);
-        }
-        forB.impulse = -ev.impulseOnA;
-        forB.relativeVelocity = -ev.relativeVelocityOfB;
-        auto send = [&](Node* n, const Collision& col) {
+        mirror(forA, forB);
+        auto send = [&](const Ref<Node>& n, const Collision& col) {
             deliverToNode(n, [&](Component& c) {
                 switch (ev.kind) {
                 case EventKind::Enter:
@@ -1034,10 +1107,18 @@ void PhysicsWorldImpl::deliver() {
                 }
             });
         };
-        send(aNode.get(), forA);
-        if (ev.aBody && ev.b.get()) send(ev.aBody.get(), forA);
-        if (ev.a.get() && ev.b.get()) send(bNode.get(), forB);
-        if (ev.bBody && ev.a.get()) send(ev.bBody.get(), forB);
+        send(aNode, forA);
+        if (r.aBody && r.b.get()) send(r.aBody, forA);
+        if (r.a.get() && r.b.get()) send(bNode, forB);
+        if (r.bBody && r.a.get()) send(r.bBody, forB);
+    }
+    list.clear();
+    if (events.empty()) events.swap(list); // keeps the capacity for the next step
+    ended.clear();
+    delivering = false;
+    if (forgetPairs) {
+        forgetPairs = false;
+        pairs.clear();
     }
 }
 
@@ -1055,7 +1136,11 @@ void PhysicsWorld::afterSimulate() {
 }
 
 void PhysicsWorld::sceneUnloaded() {
-    impl_->pairs.clear();
+    // During delivery the pending notifications still point at the pair records.
+    if (impl_->delivering)
+        impl_->forgetPairs = true;
+    else
+        impl_->pairs.clear();
     impl_->events.clear();
     impl_->breaks.clear();
     impl_->structureDirty = true;
@@ -1185,6 +1270,7 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float rad
 
 void PhysicsWorld::syncTransforms() {
     impl_->sync();
+    impl_->flushAabbs();
 }
 
 btDiscreteDynamicsWorld* PhysicsWorld::bulletWorld() {

@@ -58,6 +58,8 @@ public:
     void syncTransforms();
 
     // The underlying world, for benchmarks and tools. Do not add or remove objects behind the bridge.
+    // Broadphase bounds of objects moved since the last step are refreshed by syncTransforms (and by the
+    // bridge's own queries), so call it before querying this world directly.
     btDiscreteDynamicsWorld* bulletWorld();
     int64_t stepCount() const;
 

@@ -152,7 +152,13 @@ RigidBody* wheelBody(const SuspensionWheel& w) {
 
 void PhysicsWorldImpl::castWheel(SuspensionWheel& w) {
     WheelState& ws = *w.state_;
-    ws.body = wheelBody(w);
+    // The carrying body changes only with the hierarchy or component lists (or a body joining or leaving the
+    // world, which clears `body`).
+    uint64_t version = structureVersionOf(w.node());
+    if (!ws.body || version == 0 || version != ws.bodyCheckedAt) {
+        ws.body = wheelBody(w);
+        ws.bodyCheckedAt = version;
+    }
     ws.grounded = false;
     ws.groundBody = nullptr;
     ws.hitCollider.reset();
