@@ -2,6 +2,7 @@
 #include "cameras/gun_camera.hpp"
 #include "controls/game_manager.hpp"
 #include "controls/tank_joystick.hpp"
+#include "controls/turret_turning.hpp"
 #include "drive/dont_rotate_tracks.hpp"
 #include "enemies/enemy_car_slots.hpp"
 
@@ -14,6 +15,8 @@ void resetClassWideState() {
     Gun_Camera_CS::resetClassWideState();
     enemy_slots::resetClassWideState();
     DontRotateTracks::resetClassWideState();
+    dontRotateTurret::resetClassWideState();
+    dontRotateBarrel::resetClassWideState();
 }
 
 } // namespace content

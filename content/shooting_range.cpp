@@ -1,4 +1,5 @@
 #include "content/shooting_range.hpp"
+#include "controls/turret_turning.hpp"
 #include <string>
 #include "content/effects.hpp"
 #include "content/hud.hpp"
@@ -31,6 +32,15 @@ namespace {
 
 using L = Shooting_Range_Layout;
 
+constexpr float kSwipeTurnSpeed = 2;  // degrees per frame at full rate
+
+Node* findInTree(Node& n, std::string_view name) {
+    if (n.name() == name) return &n;
+    for (const auto& c : n.children())
+        if (Node* f = findInTree(*c, name)) return f;
+    return nullptr;
+}
+
 std::shared_ptr<Node> makePlayerTank() {
     auto root = makeMediumTank(TrackKind::Belt, "Player_Tank");
     if (auto* id = root->getComponent<Tank_ID_Control_CS>()) {
@@ -41,6 +51,8 @@ std::shared_ptr<Node> makePlayerTank() {
         id->Prefab_Path = kShootingRangePlayerPath;
     }
     addMediumTurret(*root);
+    // Swipes across the middle of the screen turn the turret by hand as well.
+    if (Node* base = findInTree(*root, tank::kTurretBase)) base->addComponent<turretRotate>()->speed = kSwipeTurnSpeed;
     addGunSight(*root);
     addHeadLamp(*root);
     OrbitCameraSettings view;
@@ -195,6 +207,7 @@ void buildShootingRange(Engine& engine) {
 
     addTouchJoystick(engine);
     addFireControls(engine);
+    engine.createNode("Turret_Swipe")->addComponent<SmoothMoveSwipe>();
 }
 
 } // namespace content

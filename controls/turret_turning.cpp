@@ -1,0 +1,125 @@
+#include "controls/turret_turning.hpp"
+#include <algorithm>
+#include <cmath>
+#include "platform/core/engine.hpp"
+#include "platform/core/prefs.hpp"
+
+using namespace eng;
+using turret_turning::kPitchKey;
+using turret_turning::kTurnKey;
+
+Ref<dontRotateTurret> dontRotateTurret::drt;
+Ref<dontRotateBarrel> dontRotateBarrel::drb;
+
+// ---------- touchbtn ----------
+
+void touchbtn::describe(ClassBuilder<touchbtn>& c) {
+    c.message<&touchbtn::pointleft>("pointleft")
+        .message<&touchbtn::pointright>("pointright")
+        .message<&touchbtn::stop>("stop");
+}
+
+void touchbtn::pointerDown() { Prefs::setInt(kTurnKey, 1); }
+void touchbtn::pointerUp() { Prefs::setInt(kTurnKey, 0); }
+void touchbtn::pointleft() { Prefs::setInt(kTurnKey, 1); }
+void touchbtn::pointright() { Prefs::setInt(kTurnKey, -1); }
+void touchbtn::stop() { Prefs::setInt(kTurnKey, 0); }
+
+// ---------- SmoothMoveSwipe ----------
+
+void SmoothMoveSwipe::describe(ClassBuilder<SmoothMoveSwipe>& c) {
+    c.field("touchableArea", &SmoothMoveSwipe::touchableArea).field("swiped", &SmoothMoveSwipe::swiped);
+}
+
+void SmoothMoveSwipe::onUpdate() {
+    const float w = static_cast<float>(node().engine()->screenWidth());
+    const float h = static_cast<float>(node().engine()->screenHeight());
+    touchableArea = Rect(0.15f * w, 0.3f * h, 0.6f * w, 0.7f * h);
+    const int count = Input::touchCount();
+    if (count == 0 || !touchableArea.contains(Input::getTouch(0).position)) return;
+    for (int i = 0; i < count; ++i) {
+        const Touch t = Input::getTouch(i);
+        if (t.phase == TouchPhase::Began) {
+            initTouch = t;
+        } else if (t.phase == TouchPhase::Moved && !swiped) {
+            float dx = initTouch.position.x - t.position.x;
+            float dy = initTouch.position.y - t.position.y;
+            if (std::sqrt(dx * dx + dy * dy) > 30) {
+                if (dx > 0 && std::fabs(dx) > std::fabs(dy)) Prefs::setInt(kTurnKey, -1);
+                else if (dx < 0 && std::fabs(dx) > std::fabs(dy)) Prefs::setInt(kTurnKey, 1);
+                swiped = true;
+            }
+        } else if (t.phase == TouchPhase::Ended) {
+            initTouch = Touch{};
+            swiped = false;
+            Prefs::setInt(kTurnKey, 0);
+            Prefs::setInt(kPitchKey, 0);
+        }
+    }
+}
+
+// ---------- touchCanmera ----------
+
+void touchCanmera::describe(ClassBuilder<touchCanmera>& c) { c.field("ScreenWidth", &touchCanmera::ScreenWidth); }
+
+void touchCanmera::onStart() { ScreenWidth = static_cast<float>(node().engine()->screenWidth()); }
+
+void touchCanmera::onUpdate() {
+    for (int i = 0; i < Input::touchCount(); ++i) {
+        const Touch t = Input::getTouch(i);
+        if (t.position.x > ScreenWidth / 2) Prefs::setInt(kTurnKey, 1);
+        else if (t.position.x < ScreenWidth / 2) Prefs::setInt(kTurnKey, -1);
+    }
+}
+
+// ---------- turretRotate ----------
+
+void turretRotate::describe(ClassBuilder<turretRotate>& c) {
+    c.field("speed", &turretRotate::speed)
+        .field("aaa", &turretRotate::aaa)
+        .field("bbb", &turretRotate::bbb)
+        .field("ccc", &turretRotate::ccc);
+}
+
+void turretRotate::onStart() { aaa = 0.1f; }
+
+void turretRotate::onUpdate() {
+    // The rate is per frame: the first turning frame turns by 0.4 x speed, later ones by 0.5 x speed.
+    const int order = Prefs::getInt(kTurnKey);
+    if (aaa <= 0.5f) {
+        node().rotate(Vec3::up(), speed * aaa * static_cast<float>(order), Space::Self);
+        aaa = std::min(aaa + 0.2f, 0.5f);
+    }
+    if (aaa >= 0.5f) aaa = 0.5f;
+    if (order == 0) aaa = 0.4f;
+}
+
+// ---------- barrelRotation ----------
+
+void barrelRotation::describe(ClassBuilder<barrelRotation>& c) { c.field("rot", &barrelRotation::rot); }
+void barrelRotation::onStart() { rot = {}; }
+void barrelRotation::onUpdate() { node().setLocalEulerAngles(rot); }
+
+// ---------- switch-offs ----------
+
+void dontRotateTurret::describe(ClassBuilder<dontRotateTurret>& c) { c.field("gameOver", &dontRotateTurret::gameOver); }
+
+void dontRotateTurret::onCreate() {
+    if (!drt) drt = this;
+}
+
+void dontRotateTurret::onUpdate() {
+    if (!gameOver) return;
+    if (auto* t = node().getComponent<turretRotate>()) t->setEnabled(false);
+}
+
+void dontRotateBarrel::describe(ClassBuilder<dontRotateBarrel>& c) { c.field("gameOver", &dontRotateBarrel::gameOver); }
+
+void dontRotateBarrel::onCreate() {
+    if (!drb) drb = this;
+}
+
+void dontRotateBarrel::onUpdate() {
+    if (!gameOver) return;
+    if (auto* b = node().getComponent<barrelRotation>()) b->setEnabled(false);
+}

@@ -1,0 +1,89 @@
+// Turning a turret by hand: writers put a turn order (-1, 0, +1) under the preference key "leftright",
+// and turretRotate turns its node by it every frame. barrelRotation pins a node's local rotation; the
+// dontRotate components switch those two off once the game is over.
+#pragma once
+#include "platform/core/reflection.hpp"
+#include "platform/input/input.hpp"
+#include "platform/math/rect.hpp"
+
+namespace turret_turning {
+inline constexpr const char* kTurnKey = "leftright";
+inline constexpr const char* kPitchKey = "updown";
+} // namespace turret_turning
+
+// On-screen turn buttons.
+class touchbtn : public eng::ComponentOf<touchbtn> {
+public:
+    static void describe(eng::ClassBuilder<touchbtn>& c);
+    void pointerDown();
+    void pointerUp();
+    void pointleft();
+    void pointright();
+    void stop();
+};
+
+// Horizontal swipes in the middle of the screen: one turn order per finger.
+class SmoothMoveSwipe : public eng::ComponentOf<SmoothMoveSwipe> {
+public:
+    eng::Rect touchableArea;
+    eng::Touch initTouch;
+    bool swiped = false;
+
+    static void describe(eng::ClassBuilder<SmoothMoveSwipe>& c);
+    void onUpdate() override;
+};
+
+// Touching the right or left half of the screen turns right or left.
+class touchCanmera : public eng::ComponentOf<touchCanmera> {
+public:
+    float ScreenWidth = 0;
+
+    static void describe(eng::ClassBuilder<touchCanmera>& c);
+    void onStart() override;
+    void onUpdate() override;
+};
+
+// Turns its node about its local vertical axis by the turn order, `speed` degrees per frame at full rate.
+class turretRotate : public eng::ComponentOf<turretRotate> {
+public:
+    float speed = 0;
+    float aaa = 0.4f;
+    float bbb = 0.1f;
+    float ccc = 0.1f;
+
+    static void describe(eng::ClassBuilder<turretRotate>& c);
+    void onStart() override;
+    void onUpdate() override;
+};
+
+// Holds its node's local rotation at zero.
+class barrelRotation : public eng::ComponentOf<barrelRotation> {
+public:
+    eng::Vec3 rot;
+
+    static void describe(eng::ClassBuilder<barrelRotation>& c);
+    void onStart() override;
+    void onUpdate() override;
+};
+
+class dontRotateTurret : public eng::ComponentOf<dontRotateTurret> {
+public:
+    bool gameOver = false;
+    static eng::Ref<dontRotateTurret> drt;  // the first instance created
+
+    static void describe(eng::ClassBuilder<dontRotateTurret>& c);
+    void onCreate() override;
+    void onUpdate() override;
+    static void resetClassWideState() { drt.reset(); }
+};
+
+class dontRotateBarrel : public eng::ComponentOf<dontRotateBarrel> {
+public:
+    bool gameOver = false;
+    static eng::Ref<dontRotateBarrel> drb;  // the first instance created
+
+    static void describe(eng::ClassBuilder<dontRotateBarrel>& c);
+    void onCreate() override;
+    void onUpdate() override;
+    static void resetClassWideState() { drb.reset(); }
+};

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+#include "controls/turret_turning.hpp"
+#include "platform/core/prefs.hpp"
+#include "tests/test_support.hpp"
+
+using namespace eng;
+using testing_support::EngineTest;
+
+struct TurretTurning : EngineTest {
+    void touch(int finger, TouchPhase phase, Vec2 at) {
+        engine->input().touchEvent(finger, phase, at);
+        engine->frame();
+    }
+    int order() { return Prefs::getInt("leftright"); }
+};
+
+TEST_F(TurretTurning, OneSwipePerFingerPastThirtyPixels) {
+    make("Swipe")->addComponent<SmoothMoveSwipe>();
+    Prefs::setInt("leftright", 5);
+    touch(0, TouchPhase::Began, {640, 400});
+    touch(0, TouchPhase::Moved, {615, 400});  // 25 px: nothing yet
+    EXPECT_EQ(order(), 5);
+    touch(0, TouchPhase::Moved, {609, 400});  // 31 px to the left
+    EXPECT_EQ(order(), -1);
+    Prefs::setInt("leftright", 7);
+    touch(0, TouchPhase::Moved, {500, 400});  // no second swipe for this finger
+    EXPECT_EQ(order(), 7);
+    touch(0, TouchPhase::Ended, {500, 400});
+    EXPECT_EQ(order(), 0);
+    EXPECT_EQ(Prefs::getInt("updown"), 0);
+
+    touch(1, TouchPhase::Began, {640, 400});
+    touch(1, TouchPhase::Moved, {680, 440});  // diagonal: takes the swipe, writes nothing
+    EXPECT_EQ(order(), 0);
+    EXPECT_TRUE(engine->findComponent<SmoothMoveSwipe>()->swiped);
+}
+
+TEST_F(TurretTurning, FirstFingerOutsideTheAreaBlindsTheSwipe) {
+    make("Swipe")->addComponent<SmoothMoveSwipe>();
+    engine->input().touchEvent(0, TouchPhase::Began, {100, 100});  // on the joystick, lower left
+    engine->input().touchEvent(1, TouchPhase::Began, {640, 400});
+    engine->frame();
+    touch(1, TouchPhase::Moved, {560, 400});
+    EXPECT_EQ(order(), 0);
+}
+
+TEST_F(TurretTurning, HalfScreenTouchesKeepTheirOrderAfterLifting) {
+    make("Halves")->addComponent<touchCanmera>();
+    engine->frame();
+    touch(0, TouchPhase::Began, {1000, 300});
+    touch(0, TouchPhase::Ended, {1000, 300});
+    engine->frame();
+    EXPECT_EQ(order(), 1);
+    touch(0, TouchPhase::Began, {200, 300});
+    EXPECT_EQ(order(), -1);
+}
+
+TEST_F(TurretTurning, TurnerTurnsPerFrameFromRestAndStopsOnGameOver) {
+    Node* turret = make("Turret");
+    auto* turn = turret->addComponent<turretRotate>();
+    turn->speed = 10;
+    engine->frame();  // first frame: factor 0.1, then no order sets it back to rest (0.4)
+    EXPECT_FLOAT_EQ(turn->aaa, 0.4f);
+    Prefs::setInt("leftright", 1);
+    engine->frame();
+    EXPECT_NEAR(turret->localEulerAngles().y, 4, 1e-3f);
+    engine->frame();
+    EXPECT_NEAR(turret->localEulerAngles().y, 9, 1e-3f);
+    auto* off = turret->addComponent<dontRotateTurret>();
+    off->gameOver = true;
+    engine->frame();
+    engine->frame();
+    EXPECT_FALSE(turn->enabled());
+    float y = turret->localEulerAngles().y;
+    engine->frame();
+    EXPECT_FLOAT_EQ(turret->localEulerAngles().y, y);
+    EXPECT_EQ(dontRotateTurret::drt.get(), off);
+
+    Node* barrel = make("Barrel", turret);
+    barrel->setLocalEulerAngles({10, 20, 0});
+    barrel->addComponent<barrelRotation>();
+    engine->frame();
+    EXPECT_NEAR(Quat::angle(barrel->localRotation(), Quat::identity()), 0, 1e-3f);
+}
+
+TEST_F(TurretTurning, ButtonsWriteTheirOrders) {
+    auto* b = make("Buttons")->addComponent<touchbtn>();
+    b->pointerDown();
+    EXPECT_EQ(order(), 1);
+    b->pointright();
+    EXPECT_EQ(order(), -1);
+    b->node().send("stop");
+    EXPECT_EQ(order(), 0);
+    b->node().send("pointleft");
+    EXPECT_EQ(order(), 1);
+    b->pointerUp();
+    EXPECT_EQ(order(), 0);
+}
