@@ -5,6 +5,7 @@
 #include "content/hud.hpp"
 #include "content/medium_tank.hpp"
 #include "content/proving_ground.hpp"
+#include "content/tank_sounds.hpp"
 #include "content/turret_assembly.hpp"
 #include "controls/game_manager.hpp"
 #include "core/game_controller.hpp"
@@ -51,6 +52,7 @@ std::shared_ptr<Node> makePlayerTank() {
         id->Prefab_Path = kShootingRangePlayerPath;
     }
     addMediumTurret(*root);
+    addTankSounds(*root);
     // Swipes across the middle of the screen turn the turret by hand as well.
     if (Node* base = findInTree(*root, tank::kTurretBase)) base->addComponent<turretRotate>()->speed = kSwipeTurnSpeed;
     addGunSight(*root);
