@@ -1,7 +1,4 @@
 // tankgame: the game in a window, or headless for tests, demos and benchmarks.
-#include <chrono>
-#include <cstdio>
-#include <iostream>
 #include "app/options.hpp"
 #include "app/run_report.hpp"
 #include "content/game_setup.hpp"
@@ -10,6 +7,9 @@
 #include "platform/core/scenes.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/input_script.hpp"
+#include <chrono>
+#include <cstdio>
+#include <iostream>
 
 namespace {
 
@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     content::registerContent(engine);
 
     if (opt.listScenes) {
-        for (int i = 0; i < engine.scenes().count(); ++i) std::cout << i << " " << engine.scenes().nameAt(i) << "\n";
+        for (int i = 0; i < engine.scenes().count(); ++i)
+            std::cout << i << " " << engine.scenes().nameAt(i) << "\n";
         return 0;
     }
 
@@ -70,7 +71,8 @@ int main(int argc, char** argv) {
         sceneIndex = engine.scenes().indexOf(opt.scene);
         if (sceneIndex < 0) {
             std::string names;
-            for (const auto& n : engine.scenes().names()) names += (names.empty() ? "" : ", ") + n;
+            for (const auto& n : engine.scenes().names())
+                names += (names.empty() ? "" : ", ") + n;
             return fail("unknown scene '" + opt.scene + "'; scenes are: " + names);
         }
     }
@@ -80,10 +82,14 @@ int main(int argc, char** argv) {
     // Headless runs count frames of --dt; windowed runs measure real frame times, so --seconds is time.
     long long frameLimit = -1;
     double secondsLimit = -1;
-    if (opt.frames >= 0) frameLimit = opt.frames;
-    else if (opt.seconds >= 0 && opt.headless) frameLimit = static_cast<long long>(std::ceil(opt.seconds / opt.dt - 1e-4));
-    else if (opt.seconds >= 0) secondsLimit = opt.seconds;
-    else if (opt.headless) frameLimit = static_cast<long long>(std::ceil(10.0 / opt.dt));
+    if (opt.frames >= 0)
+        frameLimit = opt.frames;
+    else if (opt.seconds >= 0 && opt.headless)
+        frameLimit = static_cast<long long>(std::ceil(opt.seconds / opt.dt - 1e-4));
+    else if (opt.seconds >= 0)
+        secondsLimit = opt.seconds;
+    else if (opt.headless)
+        frameLimit = static_cast<long long>(std::ceil(10.0 / opt.dt));
 
     auto wallStart = std::chrono::steady_clock::now();
     auto last = wallStart;

@@ -65,21 +65,28 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             return true;
         };
         std::string v;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--list-scenes") o.listScenes = true;
-        else if (a == "--verbose") o.verbose = true;
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--list-scenes")
+            o.listScenes = true;
+        else if (a == "--verbose")
+            o.verbose = true;
         else if (a == "--scene") {
             if (!value(o.scene)) return std::nullopt;
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, o.frames) || o.frames < 0) return error = "--frames needs a whole number >= 0, not '" + v + "'", std::nullopt;
+            if (!parseNumber(v, o.frames) || o.frames < 0)
+                return error = "--frames needs a whole number >= 0, not '" + v + "'", std::nullopt;
         } else if (a == "--seconds") {
             if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, o.seconds) || o.seconds < 0) return error = "--seconds needs a number >= 0, not '" + v + "'", std::nullopt;
+            if (!parseNumber(v, o.seconds) || o.seconds < 0)
+                return error = "--seconds needs a number >= 0, not '" + v + "'", std::nullopt;
         } else if (a == "--dt") {
             if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, o.dt) || o.dt <= 0 || o.dt > 1) return error = "--dt needs a number in (0, 1], not '" + v + "'", std::nullopt;
+            if (!parseNumber(v, o.dt) || o.dt <= 0 || o.dt > 1)
+                return error = "--dt needs a number in (0, 1], not '" + v + "'", std::nullopt;
         } else if (a == "--input") {
             if (!value(o.inputFile)) return std::nullopt;
         } else if (a == "--report") {
@@ -90,16 +97,18 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (!value(o.prefsFile)) return std::nullopt;
         } else if (a == "--watch") {
             if (!value(v)) return std::nullopt;
-            for (auto& w : splitList(v)) o.watch.push_back(w);
+            for (auto& w : splitList(v))
+                o.watch.push_back(w);
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, o.seed)) return error = "--seed needs a whole number >= 0, not '" + v + "'", std::nullopt;
+            if (!parseNumber(v, o.seed))
+                return error = "--seed needs a whole number >= 0, not '" + v + "'", std::nullopt;
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             auto x = v.find('x');
             int w = 0, h = 0;
-            if (x == std::string::npos || !parseNumber(v.substr(0, x), w) || !parseNumber(v.substr(x + 1), h) ||
-                w < 16 || h < 16 || w > 16384 || h > 16384)
+            if (x == std::string::npos || !parseNumber(v.substr(0, x), w) ||
+                !parseNumber(v.substr(x + 1), h) || w < 16 || h < 16 || w > 16384 || h > 16384)
                 return error = "--size needs WxH with sides from 16 to 16384, not '" + v + "'", std::nullopt;
             o.width = w;
             o.height = h;

@@ -11,9 +11,9 @@ struct Options {
     bool help = false;
     bool listScenes = false;
     bool verbose = false;
-    std::string scene;          // empty: the first scene of the list
-    int frames = -1;            // -1: not given
-    float seconds = -1;         // -1: not given
+    std::string scene;  // empty: the first scene of the list
+    int frames = -1;    // -1: not given
+    float seconds = -1; // -1: not given
     float dt = 1.0f / 60.0f;
     std::string inputFile;
     std::string reportFile;

@@ -1,6 +1,6 @@
 #include "app/run_report.hpp"
-#include <fstream>
 #include "platform/core/scenes.hpp"
+#include <fstream>
 
 namespace app {
 
@@ -13,7 +13,9 @@ eng::Node* findByName(eng::Node& n, const std::string& name) {
         if (eng::Node* f = findByName(*c, name)) return f;
     return nullptr;
 }
-Json vec(const eng::Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+Json vec(const eng::Vec3& v) {
+    return Json::array({v.x, v.y, v.z});
+}
 } // namespace
 
 eng::Node* findForReport(const eng::Engine& engine, const std::string& nameOrPath) {
@@ -49,7 +51,8 @@ Json describeNode(const eng::Node& n) {
 Json buildReport(const eng::Engine& engine, const RunStats& stats, const std::vector<eng::LogLine>& log,
                  const std::vector<std::string>& watch) {
     Json lines = Json::array();
-    for (const auto& l : log) lines.push_back(Json{{"level", eng::logLevelName(l.level)}, {"text", l.text}});
+    for (const auto& l : log)
+        lines.push_back(Json{{"level", eng::logLevelName(l.level)}, {"text", l.text}});
     Json nodes = Json::object();
     for (const auto& w : watch) {
         eng::Node* n = findForReport(engine, w);

@@ -1,10 +1,10 @@
 // The JSON report of a run: frame count, simulated and wall time, log lines and watched nodes.
 #pragma once
-#include <string>
-#include <vector>
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/reflection.hpp"
+#include <string>
+#include <vector>
 
 namespace app {
 

@@ -1,26 +1,29 @@
 #include "audio/tank_sound.hpp"
-#include <cmath>
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/math/mathf.hpp"
 #include "platform/physics/collider.hpp"
 #include "weapons/cannon_vertical.hpp"
 #include "weapons/turret_horizontal.hpp"
+#include <cmath>
 
 using namespace eng;
 
 namespace {
 
-constexpr float kTwoPi = 6.28f;           // the kit's circumference factor
-constexpr float kMaxRateStep = 0.02f;     // engine rate change per frame
+constexpr float kTwoPi = 6.28f;       // the kit's circumference factor
+constexpr float kMaxRateStep = 0.02f; // engine rate change per frame
 const char* const kNoReferenceWheels = "Reference Wheels for the engine sound can not be found. (Varnhold)";
 
 // The stock sound for each role, used when the scene gives the source no clip of its own.
 SynthClip defaultClip(int type) {
     switch (type) {
-    case Sound_Control_CS::kEngine: return SynthClip::EngineHum;
-    case Sound_Control_CS::kImpact: return SynthClip::MetalHit;
-    default: return SynthClip::TurretMotor;
+    case Sound_Control_CS::kEngine:
+        return SynthClip::EngineHum;
+    case Sound_Control_CS::kImpact:
+        return SynthClip::MetalHit;
+    default:
+        return SynthClip::TurretMotor;
     }
 }
 
@@ -159,17 +162,23 @@ void Sound_Control_CS::onLateUpdate() {
     AudioSource* source = This_AudioSource.get();
     if (!started_ || !source) return;
     switch (Type) {
-    case kEngine: Engine_Sound(*source); break;
-    case kImpact: Impact_Sound(*source); break;
+    case kEngine:
+        Engine_Sound(*source);
+        break;
+    case kImpact:
+        Impact_Sound(*source);
+        break;
     case kTurretMotor:
     case kCannonMotor:
         if (Flag) Motor_Sound(*source);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
-float Sound_Control_CS::Rim_Speed(const Ref<Node>& wheel, const Ref<RigidBody>& body, float circumference) const {
+float Sound_Control_CS::Rim_Speed(const Ref<Node>& wheel, const Ref<RigidBody>& body,
+                                  float circumference) const {
     // A wheel that has broken off the tank no longer drives the engine note.
     if (!wheel || !wheel->parent() || !body) return 0;
     return body->angularVelocity().magnitude() / kTwoPi * circumference;
@@ -192,7 +201,8 @@ void Sound_Control_CS::Impact_Sound(AudioSource& source) {
     if (x > Min_Impact && Interval_Flag) {
         x = Max_Impact > 0 ? x / Max_Impact : 1.0f;
         source.pitch = mathf::lerp(Min_Impact_Pitch, Max_Impact_Pitch, x);
-        if (source.clip()) source.playOneShot(source.clip(), mathf::lerp(Min_Impact_Volume, Max_Impact_Volume, x));
+        if (source.clip())
+            source.playOneShot(source.clip(), mathf::lerp(Min_Impact_Volume, Max_Impact_Volume, x));
         Interval_Flag = false;
         startRoutine(Interval_Timer());
     }
@@ -224,7 +234,9 @@ void Sound_Control_CS::Motor_Sound(AudioSource& source) {
     Last_Angle = angle;
 }
 
-void Sound_Control_CS::Turret_Linkage() { Stop_And_Remove(); }
+void Sound_Control_CS::Turret_Linkage() {
+    Stop_And_Remove();
+}
 
 void Sound_Control_CS::MainBody_Linkage() {
     if (Type != kImpact) Stop_And_Remove(); // the wreck still clanks when it lands

@@ -1,9 +1,9 @@
 // Frame and message overhead of the engine core, each beside a plain loop of virtual calls over the same
 // objects. The ratio counter is our cost divided by the plain loop's.
-#include <benchmark/benchmark.h>
-#include <chrono>
 #include "platform/core/engine.hpp"
 #include "platform/core/reflection.hpp"
+#include <benchmark/benchmark.h>
+#include <chrono>
 
 using namespace eng;
 
@@ -38,13 +38,16 @@ void BM_FrameWith10000IdleComponents(benchmark::State& state) {
     Engine engine(quietConfig());
     std::vector<Component*> objects;
     Node* root = engine.createNode("root");
-    for (int i = 0; i < 10000; ++i) objects.push_back(root->addComponent<IdleComponent>());
+    for (int i = 0; i < 10000; ++i)
+        objects.push_back(root->addComponent<IdleComponent>());
     engine.frame();
-    for (auto _ : state) engine.frame();
+    for (auto _ : state)
+        engine.frame();
     double ours = 0;
     auto t0 = std::chrono::steady_clock::now();
     const int reps = 200;
-    for (int r = 0; r < reps; ++r) engine.frame();
+    for (int r = 0; r < reps; ++r)
+        engine.frame();
     ours = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / reps;
     double plain = plainLoopNs(objects, reps);
     state.counters["ns_per_frame"] = ours;
@@ -75,11 +78,14 @@ void BM_BroadcastDown300Nodes(benchmark::State& state) {
     int remaining = 299;
     buildTree(root, remaining, 4, objects);
     MessageId poke("Poke");
-    for (auto _ : state) root->broadcast(poke);
+    for (auto _ : state)
+        root->broadcast(poke);
     const int reps = 5000;
     auto t0 = std::chrono::steady_clock::now();
-    for (int r = 0; r < reps; ++r) root->broadcast(poke);
-    double ours = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / reps;
+    for (int r = 0; r < reps; ++r)
+        root->broadcast(poke);
+    double ours =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / reps;
     double plain = plainLoopNs(objects, reps);
     state.counters["ns_per_broadcast"] = ours;
     state.counters["plain_ns"] = plain;

@@ -6,14 +6,14 @@
 // so both numbers come from the same world in the same state: same contacts, same awake bodies, same
 // driving forces. Stepping the world directly afterwards (bullet_alone_ns) is kept for reference only: with
 // nothing driving the wheels and springs the tanks coast and settle, so that world does less work.
-#include <benchmark/benchmark.h>
-#include <chrono>
-#include <cmath>
+#include "platform/physics/physics.hpp"
 #include "content/medium_tank.hpp"
 #include "content/proving_ground.hpp"
 #include "platform/input/input.hpp"
+#include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
-#include "platform/physics/physics.hpp"
+#include <chrono>
+#include <cmath>
 
 using namespace eng;
 
@@ -28,15 +28,15 @@ double nsSince(Clock::time_point t0) {
 EngineConfig benchConfig() {
     EngineConfig c;
     c.prefsPath = "/tmp/tankgame-bench-prefs.json";
-    c.frameTime = 0.02f;  // one fixed step per frame
+    c.frameTime = 0.02f; // one fixed step per frame
     return c;
 }
 
 // Time spent in the physics subsystem's simulate and afterSimulate: one probe is added right before the
 // physics world, one right after, so each pair of hooks brackets exactly the bridge's work.
 struct StepTimes {
-    double bridge = 0;  // PhysicsWorld::simulate + afterSimulate, Bullet included
-    double bullet = 0;  // Bullet's own step, between its pre- and post-tick callbacks
+    double bridge = 0; // PhysicsWorld::simulate + afterSimulate, Bullet included
+    double bullet = 0; // Bullet's own step, between its pre- and post-tick callbacks
     Clock::time_point mark;
     Clock::time_point tick;
     bool on = false;
@@ -93,11 +93,13 @@ void runTanks(benchmark::State& state, content::TrackKind kind, int count) {
     world->setInternalTickCallback(preTick, &times, true);
     world->setInternalTickCallback(postTick, &times, false);
 
-    for (auto _ : state) engine.frame();
+    for (auto _ : state)
+        engine.frame();
     const int reps = 100;
     times.on = true;
     auto t0 = Clock::now();
-    for (int r = 0; r < reps; ++r) engine.frame();
+    for (int r = 0; r < reps; ++r)
+        engine.frame();
     const double ours = nsSince(t0) / reps;
     times.on = false;
     const double bridge = times.bridge / reps;
@@ -106,21 +108,24 @@ void runTanks(benchmark::State& state, content::TrackKind kind, int count) {
     world->setInternalTickCallback(nullptr, nullptr, true);
     world->setInternalTickCallback(nullptr, nullptr, false);
     t0 = Clock::now();
-    for (int r = 0; r < reps; ++r) world->stepSimulation(0.02f, 0);
+    for (int r = 0; r < reps; ++r)
+        world->stepSimulation(0.02f, 0);
     const double alone = nsSince(t0) / reps;
 
     state.counters["tanks"] = count;
     state.counters["bodies"] = world->getNumCollisionObjects();
-    state.counters["ns_per_step"] = ours;       // the whole frame
-    state.counters["bridge_ns"] = bridge;       // the physics subsystem's part of it
-    state.counters["bullet_ns"] = bullet;       // Bullet's step inside the bridge's
-    state.counters["ratio"] = bridge / bullet;  // the bridge's step against Bullet's, same world and state
+    state.counters["ns_per_step"] = ours;      // the whole frame
+    state.counters["bridge_ns"] = bridge;      // the physics subsystem's part of it
+    state.counters["bullet_ns"] = bullet;      // Bullet's step inside the bridge's
+    state.counters["ratio"] = bridge / bullet; // the bridge's step against Bullet's, same world and state
     state.counters["frame_ratio"] = ours / bullet;
     state.counters["ns_per_tank"] = ours / count;
     state.counters["bullet_alone_ns"] = alone;
 }
 
-void BM_BeltTank(benchmark::State& state) { runTanks(state, content::TrackKind::Belt, 1); }
+void BM_BeltTank(benchmark::State& state) {
+    runTanks(state, content::TrackKind::Belt, 1);
+}
 void BM_StaticTracks(benchmark::State& state) {
     runTanks(state, content::TrackKind::Static, static_cast<int>(state.range(0)));
 }

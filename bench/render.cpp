@@ -1,20 +1,14 @@
 // Headless costs of the render layer: the visibility pass over many renderers and cameras, particle
 // simulation, and the canvas pointer hit test; and the frame time of the proving ground in a window.
-#include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
-#include <chrono>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include "content/game_setup.hpp"
 #include "content/hud.hpp"
 #include "platform/audio/audio_system.hpp"
+#include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/scenes.hpp"
 #include "platform/physics/physics.hpp"
-#include "platform/render/light.hpp"
-#include "platform/core/engine.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/particle_emitter.hpp"
 #include "platform/render/render_system.hpp"
@@ -23,6 +17,12 @@
 #include "platform/ui/ui_button.hpp"
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_rect.hpp"
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <epoxy/gl.h>
 
 using namespace eng;
 
@@ -238,7 +238,7 @@ void BM_ProvingGroundFrame(benchmark::State& state) {
     }
     Engine& engine = *w.engine;
     const FrameMarks& m = w.marks;
-    engine.runFrames(30);  // warm-up: shaders, buffers, shadow map, settling physics
+    engine.runFrames(30); // warm-up: shaders, buffers, shadow map, settling physics
     double frame = 0, renderCpu = 0, renderWait = 0, presentCpu = 0, presentWait = 0;
     int shadowRedraws = 0;
     for (auto _ : state) {

@@ -1,10 +1,10 @@
 // Physics-step cost of shells in flight and of one HE explosion among blocks, with the share of the time
 // that goes into ray casts (measured by casting the same rays on their own).
-#include <benchmark/benchmark.h>
-#include <chrono>
 #include "platform/core/engine.hpp"
 #include "platform/physics/physics.hpp"
 #include "weapons/bullet_generator.hpp"
+#include <benchmark/benchmark.h>
+#include <chrono>
 
 using namespace eng;
 
@@ -18,12 +18,15 @@ EngineConfig quiet() {
 
 double nsPer(const std::function<void()>& fn, int reps) {
     auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < reps; ++i) fn();
+    for (int i = 0; i < reps; ++i)
+        fn();
     return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / reps;
 }
 
 // One fixed step per frame: frame time equal to the fixed step.
-void step(Engine& e) { e.frame(Time::fixedDeltaTime()); }
+void step(Engine& e) {
+    e.frame(Time::fixedDeltaTime());
+}
 
 void BM_StepWith100ShellsInFlight(benchmark::State& state) {
     Engine engine(quiet());
@@ -32,20 +35,23 @@ void BM_StepWith100ShellsInFlight(benchmark::State& state) {
     Node* muzzle = engine.createNode("Muzzle");
     auto* gen = muzzle->addComponent<Bullet_Generator_CS>();
     gen->Delete_Time = 1e6f;
-    gen->Bullet_Force = 1;  // slow shells stay in flight for the whole measurement
+    gen->Bullet_Force = 1; // slow shells stay in flight for the whole measurement
     for (int i = 0; i < 100; ++i) {
         muzzle->setPosition({static_cast<float>(i % 10) * 2, 1, static_cast<float>(i / 10) * 2});
         muzzle->broadcast("Fire_Linkage", 1);
     }
     step(engine);
-    for (auto _ : state) step(engine);
+    for (auto _ : state)
+        step(engine);
     double total = nsPer([&] { step(engine); }, 200);
-    double rays = nsPer([&] {
-        RaycastHit hit;
-        for (int i = 0; i < 100; ++i)
-            Physics::raycast({static_cast<float>(i % 10) * 2, 1, static_cast<float>(i / 10) * 2}, {0, 0, 1}, hit,
-                             0.02f, -1029, QueryTriggers::Ignore);
-    }, 200);
+    double rays = nsPer(
+        [&] {
+            RaycastHit hit;
+            for (int i = 0; i < 100; ++i)
+                Physics::raycast({static_cast<float>(i % 10) * 2, 1, static_cast<float>(i / 10) * 2},
+                                 {0, 0, 1}, hit, 0.02f, -1029, QueryTriggers::Ignore);
+        },
+        200);
     state.counters["ns_per_step"] = total;
     state.counters["ray_share"] = rays / total;
 }
@@ -64,7 +70,8 @@ void BM_HeExplosionAmong200Blocks(benchmark::State& state) {
         std::vector<Vec3> blocks;
         for (int i = 0; i < 200; ++i) {
             Node* b = engine.createNode("Block");
-            Vec3 p{static_cast<float>(i % 20) - 10, 0.5f + static_cast<float>(i / 100), static_cast<float>((i / 20) % 5) + 6};
+            Vec3 p{static_cast<float>(i % 20) - 10, 0.5f + static_cast<float>(i / 100),
+                   static_cast<float>((i / 20) % 5) + 6};
             b->setPosition(p);
             b->addComponent<BoxCollider>();
             b->addComponent<RigidBody>()->setMass(10);
@@ -74,17 +81,22 @@ void BM_HeExplosionAmong200Blocks(benchmark::State& state) {
         muzzle->setPosition({0, 0.5f, 0});
         auto* gen = muzzle->addComponent<Bullet_Generator_CS>();
         gen->Bullet_Type = 1;
-        for (int i = 0; i < 20; ++i) step(engine);  // blocks settle
+        for (int i = 0; i < 20; ++i)
+            step(engine); // blocks settle
         muzzle->broadcast("Fire_Linkage", 1);
         state.ResumeTiming();
         auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < 25; ++i) step(engine);  // flight, blast and its 0.2 s of travel
+        for (int i = 0; i < 25; ++i)
+            step(engine); // flight, blast and its 0.2 s of travel
         totalNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
         state.PauseTiming();
-        rayNs += nsPer([&] {
-            RaycastHit hit;
-            for (const Vec3& p : blocks) Physics::raycast({0, 0.5f, 5.5f}, (p - Vec3{0, 0.5f, 5.5f}).normalized(), hit, 20, -1029);
-        }, 1);
+        rayNs += nsPer(
+            [&] {
+                RaycastHit hit;
+                for (const Vec3& p : blocks)
+                    Physics::raycast({0, 0.5f, 5.5f}, (p - Vec3{0, 0.5f, 5.5f}).normalized(), hit, 20, -1029);
+            },
+            1);
         ++runs;
         state.ResumeTiming();
     }

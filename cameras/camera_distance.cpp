@@ -9,8 +9,8 @@
 using namespace eng;
 
 namespace {
-constexpr float kStep = 0.5f;       // keys and buttons, per frame
-constexpr float kWheelStep = 3.0f;  // mouse wheel, per frame with the wheel turning
+constexpr float kStep = 0.5f;      // keys and buttons, per frame
+constexpr float kWheelStep = 3.0f; // mouse wheel, per frame with the wheel turning
 constexpr int kRightButton = 1;
 } // namespace
 
@@ -75,14 +75,23 @@ void Camera_Distance_CS::Change_Camera_Mode(int mode) {
 void Camera_Distance_CS::onUpdate() {
     if (!Flag || !Camera_Flag) return;
     switch (Input_Type) {
-    case tank::kInputKeyboard: KeyBoard_Input(); break;
+    case tank::kInputKeyboard:
+        KeyBoard_Input();
+        break;
     case tank::kInputStick:
-    case tank::kInputStickTriggers: Stick_Input(); break;
-    case tank::kInputTriggers: Trigger_Input(); break;
+    case tank::kInputStickTriggers:
+        Stick_Input();
+        break;
+    case tank::kInputTriggers:
+        Trigger_Input();
+        break;
     case tank::kInputMouse:
     case tank::kInputTouchJoystick:
-    case tank::kInputAI: Mouse_Input(); break;
-    default: break;
+    case tank::kInputAI:
+        Mouse_Input();
+        break;
+    default:
+        break;
     }
 }
 

@@ -15,9 +15,9 @@ public:
     float TPV_FOV = 30;
 
     // References and state.
-    eng::Ref<eng::Camera> This_Camera;                // the camera of this node unless a scene sets one
-    eng::Ref<eng::AudioListener> This_AudioListener;  // likewise
-    eng::Ref<eng::Node> Parent_Transform;             // the pivot, taken on the first frame
+    eng::Ref<eng::Camera> This_Camera;               // the camera of this node unless a scene sets one
+    eng::Ref<eng::AudioListener> This_AudioListener; // likewise
+    eng::Ref<eng::Node> Parent_Transform;            // the pivot, taken on the first frame
     bool Camera_Flag = true;
     bool AudioListener_Flag = true;
     bool TPV_Flag = true;

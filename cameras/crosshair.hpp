@@ -7,7 +7,7 @@
 
 class CrossHair_CS : public eng::ComponentOf<CrossHair_CS> {
 public:
-    eng::Ref<eng::Camera> Gun_Camera;  // from Get_Gun_Camera
+    eng::Ref<eng::Camera> Gun_Camera; // from Get_Gun_Camera
     int Tank_ID = 0;
 
     static void describe(eng::ClassBuilder<CrossHair_CS>& c);

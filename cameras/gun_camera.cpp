@@ -15,8 +15,8 @@ namespace {
 constexpr const char* kTagUnswitched = "abc";
 constexpr float kZoomIn = 0.9f;
 constexpr float kZoomOut = 1.1f;
-constexpr float kTiltScale = 0.05f;  // keys and sticks tilt slowly
-constexpr float kWheelZoom = 20;     // a wheel notch is small; scale it to a whole zoom step
+constexpr float kTiltScale = 0.05f; // keys and sticks tilt slowly
+constexpr float kWheelZoom = 20;    // a wheel notch is small; scale it to a whole zoom step
 constexpr int kRightButton = 1;
 } // namespace
 
@@ -53,10 +53,11 @@ void Gun_Camera_CS::onCreate() {
     This_Camera = camera_;
     if (Camera* cam = camera_.get()) {
         cam->setEnabled(false);
-        cam->depth = 1;  // over the orbit camera
+        cam->depth = 1; // over the orbit camera
         cam->cullingMask = ~(1 << kIgnoredLayer);
     } else {
-        Log::warning("Gun_Camera_CS on '" + node().name() + "' finds no camera on its node; the sight stays off.");
+        Log::warning("Gun_Camera_CS on '" + node().name() +
+                     "' finds no camera on its node; the sight stays off.");
     }
     if (!This_AudioListener) This_AudioListener = getComponent<AudioListener>();
     if (!This_AudioListener) This_AudioListener = node().addComponent<AudioListener>();
@@ -87,7 +88,7 @@ void Gun_Camera_CS::Receive_Current_ID(int c) {
 }
 
 void Gun_Camera_CS::Turret_Linkage() {
-    if (Flag && This_Camera == camera_.get()) Camera_Flag = false;  // the sight view ends with the sight
+    if (Flag && This_Camera == camera_.get()) Camera_Flag = false; // the sight view ends with the sight
     Mode = 0;
     node().root()->broadcast(tank::msg::Change_Camera_Mode, 0);
     Destroy(&node());
@@ -96,14 +97,21 @@ void Gun_Camera_CS::Turret_Linkage() {
 void Gun_Camera_CS::onUpdate() {
     if (!Flag) return;
     switch (Input_Type) {
-    case tank::kInputKeyboard: KeyBoard_Input(); break;
+    case tank::kInputKeyboard:
+        KeyBoard_Input();
+        break;
     case tank::kInputStick:
     case tank::kInputTriggers:
-    case tank::kInputStickTriggers: GamePad_Input(); break;
+    case tank::kInputStickTriggers:
+        GamePad_Input();
+        break;
     case tank::kInputMouse:
     case tank::kInputTouchJoystick:
-    case tank::kInputAI: Mouse_Input(); break;
-    default: break;
+    case tank::kInputAI:
+        Mouse_Input();
+        break;
+    default:
+        break;
     }
 }
 
@@ -161,7 +169,8 @@ void Gun_Camera_CS::Switch_Mode() {
         AudioListener_Flag = false;
         node().setTag(std::string(tank::kTagUntagged));
         break;
-    default: break;
+    default:
+        break;
     }
     if (Camera* cam = camera_.get()) cam->rect = Rect(0, 0, Size_X, Size_Y);
     applyEnabled(Camera_Flag, AudioListener_Flag);

@@ -18,16 +18,16 @@ public:
     static void resetClassWideState();
 
     // --- instance ---
-    eng::Ref<eng::AudioListener> This_AudioListener;  // the one on this node, added if missing
-    int Mode = 0;                   // 0 off, 2 full-screen sight; 1 counts as off for the switch
-    float Size_X = 0;               // screen rectangle size as fractions; 1 after the first switch on
+    eng::Ref<eng::AudioListener> This_AudioListener; // the one on this node, added if missing
+    int Mode = 0;     // 0 off, 2 full-screen sight; 1 counts as off for the switch
+    float Size_X = 0; // screen rectangle size as fractions; 1 after the first switch on
     float Size_Y = 0;
     bool AudioListener_Flag = false;
-    float Angle = 0;                // tilt, degrees, 0..90
-    float Temp_Horizontal = 0;      // this frame's zoom input
-    float Temp_Vertical = 0;        // this frame's tilt input
+    float Angle = 0;           // tilt, degrees, 0..90
+    float Temp_Horizontal = 0; // this frame's zoom input
+    float Temp_Vertical = 0;   // this frame's tilt input
 
-    static constexpr int kIgnoredLayer = 5;  // the sight never draws this layer
+    static constexpr int kIgnoredLayer = 5; // the sight never draws this layer
     static constexpr float kMinFov = 0.1f;
     static constexpr float kMaxFov = 50;
     static constexpr float kMaxAngle = 90;

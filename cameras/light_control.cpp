@@ -12,7 +12,7 @@ void Light_Control_CS::describe(ClassBuilder<Light_Control_CS>& c) {
 void Light_Control_CS::onCreate() {
     light_ = getComponent<Light>();
     if (Light* l = light_.get())
-        l->setEnabled(false);  // dark until its tank is known to be the operated one
+        l->setEnabled(false); // dark until its tank is known to be the operated one
     else
         Log::warning("Light_Control_CS on '" + node().name() + "' finds no light on its node.");
 }

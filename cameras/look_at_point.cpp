@@ -6,7 +6,7 @@
 using namespace eng;
 
 namespace {
-constexpr float kPointerGain = 0.1f;  // degrees of input per pixel of pointer movement
+constexpr float kPointerGain = 0.1f; // degrees of input per pixel of pointer movement
 constexpr int kRightButton = 1;
 } // namespace
 
@@ -53,13 +53,20 @@ void Look_At_Point_CS::onUpdate() {
     if (!Flag || !cam || !cam->enabled()) return;
     switch (Input_Type) {
     case tank::kInputKeyboard:
-    case tank::kInputTriggers: KeyBoard_Input(); break;
+    case tank::kInputTriggers:
+        KeyBoard_Input();
+        break;
     case tank::kInputStick:
-    case tank::kInputStickTriggers: GamePad_Input(); break;
+    case tank::kInputStickTriggers:
+        GamePad_Input();
+        break;
     case tank::kInputMouse:
     case tank::kInputTouchJoystick:
-    case tank::kInputAI: Mouse_Input(); break;
-    default: return;
+    case tank::kInputAI:
+        Mouse_Input();
+        break;
+    default:
+        return;
     }
     Rotate();
 }

@@ -19,4 +19,4 @@ void registerContent(eng::Engine& engine);
 namespace content {
 // Writes a PNG of the last frame; false when there is no window to read from.
 bool saveScreenshot(eng::Engine& engine, const std::string& path);
-}
+} // namespace content

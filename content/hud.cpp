@@ -1,18 +1,18 @@
 #include "content/hud.hpp"
-#include <string_view>
 #include "cameras/camera_distance.hpp"
 #include "cameras/look_at_point.hpp"
 #include "controls/tank_joystick.hpp"
 #include "core/tank_id_control.hpp"
 #include "core/tank_names.hpp"
-#include "platform/core/templates.hpp"
 #include "platform/audio/audio_listener.hpp"
+#include "platform/core/templates.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/texture.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/screen_texture.hpp"
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_rect.hpp"
+#include <string_view>
 
 using namespace eng;
 
@@ -65,7 +65,7 @@ OrbitCameraRig addOrbitCamera(Node& tankRoot, const OrbitCameraSettings& s) {
     rig.camera = rig.pivot->createChild("Camera");
     rig.camera->setTag(std::string(tank::kTagMainCamera));
     rig.camera->setLocalPosition({s.distance, 0, 0});
-    rig.camera->setLocalEulerAngles({0, -90, 0});  // faces the pivot before its first frame, too
+    rig.camera->setLocalEulerAngles({0, -90, 0}); // faces the pivot before its first frame, too
     rig.camera->addComponent<Camera>();
     rig.camera->addComponent<AudioListener>();
     rig.distance = rig.camera->addComponent<Camera_Distance_CS>();
@@ -116,7 +116,7 @@ Tank_Joystick* addCanvasJoystick(Engine& engine, Node* canvas, const JoystickSet
     Node* base = canvas->createChild("Joystick_Base");
     base->addComponent<UiRect>();
     auto* baseImage = base->addComponent<UiImage>(baseTexture(), s.baseColor);
-    baseImage->raycastTarget = false;  // the stick reads raw touches; never block buttons underneath
+    baseImage->raycastTarget = false; // the stick reads raw touches; never block buttons underneath
 
     Node* knob = canvas->createChild("Joystick");
     knob->addComponent<UiRect>();

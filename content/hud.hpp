@@ -14,14 +14,14 @@ struct OrbitCameraSettings {
     // The pivot's first-person place in its parent (the turret base, or the main body without a turret).
     // The orbit centre lies 1 below and 0.75 ahead of it (the pivot's default offsets).
     eng::Vec3 pivotPosition{0, 2.0f, 0};
-    float distance = 9;  // camera distance from the orbit centre
-    float pitch = 12;    // degrees, looking down on the tank
+    float distance = 9; // camera distance from the orbit centre
+    float pitch = 12;   // degrees, looking down on the tank
     bool invert = false;
 };
 
 struct OrbitCameraRig {
-    eng::Node* pivot = nullptr;   // "Camera_Pivot" with Look_At_Point_CS
-    eng::Node* camera = nullptr;  // "Camera", tagged "MainCamera": Camera, AudioListener, Camera_Distance_CS
+    eng::Node* pivot = nullptr;  // "Camera_Pivot" with Look_At_Point_CS
+    eng::Node* camera = nullptr; // "Camera", tagged "MainCamera": Camera, AudioListener, Camera_Distance_CS
     Look_At_Point_CS* lookAt = nullptr;
     Camera_Distance_CS* distance = nullptr;
 };

@@ -1,6 +1,4 @@
 #include "content/medium_tank.hpp"
-#include <cmath>
-#include <functional>
 #include "core/main_body_setting.hpp"
 #include "core/tank_id_control.hpp"
 #include "core/tank_names.hpp"
@@ -15,9 +13,11 @@
 #include "drive/static_track.hpp"
 #include "drive/static_track_setting.hpp"
 #include "platform/core/log.hpp"
-#include "platform/math/mathf.hpp"
 #include "platform/core/templates.hpp"
+#include "platform/math/mathf.hpp"
 #include "platform/physics/rigid_body.hpp"
+#include <cmath>
+#include <functional>
 
 using namespace eng;
 
@@ -27,24 +27,24 @@ namespace {
 
 // Layout of the running gear in the main body's frame (x right, y up, z forward). Everything hangs from
 // the belt's centre line G, whose stadium (from the belt builder's settings) the wheels are fitted into.
-constexpr float kDeckBottom = 0.05f;       // the hull's upper deck over the tracks
-constexpr float kDeckClearance = 0.064f;   // between the deck and the belt's top run
+constexpr float kDeckBottom = 0.05f;     // the hull's upper deck over the tracks
+constexpr float kDeckClearance = 0.064f; // between the deck and the belt's top run
 constexpr float kRoadWheelLookRadius = 0.3f;
-constexpr float kEndWheelGap = 0.01f;      // sprocket and idler fill the belt's ends, just inside it
-constexpr float kSupportGap = 0.015f;      // support rollers just under the top run
-constexpr const char* kReferenceWheel = "3";  // the middle road wheels set a static track's speed
+constexpr float kEndWheelGap = 0.01f;        // sprocket and idler fill the belt's ends, just inside it
+constexpr float kSupportGap = 0.015f;        // support rollers just under the top run
+constexpr const char* kReferenceWheel = "3"; // the middle road wheels set a static track's speed
 
 // Belt tuning. At the fixed step of 0.02 s a chain of short links cannot be carried round a tight end
 // faster than about 7 m/s: the solver loses the chain and the tank stalls well below its top speed. Long
 // links, four to a half turn, on ends of 0.6 radius run at the full 10 m/s.
 constexpr float kLinkLength = 0.5f;
-constexpr int kLinkTurnStep = 4500;        // degrees per link round the ends, x 100
-constexpr int kBeltStraight = 12;          // links per straight run: the ends clear the road wheels
-constexpr float kTrackMass = 6;            // light links keep the running tension (mass per length x v^2) low
-constexpr float kTrackBreakForce = 25000;  // well above running loads; shots break tracks, not driving
+constexpr int kLinkTurnStep = 4500;       // degrees per link round the ends, x 100
+constexpr int kBeltStraight = 12;         // links per straight run: the ends clear the road wheels
+constexpr float kTrackMass = 6;           // light links keep the running tension (mass per length x v^2) low
+constexpr float kTrackBreakForce = 25000; // well above running loads; shots break tracks, not driving
 // Links turn round the ends at up to v / radius, about 17 rad/s at top speed, and faster while they settle.
 constexpr float kLinkMaxAngularVelocity = 100;
-constexpr int kSolverIterations = 24;      // every body of the tank
+constexpr int kSolverIterations = 24; // every body of the tank
 // Grip: the links bite into the ground, and the wheels ride between the links' guide horns, so both grip
 // harder than plain sliding contact; the drive goes through friction alone.
 constexpr PhysicMaterial kLinkGrip{0.8f, 0.8f, 0};
@@ -62,7 +62,8 @@ Node* gearParent(Node& body, const std::string& name, const Vec3& position) {
 
 void forEachNode(Node& n, const std::function<void(Node&)>& fn) {
     fn(n);
-    for (const auto& ch : n.children()) forEachNode(*ch, fn);
+    for (const auto& ch : n.children())
+        forEachNode(*ch, fn);
 }
 
 // Records which belt pieces rest on road wheels, as the set-up component would while the belt lies on its
@@ -95,8 +96,10 @@ void makeStaticTrack(Node& track, Node& roadWheels, float lookRadius, float runn
         for (const auto& c : n.components())
             if (c && c->going()) goneComponents.push_back(c.get());
     });
-    for (Component* c : goneComponents) engine.removeNow(c);
-    for (Node* n : goneNodes) engine.removeNow(n);
+    for (Component* c : goneComponents)
+        engine.removeNow(c);
+    for (Node* n : goneNodes)
+        engine.removeNow(n);
     // The belt builder has done its work; left in place it would give the pieces bodies again in play.
     engine.removeNow(belt);
     if (!parent) return;
@@ -137,9 +140,10 @@ std::shared_ptr<Node> makeMediumTank(TrackKind kind, const std::string& name) {
     const int halfTurn = std::max(2, static_cast<int>(std::lround(180.0f / (kLinkTurnStep / 100.0f))));
     const float step = 180.0f / static_cast<float>(halfTurn);
     const float rf = kLinkLength / (2 * std::tan(step * 0.5f * mathf::kDeg2Rad));
-    const float innerOffset = -(beltSettings.Collider_Info.center.y - beltSettings.Collider_Info.size.y * 0.5f);
+    const float innerOffset =
+        -(beltSettings.Collider_Info.center.y - beltSettings.Collider_Info.size.y * 0.5f);
     const float outerOffset = beltSettings.Collider_Info.center.y + beltSettings.Collider_Info.size.y * 0.5f;
-    const float inner = rf - innerOffset;              // arcs' inner radius, runs' inner surface from G
+    const float inner = rf - innerOffset; // arcs' inner radius, runs' inner surface from G
     const float halfLength = kBeltStraight * kLinkLength * 0.5f;
     const float gearHeight = kDeckBottom - kDeckClearance - (rf + outerOffset);
     const float groundDepth = rf + outerOffset - gearHeight;
@@ -151,14 +155,15 @@ std::shared_ptr<Node> makeMediumTank(TrackKind kind, const std::string& name) {
     beltBuilder->BreakForce = kTrackBreakForce;
     beltBuilder->Collider_Material = kLinkGrip;
     beltBuilder->SubJoint_Type = 0;
-    beltBuilder->Prefab_Flag = !belt;  // a static track needs no bodies or hinges
+    beltBuilder->Prefab_Flag = !belt; // a static track needs no bodies or hinges
     beltBuilder->Create();
 
     // Road wheels from the builder's defaults, their pivots placed so the wheels rest on the bottom run and
     // stand centred along it (the trailing arms put each wheel behind and below its pivot).
     const Create_RoadWheel_CS roadSettings;
-    const Vec3 armReach = roadSettings.Wheel_Position(1, true) -
-                          Vec3{0, roadSettings.Wheel_Distance * 0.5f, (roadSettings.Num - 1) * 0.5f * roadSettings.Spacing};
+    const Vec3 armReach =
+        roadSettings.Wheel_Position(1, true) -
+        Vec3{0, roadSettings.Wheel_Distance * 0.5f, (roadSettings.Num - 1) * 0.5f * roadSettings.Spacing};
     const float wheelHeight = -inner + kRoadWheelLookRadius;
     Node* road = gearParent(*body, "RoadWheels", {0, gearHeight + wheelHeight - armReach.x, -armReach.z});
     auto* roads = road->addComponent<Create_RoadWheel_CS>(roadSettings);
@@ -199,7 +204,8 @@ std::shared_ptr<Node> makeMediumTank(TrackKind kind, const std::string& name) {
     forEachNode(*root, [](Node& n) {
         if (auto* rb = n.getComponent<RigidBody>()) {
             rb->setSolverIterations(kSolverIterations);
-            if (n.name().rfind(tank::kTrackBeltPrefix, 0) == 0) rb->setMaxAngularVelocity(kLinkMaxAngularVelocity);
+            if (n.name().rfind(tank::kTrackBeltPrefix, 0) == 0)
+                rb->setMaxAngularVelocity(kLinkMaxAngularVelocity);
         }
     });
     return root;
@@ -207,7 +213,8 @@ std::shared_ptr<Node> makeMediumTank(TrackKind kind, const std::string& name) {
 
 void registerMediumTanks(Engine& engine) {
     engine.templates().add(kMediumBeltPath, [] { return makeMediumTank(TrackKind::Belt, "Medium_Belt"); });
-    engine.templates().add(kMediumStaticPath, [] { return makeMediumTank(TrackKind::Static, "Medium_Static"); });
+    engine.templates().add(kMediumStaticPath,
+                           [] { return makeMediumTank(TrackKind::Static, "Medium_Static"); });
 }
 
 Node* spawnMediumTank(Engine& engine, TrackKind kind, const std::string& name, const Vec3& position,

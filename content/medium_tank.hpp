@@ -1,9 +1,9 @@
 // The medium tank, assembled with the running-gear builders, in two variants: a physical track belt and a
 // static track. Both drive on the same wheels at the same height and speed.
 #pragma once
+#include "platform/core/engine.hpp"
 #include <memory>
 #include <string>
-#include "platform/core/engine.hpp"
 
 namespace content {
 
@@ -21,7 +21,7 @@ std::shared_ptr<eng::Node> makeMediumTank(TrackKind kind, const std::string& nam
 void registerMediumTanks(eng::Engine& engine);
 
 // A copy of a registered variant placed in the running scene at a pose, with its identity set.
-eng::Node* spawnMediumTank(eng::Engine& engine, TrackKind kind, const std::string& name, const eng::Vec3& position,
-                           float headingDeg, int tankId, int inputType);
+eng::Node* spawnMediumTank(eng::Engine& engine, TrackKind kind, const std::string& name,
+                           const eng::Vec3& position, float headingDeg, int tankId, int inputType);
 
 } // namespace content

@@ -1,9 +1,8 @@
 #include "content/proving_ground.hpp"
-#include "core/input_types.hpp"
-#include <cmath>
 #include "content/hud.hpp"
 #include "content/medium_tank.hpp"
 #include "core/game_controller.hpp"
+#include "core/input_types.hpp"
 #include "core/tank_names.hpp"
 #include "drive/drive_control.hpp"
 #include "drive/wall_builder.hpp"
@@ -12,6 +11,7 @@
 #include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include <cmath>
 
 using namespace eng;
 
@@ -19,8 +19,8 @@ namespace content {
 
 namespace {
 
-Node* staticBox(Node& parent, const std::string& name, const Vec3& center, const Quat& rotation, const Vec3& size,
-                const MaterialPtr& material) {
+Node* staticBox(Node& parent, const std::string& name, const Vec3& center, const Quat& rotation,
+                const Vec3& size, const MaterialPtr& material) {
     Node* n = parent.createChild(name);
     n->setLocalPosition(center);
     n->setLocalRotation(rotation);
@@ -29,7 +29,9 @@ Node* staticBox(Node& parent, const std::string& name, const Vec3& center, const
     return n;
 }
 
-MaterialPtr concrete() { return Material::make({0.7f, 0.68f, 0.62f, 1}); }
+MaterialPtr concrete() {
+    return Material::make({0.7f, 0.68f, 0.62f, 1});
+}
 
 } // namespace
 
@@ -47,7 +49,8 @@ Node* addGround(Engine& engine, float size) {
     return ground;
 }
 
-Node* addRamp(Engine& engine, const std::string& name, const Vec3& foot, float angleDeg, float length, float width) {
+Node* addRamp(Engine& engine, const std::string& name, const Vec3& foot, float angleDeg, float length,
+              float width) {
     Node* ramp = engine.createNode(name);
     ramp->setPosition(foot);
     const float a = angleDeg * mathf::kDeg2Rad;
@@ -55,12 +58,12 @@ Node* addRamp(Engine& engine, const std::string& name, const Vec3& foot, float a
     const Vec3 along{0, std::sin(a), std::cos(a)};
     const Vec3 normal{0, std::cos(a), -std::sin(a)};
     auto material = concrete();
-    staticBox(*ramp, "Slope", along * (length * 0.5f) - normal * (thickness * 0.5f), Quat::euler(-angleDeg, 0, 0),
-              {width, thickness, length}, material);
+    staticBox(*ramp, "Slope", along * (length * 0.5f) - normal * (thickness * 0.5f),
+              Quat::euler(-angleDeg, 0, 0), {width, thickness, length}, material);
     // A flat top to drive onto.
     const float height = length * std::sin(a), top = length * std::cos(a), plateau = 12;
-    staticBox(*ramp, "Top", {0, height * 0.5f, top + plateau * 0.5f}, Quat::identity(), {width, height, plateau},
-              material);
+    staticBox(*ramp, "Top", {0, height * 0.5f, top + plateau * 0.5f}, Quat::identity(),
+              {width, height, plateau}, material);
     return ramp;
 }
 
@@ -77,7 +80,8 @@ void buildProvingGround(Engine& engine) {
     using L = Proving_Ground_Layout;
     addGround(engine);
     addSunlight(engine);
-    addRamp(engine, "Ramp_17_5", {L::kGentleRampX, 0, L::kRampFootZ}, L::kGentleRamp, L::kRampLength, L::kRampWidth);
+    addRamp(engine, "Ramp_17_5", {L::kGentleRampX, 0, L::kRampFootZ}, L::kGentleRamp, L::kRampLength,
+            L::kRampWidth);
     addRamp(engine, "Ramp_35", {L::kSteepRampX, 0, L::kRampFootZ}, L::kSteepRamp, L::kRampLength * 0.6f,
             L::kRampWidth);
 
@@ -94,7 +98,8 @@ void buildProvingGround(Engine& engine) {
 
     Node* beltTank = spawnMediumTank(engine, TrackKind::Belt, "Tank_Belt", {L::kGentleRampX, 0, 8}, 0, 1, 0);
     if (beltTank)
-        if (auto* drive = beltTank->find(tank::kMainBody)->getComponent<Drive_Control_CS>()) drive->Torque_Limitter = true;
+        if (auto* drive = beltTank->find(tank::kMainBody)->getComponent<Drive_Control_CS>())
+            drive->Torque_Limitter = true;
     // The second tank drives by the on-screen joystick (touch, or the mouse as finger 0), the first by keys.
     Node* staticTank = spawnMediumTank(engine, TrackKind::Static, "Tank_Static", {L::kSteepRampX, 0, 8}, 0, 2,
                                        tank::kInputTouchJoystick);

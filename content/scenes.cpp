@@ -8,7 +8,7 @@ namespace content {
 
 void registerScenes(eng::Engine& engine) {
     auto& list = engine.scenes();
-    list.add("Shooting_Range", buildShootingRange);  // scene 0: what a plain run starts in
+    list.add("Shooting_Range", buildShootingRange); // scene 0: what a plain run starts in
     list.add("Proving_Ground", buildProvingGround);
     list.add("Tank_Core_Test", buildTankCoreTest);
 }

@@ -1,6 +1,4 @@
 #include "content/shooting_range.hpp"
-#include "controls/turret_turning.hpp"
-#include <string>
 #include "content/effects.hpp"
 #include "content/hud.hpp"
 #include "content/medium_tank.hpp"
@@ -8,6 +6,7 @@
 #include "content/tank_sounds.hpp"
 #include "content/turret_assembly.hpp"
 #include "controls/game_manager.hpp"
+#include "controls/turret_turning.hpp"
 #include "core/game_controller.hpp"
 #include "core/input_types.hpp"
 #include "core/tank_id_control.hpp"
@@ -24,6 +23,7 @@
 #include "platform/ui/ui_rect.hpp"
 #include "platform/ui/ui_slider.hpp"
 #include "platform/ui/ui_text.hpp"
+#include <string>
 
 using namespace eng;
 
@@ -33,7 +33,7 @@ namespace {
 
 using L = Shooting_Range_Layout;
 
-constexpr float kSwipeTurnSpeed = 2;  // degrees per frame at full rate
+constexpr float kSwipeTurnSpeed = 2; // degrees per frame at full rate
 
 Node* findInTree(Node& n, std::string_view name) {
     if (n.name() == name) return &n;
@@ -54,11 +54,12 @@ std::shared_ptr<Node> makePlayerTank() {
     addMediumTurret(*root);
     addTankSounds(*root);
     // Swipes across the middle of the screen turn the turret by hand as well.
-    if (Node* base = findInTree(*root, tank::kTurretBase)) base->addComponent<turretRotate>()->speed = kSwipeTurnSpeed;
+    if (Node* base = findInTree(*root, tank::kTurretBase))
+        base->addComponent<turretRotate>()->speed = kSwipeTurnSpeed;
     addGunSight(*root);
     addHeadLamp(*root);
     OrbitCameraSettings view;
-    view.distance = 12;  // far enough back to see the lane past the turret
+    view.distance = 12; // far enough back to see the lane past the turret
     addOrbitCamera(*root, view);
     return root;
 }
@@ -67,7 +68,7 @@ std::shared_ptr<Node> makeTargetTank() {
     // A static track: the target only stands there, and costs no belt bodies.
     auto root = makeMediumTank(TrackKind::Static, "Target_Tank");
     if (auto* id = root->getComponent<Tank_ID_Control_CS>()) {
-        id->Tank_ID = 0;  // never operated
+        id->Tank_ID = 0; // never operated
         id->Relationship = 1;
         id->Input_Type = tank::kInputAI;
         id->ReSpawn_Flag = false;
@@ -89,7 +90,8 @@ Node* spawn(Engine& engine, const char* path, const std::string& name, const Vec
     return tank;
 }
 
-Node* wall(Engine& engine, const std::string& name, const Vec3& at, float heading, int type, int nx, int ny, int nz) {
+Node* wall(Engine& engine, const std::string& name, const Vec3& at, float heading, int type, int nx, int ny,
+           int nz) {
     Node* n = engine.createNode(name);
     n->setPosition(at);
     n->setEulerAngles({0, heading, 0});

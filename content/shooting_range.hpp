@@ -9,9 +9,9 @@ namespace content {
 
 // Layout in world units: the player stands at the origin facing +z.
 struct Shooting_Range_Layout {
-    static constexpr float kTargetDistance = 60;  // the target's root, straight ahead
-    static constexpr float kTargetHeading = 90;   // side on, so its turret shows a flat face to the player
-    static constexpr float kWallX = 14;           // the side walls' centre lines, at x = -14 and +14
+    static constexpr float kTargetDistance = 60; // the target's root, straight ahead
+    static constexpr float kTargetHeading = 90;  // side on, so its turret shows a flat face to the player
+    static constexpr float kWallX = 14;          // the side walls' centre lines, at x = -14 and +14
     static constexpr float kWallZ = 30;
     // Beside the left wall: a concrete barrier between this spot and the small stack behind it.
     static constexpr float kYardX = -11;

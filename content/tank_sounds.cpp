@@ -1,10 +1,10 @@
 #include "content/tank_sounds.hpp"
-#include <string_view>
 #include "audio/tank_sound.hpp"
 #include "core/tank_names.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/rigid_body.hpp"
+#include <string_view>
 
 using namespace eng;
 

@@ -1,5 +1,4 @@
 #include "content/turret_assembly.hpp"
-#include <string_view>
 #include "cameras/crosshair.hpp"
 #include "cameras/gun_camera.hpp"
 #include "cameras/light_control.hpp"
@@ -28,6 +27,7 @@
 #include "weapons/recoil_brake.hpp"
 #include "weapons/turret_finishing.hpp"
 #include "weapons/turret_horizontal.hpp"
+#include <string_view>
 
 using namespace eng;
 
@@ -39,12 +39,12 @@ namespace {
 constexpr Vec3 kTurretSize{2.0f, 0.64f, 2.6f};
 constexpr Vec3 kCupolaSize{1.4f, 0.3f, 1.6f};
 constexpr Vec3 kCupolaCenter{0, 0.77f, -0.2f};
-constexpr Vec3 kGunMount{0, 0.37f, 1.3f};  // the trunnions, on the turret's front face
+constexpr Vec3 kGunMount{0, 0.37f, 1.3f}; // the trunnions, on the turret's front face
 constexpr Vec3 kMantletSize{0.6f, 0.4f, 0.3f};
 constexpr float kBarrelRadius = 0.09f;
 constexpr float kBarrelStart = 0.25f;
 constexpr float kBarrelLength = 3.2f;
-constexpr float kMuzzleAhead = 3.5f;       // the shell generator, just past the barrel's end
+constexpr float kMuzzleAhead = 3.5f; // the shell generator, just past the barrel's end
 constexpr float kCannonDurability = 150000;
 constexpr float kCannonSubDurability = 100000;
 constexpr float kBarrelSubDurability = 100000;
@@ -152,8 +152,8 @@ TurretParts addMediumTurret(Node& tankRoot, const TurretSettings& s) {
     p.armour = part(*p.turretBase, "Turret_Armour", {0, kTurretSize.y * 0.5f, 0});
     box(*p.armour, Vec3::zero(), kTurretSize);
     box(*p.armour, kCupolaCenter - Vec3{0, kTurretSize.y * 0.5f, 0}, kCupolaSize);
-    auto* turretDamage = damage(*p.armour, Damage_Control_CS::kTurret, s.turretDurability, s.turretSubDurability,
-                                trouble);
+    auto* turretDamage =
+        damage(*p.armour, Damage_Control_CS::kTurret, s.turretDurability, s.turretSubDurability, trouble);
     turretDamage->Mass = turretRecord->Turret_Mass;
     turretDamage->Coming_Off = turretRecord->Coming_Off;
     turretDamage->Damage_Effect_Object = effect(effects::kTurretDamageSmoke);
@@ -176,7 +176,8 @@ TurretParts addMediumTurret(Node& tankRoot, const TurretSettings& s) {
     p.barrel = part(*p.barrelBase, "Barrel", Vec3::zero());
     p.barrel->addComponent<Recoil_Brake_CS>();
     p.barrel->addComponent<MeshRenderer>(barrelMesh(), paint);
-    box(*p.barrel, {0, 0, kBarrelStart + kBarrelLength * 0.5f}, {kBarrelRadius * 2, kBarrelRadius * 2, kBarrelLength});
+    box(*p.barrel, {0, 0, kBarrelStart + kBarrelLength * 0.5f},
+        {kBarrelRadius * 2, kBarrelRadius * 2, kBarrelLength});
     // The barrel itself never gives way; hard hits jam the gun.
     damage(*p.barrel, Damage_Control_CS::kBarrel, mathf::kInfinity, kBarrelSubDurability, trouble);
 

@@ -17,21 +17,21 @@ namespace content {
 struct TurretSettings {
     // The turret ring's centre on the deck, in the main body's frame (x right, y up, z forward).
     eng::Vec3 position{0, 0.55f, -0.45f};
-    float reloadTime = 2;     // seconds; the touch fire button needs at least its bar's refill (~1.6 s)
+    float reloadTime = 2; // seconds; the touch fire button needs at least its bar's refill (~1.6 s)
     float recoilForce = 5000;
-    int bulletType = 0;       // 0 AP, 1 HE
+    int bulletType = 0; // 0 AP, 1 HE
     float turretDurability = 130000;
     float turretSubDurability = 110000;
 };
 
 struct TurretParts {
-    eng::Node* turretRoot = nullptr;  // "Turret"
-    eng::Node* turretBase = nullptr;  // "Turret_Base"
-    eng::Node* armour = nullptr;      // "Turret_Armour": the turret's colliders and damage part
-    eng::Node* cannonBase = nullptr;  // "Cannon_Base"
-    eng::Node* barrelBase = nullptr;  // "Barrel_Base"
-    eng::Node* barrel = nullptr;      // "Barrel": recoils
-    eng::Node* muzzle = nullptr;      // "Bullet_Generator"
+    eng::Node* turretRoot = nullptr; // "Turret"
+    eng::Node* turretBase = nullptr; // "Turret_Base"
+    eng::Node* armour = nullptr;     // "Turret_Armour": the turret's colliders and damage part
+    eng::Node* cannonBase = nullptr; // "Cannon_Base"
+    eng::Node* barrelBase = nullptr; // "Barrel_Base"
+    eng::Node* barrel = nullptr;     // "Barrel": recoils
+    eng::Node* muzzle = nullptr;     // "Bullet_Generator"
 };
 
 // Builds the turret below the tank's "MainBody" and takes the stand-in turret off the hull's look. The
@@ -40,9 +40,9 @@ struct TurretParts {
 TurretParts addMediumTurret(eng::Node& tankRoot, const TurretSettings& settings = {});
 
 struct GunSightRig {
-    eng::Node* camera = nullptr;  // "Gun_Camera" under "Cannon_Base": Camera, AudioListener, Gun_Camera_CS
+    eng::Node* camera = nullptr; // "Gun_Camera" under "Cannon_Base": Camera, AudioListener, Gun_Camera_CS
     Gun_Camera_CS* gunCamera = nullptr;
-    eng::Node* crosshair = nullptr;  // "CrossHair" under the tank root: ScreenTexture, CrossHair_CS
+    eng::Node* crosshair = nullptr; // "CrossHair" under the tank root: ScreenTexture, CrossHair_CS
     CrossHair_CS* crossHair = nullptr;
 };
 

@@ -11,7 +11,9 @@ namespace {
 constexpr const char* kReloadBarNode = "Slider";
 constexpr const char* kSpeedometerClass = "speedometer";
 
-bool began(const Touch& t) { return t.phase == TouchPhase::Began; }
+bool began(const Touch& t) {
+    return t.phase == TouchPhase::Began;
+}
 
 void layOver(const Ref<Node>& image, const Rect& r) {
     Node* n = image.get();
@@ -108,7 +110,7 @@ void Game_Manager::Fire_Button() {
 void Game_Manager::Reload_Bar() {
     if (!reloadCannon) return;
     isMobiletouchPosition = false;
-    reloadTime = false;  // the cannon says so again when its reload ends after the bar is full
+    reloadTime = false; // the cannon says so again when its reload ends after the bar is full
     float v = barValue();
     if (v < 1) {
         v += kRefillRate * Time::deltaTime();

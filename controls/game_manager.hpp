@@ -3,17 +3,17 @@
 // refills before the button takes touches again. The cannon and the gun camera talk to it only through the
 // class-wide flags, which keep their values across scene loads.
 #pragma once
-#include <array>
 #include "platform/core/reflection.hpp"
 #include "platform/math/rect.hpp"
 #include "platform/ui/ui_slider.hpp"
+#include <array>
 
 class Game_Manager : public eng::ComponentOf<Game_Manager> {
 public:
     // --- class-wide, kept across scene loads ---
-    static bool fireLink;    // a fire order is pending; the cannon takes and clears it
-    static bool reloadTime;  // the cannon is ready to fire; every cannon sets it when a reload ends
-    static bool cameraLink;  // a gun camera toggle is pending; the gun camera takes and clears it
+    static bool fireLink;   // a fire order is pending; the cannon takes and clears it
+    static bool reloadTime; // the cannon is ready to fire; every cannon sets it when a reload ends
+    static bool cameraLink; // a gun camera toggle is pending; the gun camera takes and clears it
     static void resetClassWideState();
 
     // --- instance ---
@@ -43,7 +43,8 @@ public:
         float fieldOfView;
         float farClip;
     };
-    static constexpr std::array<Zoom_Step, 4> kZoomSteps{{{1, 30, 350}, {2, 25, 400}, {3, 20, 500}, {4, 10, 800}}};
+    static constexpr std::array<Zoom_Step, 4> kZoomSteps{
+        {{1, 30, 350}, {2, 25, 400}, {3, 20, 500}, {4, 10, 800}}};
 
     static void describe(eng::ClassBuilder<Game_Manager>& c);
     void onStart() override;
@@ -63,5 +64,5 @@ private:
     void Aim_Button();
     void Sight_Display();
     void Disable_Speedometer();
-    float barValue_ = 1;  // stands in for the bar when the scene has none
+    float barValue_ = 1; // stands in for the bar when the scene has none
 };

@@ -1,8 +1,8 @@
 #include "controls/scope.hpp"
-#include <cmath>
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/render/camera.hpp"
+#include <cmath>
 
 using namespace eng;
 

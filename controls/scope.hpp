@@ -6,9 +6,9 @@
 
 class Scope : public eng::ComponentOf<Scope> {
 public:
-    eng::Ref<eng::Node> ScopeCamera;      // node with the scope's camera (scene)
-    eng::Ref<eng::Node> scopereticle;     // node of the reticle image (scene)
-    eng::Ref<eng::UiSlider> ScopeSlider;  // (scene)
+    eng::Ref<eng::Node> ScopeCamera;     // node with the scope's camera (scene)
+    eng::Ref<eng::Node> scopereticle;    // node of the reticle image (scene)
+    eng::Ref<eng::UiSlider> ScopeSlider; // (scene)
 
     static void describe(eng::ClassBuilder<Scope>& c);
     // Listens to ScopeSlider from here on.

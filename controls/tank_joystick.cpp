@@ -1,8 +1,4 @@
 #include "controls/tank_joystick.hpp"
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <string>
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
@@ -11,6 +7,10 @@
 #include "platform/ui/screen_texture.hpp"
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_rect.hpp"
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
 
 using namespace eng;
 
@@ -45,7 +45,9 @@ void placeImage(UiImage& image, const Rect& r) {
     ui->sizeDelta = Vec2{r.width, r.height} / k;
 }
 
-bool isEnded(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Canceled; }
+bool isEnded(TouchPhase p) {
+    return p == TouchPhase::Ended || p == TouchPhase::Canceled;
+}
 
 } // namespace
 
@@ -192,7 +194,8 @@ void Tank_Joystick::onStart() {
 
 void Tank_Joystick::gatherJoysticks() {
     joysticks.clear();
-    for (Tank_Joystick* j : node().engine()->findComponents<Tank_Joystick>()) joysticks.emplace_back(j);
+    for (Tank_Joystick* j : node().engine()->findComponents<Tank_Joystick>())
+        joysticks.emplace_back(j);
     enumeratedJoysticks = true;
 }
 
@@ -202,7 +205,7 @@ void Tank_Joystick::onUpdate() {
     if (!ready_) return;
     if (!enumeratedJoysticks) gatherJoysticks();
 
-    bool computed = false;  // this joystick produced a value this frame
+    bool computed = false; // this joystick produced a value this frame
     Vec2 value;
     const int count = Input::touchCount();
     std::vector<int> overKnob;
@@ -256,7 +259,7 @@ void Tank_Joystick::onUpdate() {
         const Rect r = knobRect();
         auto axis = [](float corner, float offset, float centre, float lo, float hi) {
             if (offset <= 0) return 0.0f;
-            if (corner >= hi) return 1.0f;  // exact at the ends of the travel, whatever the rounding
+            if (corner >= hi) return 1.0f; // exact at the ends of the travel, whatever the rounding
             if (corner <= lo) return -1.0f;
             return mathf::clamp((corner + offset - centre) / offset, -1.0f, 1.0f);
         };

@@ -6,10 +6,10 @@
 // canvas, the image on that node (its UiRect is rewritten to the knob rectangle). An optional base node with
 // a screen texture or an image is laid over the travel area and stays put.
 #pragma once
-#include <vector>
 #include "platform/core/reflection.hpp"
 #include "platform/math/rect.hpp"
 #include "platform/math/vec.hpp"
+#include <vector>
 
 namespace eng {
 class ScreenTexture;
@@ -25,27 +25,27 @@ public:
     };
 
     // --- settings ---
-    bool touchPad = false;          // the knob marks a touch zone and does not move
-    float touchPadPressed = 0.15f;  // knob alpha while held (touch-pad mode)
+    bool touchPad = false;         // the knob marks a touch zone and does not move
+    float touchPadPressed = 0.15f; // knob alpha while held (touch-pad mode)
     float touchPadReleased = 0.025f;
-    eng::Rect touchZone;            // pixels; the sensitive area in touch-pad mode
+    eng::Rect touchZone; // pixels; the sensitive area in touch-pad mode
     // In touch-pad mode, publish the drag from where the finger went down (a full zone half-size is 1).
     // Off by default: the pad then only marks presses.
     bool touchPadDrag = false;
-    float maximumOffset = 0.5f;     // knob travel as a fraction of its size
-    eng::Vec2 deadZone;             // per axis, 0..1
-    bool normalize = false;         // rescale values outside the dead zone to 0..1
-    bool roundVertical = false;     // snap y to -1, 0, 1 (with normalize only)
-    bool roundHorizontal = false;   // snap x likewise
+    float maximumOffset = 0.5f;   // knob travel as a fraction of its size
+    eng::Vec2 deadZone;           // per axis, 0..1
+    bool normalize = false;       // rescale values outside the dead zone to 0..1
+    bool roundVertical = false;   // snap y to -1, 0, 1 (with normalize only)
+    bool roundHorizontal = false; // snap x likewise
     float roundThreshold = 0.5f;
-    eng::Ref<eng::Node> base;       // optional backdrop of the travel area
+    eng::Ref<eng::Node> base; // optional backdrop of the travel area
 
     // --- state ---
-    int lastFingerId = -1;          // latched finger, -1 = none
+    int lastFingerId = -1; // latched finger, -1 = none
     eng::Vec2 fingerDownPos;
     float fingerDownTime = 0;
-    eng::Ref<eng::ScreenTexture> gui;   // the knob as a screen texture
-    eng::Ref<eng::UiImage> guiImage;    // the knob as a canvas image (when there is no screen texture)
+    eng::Ref<eng::ScreenTexture> gui; // the knob as a screen texture
+    eng::Ref<eng::UiImage> guiImage;  // the knob as a canvas image (when there is no screen texture)
     eng::Rect defaultRect;
     Boundary guiBoundary;
     eng::Vec2 guiTouchOffset;
@@ -83,9 +83,9 @@ private:
     void gatherJoysticks();
     float shape(float value, float dead, bool snap) const;
 
-    bool ready_ = false;                 // set-up found a knob
-    eng::Rect imageRect_;                // the knob as last placed (exact, unlike a canvas read-back)
-    std::vector<int> fingersOverKnob_;   // fingers that were on the knob in the previous frame
+    bool ready_ = false;               // set-up found a knob
+    eng::Rect imageRect_;              // the knob as last placed (exact, unlike a canvas read-back)
+    std::vector<int> fingersOverKnob_; // fingers that were on the knob in the previous frame
 };
 
 // The travel range is a settings/state field of its own kind: two 2-vectors.

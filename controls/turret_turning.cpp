@@ -1,8 +1,8 @@
 #include "controls/turret_turning.hpp"
-#include <algorithm>
-#include <cmath>
 #include "platform/core/engine.hpp"
 #include "platform/core/prefs.hpp"
+#include <algorithm>
+#include <cmath>
 
 using namespace eng;
 using turret_turning::kPitchKey;
@@ -19,11 +19,21 @@ void touchbtn::describe(ClassBuilder<touchbtn>& c) {
         .message<&touchbtn::stop>("stop");
 }
 
-void touchbtn::pointerDown() { Prefs::setInt(kTurnKey, 1); }
-void touchbtn::pointerUp() { Prefs::setInt(kTurnKey, 0); }
-void touchbtn::pointleft() { Prefs::setInt(kTurnKey, 1); }
-void touchbtn::pointright() { Prefs::setInt(kTurnKey, -1); }
-void touchbtn::stop() { Prefs::setInt(kTurnKey, 0); }
+void touchbtn::pointerDown() {
+    Prefs::setInt(kTurnKey, 1);
+}
+void touchbtn::pointerUp() {
+    Prefs::setInt(kTurnKey, 0);
+}
+void touchbtn::pointleft() {
+    Prefs::setInt(kTurnKey, 1);
+}
+void touchbtn::pointright() {
+    Prefs::setInt(kTurnKey, -1);
+}
+void touchbtn::stop() {
+    Prefs::setInt(kTurnKey, 0);
+}
 
 // ---------- SmoothMoveSwipe ----------
 
@@ -45,8 +55,10 @@ void SmoothMoveSwipe::onUpdate() {
             float dx = initTouch.position.x - t.position.x;
             float dy = initTouch.position.y - t.position.y;
             if (std::sqrt(dx * dx + dy * dy) > 30) {
-                if (dx > 0 && std::fabs(dx) > std::fabs(dy)) Prefs::setInt(kTurnKey, -1);
-                else if (dx < 0 && std::fabs(dx) > std::fabs(dy)) Prefs::setInt(kTurnKey, 1);
+                if (dx > 0 && std::fabs(dx) > std::fabs(dy))
+                    Prefs::setInt(kTurnKey, -1);
+                else if (dx < 0 && std::fabs(dx) > std::fabs(dy))
+                    Prefs::setInt(kTurnKey, 1);
                 swiped = true;
             }
         } else if (t.phase == TouchPhase::Ended) {
@@ -60,15 +72,21 @@ void SmoothMoveSwipe::onUpdate() {
 
 // ---------- touchCanmera ----------
 
-void touchCanmera::describe(ClassBuilder<touchCanmera>& c) { c.field("ScreenWidth", &touchCanmera::ScreenWidth); }
+void touchCanmera::describe(ClassBuilder<touchCanmera>& c) {
+    c.field("ScreenWidth", &touchCanmera::ScreenWidth);
+}
 
-void touchCanmera::onStart() { ScreenWidth = static_cast<float>(node().engine()->screenWidth()); }
+void touchCanmera::onStart() {
+    ScreenWidth = static_cast<float>(node().engine()->screenWidth());
+}
 
 void touchCanmera::onUpdate() {
     for (int i = 0; i < Input::touchCount(); ++i) {
         const Touch t = Input::getTouch(i);
-        if (t.position.x > ScreenWidth / 2) Prefs::setInt(kTurnKey, 1);
-        else if (t.position.x < ScreenWidth / 2) Prefs::setInt(kTurnKey, -1);
+        if (t.position.x > ScreenWidth / 2)
+            Prefs::setInt(kTurnKey, 1);
+        else if (t.position.x < ScreenWidth / 2)
+            Prefs::setInt(kTurnKey, -1);
     }
 }
 
@@ -81,7 +99,9 @@ void turretRotate::describe(ClassBuilder<turretRotate>& c) {
         .field("ccc", &turretRotate::ccc);
 }
 
-void turretRotate::onStart() { aaa = 0.1f; }
+void turretRotate::onStart() {
+    aaa = 0.1f;
+}
 
 void turretRotate::onUpdate() {
     // The rate is per frame: the first turning frame turns by 0.4 x speed, later ones by 0.5 x speed.
@@ -96,13 +116,21 @@ void turretRotate::onUpdate() {
 
 // ---------- barrelRotation ----------
 
-void barrelRotation::describe(ClassBuilder<barrelRotation>& c) { c.field("rot", &barrelRotation::rot); }
-void barrelRotation::onStart() { rot = {}; }
-void barrelRotation::onUpdate() { node().setLocalEulerAngles(rot); }
+void barrelRotation::describe(ClassBuilder<barrelRotation>& c) {
+    c.field("rot", &barrelRotation::rot);
+}
+void barrelRotation::onStart() {
+    rot = {};
+}
+void barrelRotation::onUpdate() {
+    node().setLocalEulerAngles(rot);
+}
 
 // ---------- switch-offs ----------
 
-void dontRotateTurret::describe(ClassBuilder<dontRotateTurret>& c) { c.field("gameOver", &dontRotateTurret::gameOver); }
+void dontRotateTurret::describe(ClassBuilder<dontRotateTurret>& c) {
+    c.field("gameOver", &dontRotateTurret::gameOver);
+}
 
 void dontRotateTurret::onCreate() {
     if (!drt) drt = this;
@@ -113,7 +141,9 @@ void dontRotateTurret::onUpdate() {
     if (auto* t = node().getComponent<turretRotate>()) t->setEnabled(false);
 }
 
-void dontRotateBarrel::describe(ClassBuilder<dontRotateBarrel>& c) { c.field("gameOver", &dontRotateBarrel::gameOver); }
+void dontRotateBarrel::describe(ClassBuilder<dontRotateBarrel>& c) {
+    c.field("gameOver", &dontRotateBarrel::gameOver);
+}
 
 void dontRotateBarrel::onCreate() {
     if (!drb) drb = this;

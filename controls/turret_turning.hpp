@@ -69,7 +69,7 @@ public:
 class dontRotateTurret : public eng::ComponentOf<dontRotateTurret> {
 public:
     bool gameOver = false;
-    static eng::Ref<dontRotateTurret> drt;  // the first instance created
+    static eng::Ref<dontRotateTurret> drt; // the first instance created
 
     static void describe(eng::ClassBuilder<dontRotateTurret>& c);
     void onCreate() override;
@@ -80,7 +80,7 @@ public:
 class dontRotateBarrel : public eng::ComponentOf<dontRotateBarrel> {
 public:
     bool gameOver = false;
-    static eng::Ref<dontRotateBarrel> drb;  // the first instance created
+    static eng::Ref<dontRotateBarrel> drb; // the first instance created
 
     static void describe(eng::ClassBuilder<dontRotateBarrel>& c);
     void onCreate() override;

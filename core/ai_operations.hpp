@@ -9,21 +9,21 @@ class AI_Operations {
 public:
     virtual ~AI_Operations() = default;
 
-    bool Fire_Flag = false;          // the gun has a clear line of fire on the current target
-    float Visibility_Radius = 300;   // how far the AI looks for targets
-    float Speed_Order = 0;           // drive orders read by Drive_Control_CS for input type 10
+    bool Fire_Flag = false;        // the gun has a clear line of fire on the current target
+    float Visibility_Radius = 300; // how far the AI looks for targets
+    float Speed_Order = 0;         // drive orders read by Drive_Control_CS for input type 10
     float Turn_Order = 0;
     bool Brake_Flag = false;
-    int Bullet_Type = 0;             // the shell kind the AI asks its guns for
+    int Bullet_Type = 0; // the shell kind the AI asks its guns for
 
     // What the gun and the turret read to aim and to decide on a shot.
-    bool Direct_Fire = true;         // fire permission from a line-of-fire ray instead of Detect_Flag alone
-    bool Detect_Flag = false;        // the last search saw the target
-    bool Near_Flag = false;          // attacking and close
-    float Fire_Angle = 2;            // aim error allowed for a shot, degrees
-    float Fire_Count = 3;            // aim settle time before a shot, seconds
+    bool Direct_Fire = true;  // fire permission from a line-of-fire ray instead of Detect_Flag alone
+    bool Detect_Flag = false; // the last search saw the target
+    bool Near_Flag = false;   // attacking and close
+    float Fire_Angle = 2;     // aim error allowed for a shot, degrees
+    float Fire_Count = 3;     // aim settle time before a shot, seconds
     eng::Ref<eng::Node> Target_Root_Transform;
-    float AI_Upper_Offset = 0;       // aim scatter above and below the target, from its MainBody_Setting_CS
+    float AI_Upper_Offset = 0; // aim scatter above and below the target, from its MainBody_Setting_CS
     float AI_Lower_Offset = 0;
 
     // True when a ray from the AI's eye toward the target, within Visibility_Radius, first hits the

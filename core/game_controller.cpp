@@ -7,7 +7,6 @@
 #include "platform/input/input.hpp"
 #include "platform/physics/physics.hpp"
 
-
 using namespace eng;
 
 void Game_Controller_CS::describe(ClassBuilder<Game_Controller_CS>& c) {
@@ -33,7 +32,9 @@ void Game_Controller_CS::describe(ClassBuilder<Game_Controller_CS>& c) {
 }
 
 namespace {
-template <class T> bool isFree(const Ref<T>& slot) { return !slot; }
+template <class T> bool isFree(const Ref<T>& slot) {
+    return !slot;
+}
 
 template <class T> int firstFree(const std::vector<Ref<T>>& slots, size_t from) {
     for (size_t i = from; i < slots.size(); ++i)
@@ -41,10 +42,14 @@ template <class T> int firstFree(const std::vector<Ref<T>>& slots, size_t from) 
     return -1;
 }
 
-AI_Operations* aiOf(const Ref<Component>& slot) { return dynamic_cast<AI_Operations*>(slot.get()); }
+AI_Operations* aiOf(const Ref<Component>& slot) {
+    return dynamic_cast<AI_Operations*>(slot.get());
+}
 } // namespace
 
-void Game_Controller_CS::applyGravity() { eng::Physics::setGravity({0, Gravity, 0}); }
+void Game_Controller_CS::applyGravity() {
+    eng::Physics::setGravity({0, Gravity, 0});
+}
 
 void Game_Controller_CS::onCreate() {
     size_t f = static_cast<size_t>(std::max(0, Max_Friendly_Num));
@@ -73,10 +78,12 @@ int Game_Controller_CS::Receive_ID(int Temp_ID, Node* Temp_Transform) {
         if (!inRange) {
             // Outside the registry: treated as an occupied slot, so the tank gets the first free ID.
             Log::warning("'Game_Controller' cannot give the ID " + std::to_string(Temp_ID) + " to '" +
-                         (Temp_Transform ? Temp_Transform->name() : std::string("?")) + "': IDs run from 1 to " +
-                         std::to_string(Operable_Tanks.size() - 1) + ". The first free ID is used. (Varnhold)");
+                         (Temp_Transform ? Temp_Transform->name() : std::string("?")) +
+                         "': IDs run from 1 to " + std::to_string(Operable_Tanks.size() - 1) +
+                         ". The first free ID is used. (Varnhold)");
         }
-        id = inRange && isFree(Operable_Tanks[static_cast<size_t>(Temp_ID)]) ? Temp_ID : firstFree(Operable_Tanks, 1);
+        id = inRange && isFree(Operable_Tanks[static_cast<size_t>(Temp_ID)]) ? Temp_ID
+                                                                             : firstFree(Operable_Tanks, 1);
         if (id < 0) return 0;
         Operable_Tanks[static_cast<size_t>(id)] = Temp_Transform;
     } else {
@@ -160,7 +167,8 @@ void Game_Controller_CS::Key_Check() {
 }
 
 void Game_Controller_CS::Check_and_Cast_Current_ID(int ID) {
-    if (ID < 0 || ID >= static_cast<int>(Operable_Tanks.size()) || !Operable_Tanks[static_cast<size_t>(ID)]) return;
+    if (ID < 0 || ID >= static_cast<int>(Operable_Tanks.size()) || !Operable_Tanks[static_cast<size_t>(ID)])
+        return;
     // Copy first: a receiver may rebuild its tank and change the registry.
     std::vector<Ref<Node>> tanks = Operable_Tanks;
     for (auto& t : tanks)

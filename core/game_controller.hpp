@@ -1,9 +1,9 @@
 // Game_Controller_CS: the scene's tank registry, global simulation settings, AI target assignment and
 // the number keys that switch the operated tank.
 #pragma once
-#include <vector>
 #include "core/main_body_setting.hpp"
 #include "platform/core/reflection.hpp"
+#include <vector>
 
 class Game_Controller_CS : public eng::ComponentOf<Game_Controller_CS> {
 public:
@@ -24,7 +24,7 @@ public:
     std::vector<eng::Ref<eng::Node>> Hostile_Body_Transforms;
     std::vector<eng::Ref<MainBody_Setting_CS>> Friendly_Body_Scripts;
     std::vector<eng::Ref<MainBody_Setting_CS>> Hostile_Body_Scripts;
-    std::vector<eng::Ref<eng::Component>> Friendly_AI_Scripts;  // each implements AI_Operations
+    std::vector<eng::Ref<eng::Component>> Friendly_AI_Scripts; // each implements AI_Operations
     std::vector<eng::Ref<eng::Component>> Hostile_AI_Scripts;
     float Assign_Count = 0;
 
@@ -43,6 +43,7 @@ public:
 private:
     void applyGravity();
     void Store_Components(eng::Node* root);
-    void Assign_Side(std::vector<eng::Ref<eng::Node>>& ownBodies, std::vector<eng::Ref<eng::Component>>& ownAIs,
-                     std::vector<eng::Ref<eng::Node>>& targets, std::vector<eng::Ref<MainBody_Setting_CS>>& targetScripts);
+    void Assign_Side(std::vector<eng::Ref<eng::Node>>& ownBodies,
+                     std::vector<eng::Ref<eng::Component>>& ownAIs, std::vector<eng::Ref<eng::Node>>& targets,
+                     std::vector<eng::Ref<MainBody_Setting_CS>>& targetScripts);
 };

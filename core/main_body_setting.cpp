@@ -35,9 +35,13 @@ void MainBody_Setting_CS::onStart() {
     This_Transform = &node();
     This_Root_Transform = node().root();
     // The rules are global; every tank sets the same ones.
-    for (const tank::LayerRule& r : tank::kitLayerRules()) Physics::ignoreLayerCollision(r.a, r.b, !r.collide);
-    if (RigidBody* rb = getComponent<RigidBody>()) rb->setSolverIterations(SIC);
-    else Log::warning("MainBody_Setting_CS on '" + node().name() + "' finds no Rigidbody on its node. (Varnhold)");
+    for (const tank::LayerRule& r : tank::kitLayerRules())
+        Physics::ignoreLayerCollision(r.a, r.b, !r.collide);
+    if (RigidBody* rb = getComponent<RigidBody>())
+        rb->setSolverIterations(SIC);
+    else
+        Log::warning("MainBody_Setting_CS on '" + node().name() +
+                     "' finds no Rigidbody on its node. (Varnhold)");
     node().broadcast(tank::msg::Get_MainBody_Object, &node());
     if (Soft_Landing_Flag) startRoutine(Soft_Landing());
 }

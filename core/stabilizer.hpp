@@ -6,12 +6,12 @@
 
 class Stabilizer_CS : public eng::ComponentOf<Stabilizer_CS> {
 public:
-    bool Track_Flag = false;      // the node is a track piece
+    bool Track_Flag = false; // the node is a track piece
     eng::Ref<eng::Node> This_Transform;
-    float Default_Pos = 0;        // local y at the start: the sideways coordinate in the running gear
-    eng::Vec3 Default_Ang;        // local Euler angles at the start, degrees
-    bool Direction = false;       // track pieces: Default_Pos > 0 (the left side)
-    float Increased_Mass = 0;     // mass added by Adjust_Mass
+    float Default_Pos = 0;    // local y at the start: the sideways coordinate in the running gear
+    eng::Vec3 Default_Ang;    // local Euler angles at the start, degrees
+    bool Direction = false;   // track pieces: Default_Pos > 0 (the left side)
+    float Increased_Mass = 0; // mass added by Adjust_Mass
 
     static void describe(eng::ClassBuilder<Stabilizer_CS>& c);
     void onStart() override;

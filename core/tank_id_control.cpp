@@ -29,7 +29,9 @@ void Tank_ID_Control_CS::describe(ClassBuilder<Tank_ID_Control_CS>& c) {
         .message<&Tank_ID_Control_CS::Receive_Current_ID>("Receive_Current_ID");
 }
 
-void Tank_ID_Control_CS::onCreate() { Set_Tag(); }
+void Tank_ID_Control_CS::onCreate() {
+    Set_Tag();
+}
 
 void Tank_ID_Control_CS::Set_Tag() {
     node().root()->setTag(std::string(Relationship == 0 ? tank::kTagPlayer : tank::kTagUntagged));
@@ -102,13 +104,15 @@ void Tank_ID_Control_CS::ReSpawn() {
     }
     Node* root = node().root();
     int n = root->childCount();
-    for (int i = 0; i < n && root->childCount() > 0; ++i) engine.removeNow(root->child(0));
+    for (int i = 0; i < n && root->childCount() > 0; ++i)
+        engine.removeNow(root->child(0));
     if (root->childCount() > 0) return;
     Set_Tag();
 
     Node* copy = engine.instantiate(*Templates::load(Prefab_Path), root->position(), root->rotation());
     int m = copy->childCount();
-    for (int i = 0; i < m; ++i) copy->child(0)->setParent(root, true);
+    for (int i = 0; i < m; ++i)
+        copy->child(0)->setParent(root, true);
     engine.removeNow(copy);
 
     Send_Settings();

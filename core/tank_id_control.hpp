@@ -1,11 +1,11 @@
 // Tank_ID_Control_CS: the tank's identity card on its root. Registers the tank, pushes its settings
 // down the tree, marks it dead and rebuilds it from its template.
 #pragma once
-#include <string>
-#include <vector>
 #include "core/game_controller.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/math/color.hpp"
+#include <string>
+#include <vector>
 
 class Tank_ID_Control_CS : public eng::ComponentOf<Tank_ID_Control_CS> {
 public:

@@ -52,11 +52,14 @@ constexpr std::array<LayerRule, 38> kitLayerRules() {
     }
     r[n++] = {9, 9, false};
     r[n++] = {9, 11, false};
-    for (int l = 0; l <= 11; ++l) r[n++] = {10, l, false};
+    for (int l = 0; l <= 11; ++l)
+        r[n++] = {10, l, false};
     return r;
 }
 
 // Side of a running-gear child: positive local y is the left side (0), anything else the right (1).
-constexpr int sideOf(float localY) { return localY > 0 ? 0 : 1; }
+constexpr int sideOf(float localY) {
+    return localY > 0 ? 0 : 1;
+}
 
 } // namespace tank

@@ -5,9 +5,9 @@
 namespace tank {
 
 struct Tank_Pattern {
-    int Tank_ID = 0;     // 0: never operable
-    int Input_Type = 4;  // the control scheme
-    bool Flag = true;    // reads controls now
+    int Tank_ID = 0;    // 0: never operable
+    int Input_Type = 4; // the control scheme
+    bool Flag = true;   // reads controls now
 };
 
 // Lists the three fields in a component's class table.

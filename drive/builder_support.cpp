@@ -20,7 +20,8 @@ void keepRunningGearFrame(Node& parent) {
 void clearBuilt(Node& parent) {
     if (parent.childCount() == 0) return;
     Engine& engine = Engine::require();
-    while (parent.childCount() > 0) engine.removeNow(parent.child(parent.childCount() - 1));
+    while (parent.childCount() > 0)
+        engine.removeNow(parent.child(parent.childCount() - 1));
 }
 
 RigidBody* carrierBody(Node& node) {
@@ -29,10 +30,18 @@ RigidBody* carrierBody(Node& node) {
     return nullptr;
 }
 
-MaterialPtr wheelMaterial() { return Material::make({0.16f, 0.16f, 0.15f, 1}); }
-MaterialPtr armMaterial() { return Material::make({0.22f, 0.23f, 0.2f, 1}); }
-MaterialPtr trackMaterial() { return Material::make({0.12f, 0.11f, 0.1f, 1}); }
-MaterialPtr hullMaterial() { return Material::make({0.36f, 0.4f, 0.22f, 1}); }
+MaterialPtr wheelMaterial() {
+    return Material::make({0.16f, 0.16f, 0.15f, 1});
+}
+MaterialPtr armMaterial() {
+    return Material::make({0.22f, 0.23f, 0.2f, 1});
+}
+MaterialPtr trackMaterial() {
+    return Material::make({0.12f, 0.11f, 0.1f, 1});
+}
+MaterialPtr hullMaterial() {
+    return Material::make({0.36f, 0.4f, 0.22f, 1});
+}
 
 MeshPtr movedMesh(const Mesh& mesh, const Vec3& position, const Quat& rotation) {
     auto out = std::make_shared<Mesh>(mesh.name());
@@ -50,12 +59,16 @@ void meshColliderData(const Mesh& mesh, std::vector<Vec3>& vertices, std::vector
     vertices.clear();
     triangles.clear();
     vertices.reserve(mesh.vertices.size());
-    for (const Vertex& v : mesh.vertices) vertices.push_back(v.position);
+    for (const Vertex& v : mesh.vertices)
+        vertices.push_back(v.position);
     triangles.reserve(mesh.indices.size());
-    for (uint32_t i : mesh.indices) triangles.push_back(static_cast<int>(i));
+    for (uint32_t i : mesh.indices)
+        triangles.push_back(static_cast<int>(i));
 }
 
-Quat wheelRotation(bool left) { return left ? Quat::identity() : Quat::euler(0, 0, 180); }
+Quat wheelRotation(bool left) {
+    return left ? Quat::identity() : Quat::euler(0, 0, 180);
+}
 
 void addLook(Node& node, MeshPtr mesh, MaterialPtr material) {
     if (!mesh) return;

@@ -5,14 +5,14 @@
 // (y > 0 left), z lengthwise (forward). Every wheel turns about its local y axis; left wheels stand
 // unturned, right wheels are turned 180 degrees about z.
 #pragma once
-#include <string>
-#include <vector>
 #include "platform/core/node.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/hinge_joint.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
+#include <string>
+#include <vector>
 
 namespace tank::build {
 
@@ -51,30 +51,32 @@ void meshColliderData(const eng::Mesh& mesh, std::vector<eng::Vec3>& vertices, s
 // Local rotation of a wheel on the given side (left: none; right: 180 degrees about z).
 eng::Quat wheelRotation(bool left);
 // "L" or "R".
-inline const char* sideName(bool left) { return left ? "L" : "R"; }
+inline const char* sideName(bool left) {
+    return left ? "L" : "R";
+}
 
 // A wheel node with its look, sphere collider (radius = wheel radius), body and hinge about local y.
 struct WheelPart {
     std::string name;
-    eng::Vec3 position;    // local to the running-gear parent
+    eng::Vec3 position; // local to the running-gear parent
     bool left = true;
     float radius = 0.3f;
-    float width = 0.3f;    // of the generated mesh
+    float width = 0.3f; // of the generated mesh
     float mass = 30;
-    eng::MeshPtr mesh;     // empty: a generated wheel
+    eng::MeshPtr mesh; // empty: a generated wheel
     eng::MaterialPtr material;
     eng::PhysicMaterial colliderMaterial;
 };
 
 // The kit components a wheel carries.
 struct WheelKit {
-    bool driveWheel = true;       // Drive_Wheel_CS, with Drive_Flag from `driveFlag`
+    bool driveWheel = true; // Drive_Wheel_CS, with Drive_Flag from `driveFlag`
     bool driveFlag = true;
-    bool resize = false;          // Wheel_Resize_CS
+    bool resize = false; // Wheel_Resize_CS
     float scaleDownSize = 0.5f;
     float returnSpeed = 0.05f;
-    bool damage = false;          // a road wheel that can be shot off: damage part, stabiliser,
-    eng::MeshPtr colliderMesh;    //   and the disabled mesh colliders it falls on once broken
+    bool damage = false;       // a road wheel that can be shot off: damage part, stabiliser,
+    eng::MeshPtr colliderMesh; //   and the disabled mesh colliders it falls on once broken
     eng::MeshPtr colliderMeshSub;
     bool convex = false;
     bool stabilizer = true;
@@ -92,14 +94,15 @@ struct ArmPart {
     eng::Vec3 position;
     eng::Quat rotation;
     float mass = 30;
-    float inertiaRadius = 0.3f;   // radius of the untouchable sphere that gives the arm its inertia
+    float inertiaRadius = 0.3f; // radius of the untouchable sphere that gives the arm its inertia
     eng::MeshPtr mesh;
     eng::MaterialPtr material;
 };
 eng::Node* makeArm(eng::Node& parent, const ArmPart& part, eng::RigidBody* carrier);
 
 // A hinge on `node` about local `axis` at local `anchor`, joined to `carrier` (null: the world).
-eng::HingeJoint* addHinge(eng::Node& node, eng::RigidBody* carrier, const eng::Vec3& anchor, const eng::Vec3& axis);
+eng::HingeJoint* addHinge(eng::Node& node, eng::RigidBody* carrier, const eng::Vec3& anchor,
+                          const eng::Vec3& axis);
 // A stiff spring toward the built pose; `spring`/`damper` are per degree.
 void setBuiltPoseSpring(eng::HingeJoint& hinge, float springPerDegree, float damperPerDegree);
 

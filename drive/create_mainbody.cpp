@@ -1,5 +1,4 @@
 #include "drive/create_mainbody.hpp"
-#include <algorithm>
 #include "drive/builder_support.hpp"
 #include "drive/damage_hook.hpp"
 #include "platform/core/log.hpp"
@@ -7,6 +6,7 @@
 #include "platform/physics/rigid_body.hpp"
 #include "platform/render/matrix.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include <algorithm>
 
 using namespace eng;
 using namespace tank::build;
@@ -48,7 +48,8 @@ void Build_MainBody(MainBody_Setting_CS& settings, const MainBody_Assets& assets
     Node& body = settings.node();
     body.setLayer(kHullLayer);
     if (!(settings.Body_Mass > 0)) {
-        Log::warning("MainBody_Setting_CS on '" + body.name() + "': Body_Mass must be above 0; 2000 is used.");
+        Log::warning("MainBody_Setting_CS on '" + body.name() +
+                     "': Body_Mass must be above 0; 2000 is used.");
         settings.Body_Mass = 2000;
     }
     RigidBody* rb = body.getComponent<RigidBody>();
@@ -77,7 +78,8 @@ void Build_MainBody(MainBody_Setting_CS& settings, const MainBody_Assets& assets
     std::vector<MaterialPtr> materials;
     const int wanted = std::max(1, settings.Materials_Num);
     for (int i = 0; i < wanted && i < static_cast<int>(assets.Materials.size()); ++i)
-        if (assets.Materials[static_cast<size_t>(i)]) materials.push_back(assets.Materials[static_cast<size_t>(i)]);
+        if (assets.Materials[static_cast<size_t>(i)])
+            materials.push_back(assets.Materials[static_cast<size_t>(i)]);
     if (materials.empty()) materials.push_back(assets.Body_Material ? assets.Body_Material : hullMaterial());
     body.addComponent<MeshRenderer>(look, materials[0]);
     // Further materials draw the same mesh again (a decal or wear layer over the base paint).

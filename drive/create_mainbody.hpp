@@ -5,11 +5,11 @@
 // Where no collider mesh is given the hull is two boxes: a lower hull between the tracks and an upper deck
 // over them (Hull_Shape). Armour plates (Armour_Plate) become collider nodes below the main body.
 #pragma once
-#include <string>
-#include <vector>
 #include "core/main_body_setting.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
+#include <string>
+#include <vector>
 
 // Generated hull: boxes in the main body's frame (x right, y up, z forward).
 struct Hull_Shape {
@@ -29,11 +29,11 @@ struct Armour_Plate {
 };
 
 struct MainBody_Assets {
-    eng::MeshPtr Body_Mesh;                   // empty: generated from Hull_Shape
-    std::vector<eng::MaterialPtr> Materials;  // the first Materials_Num are used (one renderer per material)
-    eng::MaterialPtr Body_Material;           // used when Materials is empty; empty too: olive
-    eng::MeshPtr Collider_Mesh;               // empty: the lower hull box
-    eng::MeshPtr Sub_Collider_Mesh;           // empty: the upper deck box
+    eng::MeshPtr Body_Mesh;                  // empty: generated from Hull_Shape
+    std::vector<eng::MaterialPtr> Materials; // the first Materials_Num are used (one renderer per material)
+    eng::MaterialPtr Body_Material;          // used when Materials is empty; empty too: olive
+    eng::MeshPtr Collider_Mesh;              // empty: the lower hull box
+    eng::MeshPtr Sub_Collider_Mesh;          // empty: the upper deck box
     Hull_Shape Shape;
     std::vector<Armour_Plate> Armour;
 };

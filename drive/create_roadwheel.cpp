@@ -1,11 +1,11 @@
 #include "drive/create_roadwheel.hpp"
-#include <algorithm>
-#include <cmath>
 #include "drive/builder_support.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/math/mathf.hpp"
 #include "platform/render/matrix.hpp"
+#include <algorithm>
+#include <cmath>
 
 using namespace eng;
 using namespace tank::build;
@@ -38,7 +38,9 @@ void Create_RoadWheel_CS::describe(ClassBuilder<Create_RoadWheel_CS>& c) {
 }
 
 // In play the built gear stays as it is; the builder leaves in its first frame step.
-void Create_RoadWheel_CS::onUpdate() { Destroy(this); }
+void Create_RoadWheel_CS::onUpdate() {
+    Destroy(this);
+}
 
 Vec3 Create_RoadWheel_CS::Wheel_Position(int n, bool left) const {
     const float restAngle = (Sus_Angle + Sus_Target) * mathf::kDeg2Rad;

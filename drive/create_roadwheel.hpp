@@ -5,8 +5,8 @@
 // built in its rest pose, Sus_Angle + Sus_Target degrees behind straight down, and a spring of Sus_Spring
 // (per degree) with Sus_Damper holds it there; the wheel, Sus_Length down the arm and Wheel_Distance / 2 to
 // the side, is hinged to the arm. The arm's body carries the turning inertia of arm and wheel about the
-// pivot (an untouchable sphere of at least Reinforce_Radius). Wheels are named "RoadWheel_L_n" / "RoadWheel_R_n", arms
-// "Suspension_L_n" / "Suspension_R_n".
+// pivot (an untouchable sphere of at least Reinforce_Radius). Wheels are named "RoadWheel_L_n" /
+// "RoadWheel_R_n", arms "Suspension_L_n" / "Suspension_R_n".
 //
 // Build() runs while the tank is assembled; in play the builder removes itself in its first frame step.
 #pragma once
@@ -27,16 +27,16 @@ public:
     float Sus_Spring = 900;
     float Sus_Damper = 20;
     float Sus_Target = 30;
-    eng::MeshPtr Sus_L_Mesh, Sus_R_Mesh;              // empty: a generated arm
+    eng::MeshPtr Sus_L_Mesh, Sus_R_Mesh; // empty: a generated arm
     eng::MaterialPtr Sus_L_Material, Sus_R_Material;
-    float Reinforce_Radius = 0.5f;                    // least radius of the arm's inertia sphere (touches nothing)
+    float Reinforce_Radius = 0.5f; // least radius of the arm's inertia sphere (touches nothing)
     float Wheel_Distance = 2.7f;
     float Wheel_Mass = 30;
     float Wheel_Radius = 0.3f;
     eng::PhysicMaterial Collider_Material;
-    eng::MeshPtr Wheel_Mesh;                          // empty: a generated wheel
+    eng::MeshPtr Wheel_Mesh; // empty: a generated wheel
     eng::MaterialPtr Wheel_Material;
-    eng::MeshPtr Collider_Mesh, Collider_Mesh_Sub;    // what a shot-off wheel rolls on; empty: its look
+    eng::MeshPtr Collider_Mesh, Collider_Mesh_Sub; // what a shot-off wheel rolls on; empty: its look
     bool Convex = false;
     bool Drive_Wheel = true;
     bool Wheel_Resize = false;
@@ -44,7 +44,7 @@ public:
     float Return_Speed = 0.05f;
     bool Infinite_Durability = false;
     float Wheel_Durability = 55000;
-    bool RealTime_Flag = true;                        // tools: a parameter edit rebuilds at once
+    bool RealTime_Flag = true; // tools: a parameter edit rebuilds at once
     eng::Ref<eng::Node> Parent_Transform;
 
     static void describe(eng::ClassBuilder<Create_RoadWheel_CS>& c);

@@ -36,12 +36,16 @@ void Create_RoadWheel_Type89_CS::describe(ClassBuilder<Create_RoadWheel_Type89_C
         .field("Parent_Transform", &C::Parent_Transform);
 }
 
-void Create_RoadWheel_Type89_CS::onStart() { Destroy(this); }
+void Create_RoadWheel_Type89_CS::onStart() {
+    Destroy(this);
+}
 
 namespace {
 
 // Positions of `count` items `spacing` apart, centred on 0, front (+z) first.
-float rowZ(int count, float spacing, int i) { return (count - 1) * 0.5f * spacing - i * spacing; }
+float rowZ(int count, float spacing, int i) {
+    return (count - 1) * 0.5f * spacing - i * spacing;
+}
 
 MeshPtr generatedBeam(float length) {
     return Mesh::box({0.1f, 0.08f, length > 0 ? length + 0.1f : 0.2f});
@@ -92,8 +96,8 @@ void Create_RoadWheel_Type89_CS::Build() {
                 ArmPart childArm;
                 childArm.name = std::string("ChildArm_") + sideName(left) + "_" +
                                 std::to_string(p * ChildArm_Num + c + 1);
-                childArm.position = parentArm.position +
-                                    Vec3{-ChildArm_Offset_Y, 0, rowZ(ChildArm_Num, ChildArm_Spacing, c)};
+                childArm.position =
+                    parentArm.position + Vec3{-ChildArm_Offset_Y, 0, rowZ(ChildArm_Num, ChildArm_Spacing, c)};
                 childArm.mass = ChildArm_Mass;
                 childArm.inertiaRadius = Wheel_Spacing * 0.5f + Wheel_Radius;
                 childArm.mesh = left ? ChildArm_L_Mesh : ChildArm_R_Mesh;
@@ -104,8 +108,10 @@ void Create_RoadWheel_Type89_CS::Build() {
 
                 for (int w = 0; w < Wheel_Num; ++w) {
                     WheelPart wheel;
-                    wheel.name = std::string("RoadWheel_") + sideName(left) + "_" + std::to_string(++wheelNumber);
-                    wheel.position = childArm.position + Vec3{-Wheel_Offset_Y, 0, rowZ(Wheel_Num, Wheel_Spacing, w)};
+                    wheel.name =
+                        std::string("RoadWheel_") + sideName(left) + "_" + std::to_string(++wheelNumber);
+                    wheel.position =
+                        childArm.position + Vec3{-Wheel_Offset_Y, 0, rowZ(Wheel_Num, Wheel_Spacing, w)};
                     wheel.left = left;
                     wheel.radius = Wheel_Radius;
                     wheel.width = Wheel_Radius;

@@ -1,15 +1,17 @@
 #include "drive/create_sprocketwheel.hpp"
-#include <cmath>
 #include "drive/builder_support.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/math/mathf.hpp"
 #include "platform/render/matrix.hpp"
+#include <cmath>
 
 using namespace eng;
 using namespace tank::build;
 
-void Create_SprocketWheel_CS::onStart() { Destroy(this); }
+void Create_SprocketWheel_CS::onStart() {
+    Destroy(this);
+}
 
 Vec3 End_Wheel_Settings::Wheel_Position(bool left) const {
     const float side = left ? 1.0f : -1.0f;
@@ -32,8 +34,8 @@ MeshPtr generatedEndArm(const Vec3& from, const Vec3& to) {
     Vec3 mid = (from + to) * 0.5f;
     // Along the arm in the x-z plane, and a stub across to the hub.
     float yaw = std::atan2(d.x, d.z) * mathf::kRad2Deg;
-    m->append(*Mesh::box({0.1f, 0.06f, len + 0.12f}), Mat4::trs({mid.x, from.y, mid.z}, Quat::euler(0, yaw, 0),
-                                                                Vec3::one()));
+    m->append(*Mesh::box({0.1f, 0.06f, len + 0.12f}),
+              Mat4::trs({mid.x, from.y, mid.z}, Quat::euler(0, yaw, 0), Vec3::one()));
     m->append(*Mesh::cylinder(0.06f, std::fabs(d.y)), Mat4::translation({to.x, mid.y, to.z}));
     m->markChanged();
     return m;
@@ -72,8 +74,9 @@ void End_Wheel_Settings::Build_End_Wheels(Node& self, const std::string& prefix,
             arm->setLayer(kCarriedLayer);
             MeshPtr look = left ? Arm_L_Mesh : Arm_R_Mesh;
             if (!look) look = generatedEndArm({0, side * Arm_Distance * 0.5f, 0}, wheel.position);
-            addLook(*arm, look, (left ? Arm_L_Material : Arm_R_Material) ? (left ? Arm_L_Material : Arm_R_Material)
-                                                                           : armMaterial());
+            addLook(*arm, look,
+                    (left ? Arm_L_Material : Arm_R_Material) ? (left ? Arm_L_Material : Arm_R_Material)
+                                                             : armMaterial());
         }
         if (Static_Flag) {
             makeShowWheel(self, wheel);
@@ -84,7 +87,7 @@ void End_Wheel_Settings::Build_End_Wheels(Node& self, const std::string& prefix,
         kit.resize = Wheel_Resize;
         kit.scaleDownSize = ScaleDown_Size;
         kit.returnSpeed = Return_Speed;
-        kit.damage = false;  // sprockets and idlers are not shot off
+        kit.damage = false; // sprockets and idlers are not shot off
         makeWheel(self, wheel, carrier, kit);
     }
 }

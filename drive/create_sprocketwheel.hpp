@@ -6,11 +6,11 @@
 // from forward toward up; the wheel is hinged to the main body at the arm's end. With Static_Flag the
 // wheels are show wheels for a static track (turned by Static_Wheel_CS, no body).
 #pragma once
-#include <string>
 #include "platform/core/reflection.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
+#include <string>
 
 // The settings both end-wheel builders share.
 struct End_Wheel_Settings {
@@ -18,13 +18,13 @@ struct End_Wheel_Settings {
     float Arm_Distance = 2.2f;
     float Arm_Length = 0.15f;
     float Arm_Angle = 60;
-    eng::MeshPtr Arm_L_Mesh, Arm_R_Mesh;            // empty: a generated arm
+    eng::MeshPtr Arm_L_Mesh, Arm_R_Mesh; // empty: a generated arm
     eng::MaterialPtr Arm_L_Material, Arm_R_Material;
     float Wheel_Distance = 2.7f;
     float Wheel_Mass = 30;
     float Wheel_Radius = 0.375f;
     eng::PhysicMaterial Collider_Material;
-    eng::MeshPtr Wheel_Mesh;                        // empty: a generated wheel
+    eng::MeshPtr Wheel_Mesh; // empty: a generated wheel
     eng::MaterialPtr Wheel_Material;
     eng::MeshPtr Collider_Mesh, Collider_Mesh_Sub;
     bool Convex = false;

@@ -40,14 +40,17 @@ void Create_SteeredWheel_CS::describe(ClassBuilder<Create_SteeredWheel_CS>& c) {
         .field("Parent_Transform", &C::Parent_Transform);
 }
 
-void Create_SteeredWheel_CS::onStart() { Destroy(this); }
+void Create_SteeredWheel_CS::onStart() {
+    Destroy(this);
+}
 
 namespace {
 
 // The light link between the main body and the shaft carries the vertical travel.
 constexpr float kShaftArmMassRate = 0.1f;
 
-Node* body(Node& parent, const std::string& name, const Vec3& pos, const Quat& rot, float mass, float sphere) {
+Node* body(Node& parent, const std::string& name, const Vec3& pos, const Quat& rot, float mass,
+           float sphere) {
     Node* n = parent.createChild(name);
     n->setLocalPosition(pos);
     n->setLocalRotation(rot);
@@ -80,15 +83,16 @@ void Create_SteeredWheel_CS::Build() {
                        Sus_Vertical_Damper);
 
     Node* shaft = body(self, "Shaft", Vec3::zero(), Quat::identity(), Shaft_Mass, Shaft_Collider_Radius);
-    addLook(*shaft, Shaft_Mesh ? Shaft_Mesh : movedMesh(*Mesh::cylinder(0.08f, Hub_Distance), Vec3::zero(),
-                                                         Quat::euler(0, 0, 90)),
+    addLook(*shaft,
+            Shaft_Mesh ? Shaft_Mesh
+                       : movedMesh(*Mesh::cylinder(0.08f, Hub_Distance), Vec3::zero(), Quat::euler(0, 0, 90)),
             Shaft_Material ? Shaft_Material : armMaterial());
     setBuiltPoseSpring(*addHinge(*shaft, arm->getComponent<RigidBody>(), Vec3::zero(), Vec3::forward()),
                        Sus_Torsion_Spring, Sus_Torsion_Damper);
 
     const MeshPtr wheelLook = Wheel_Mesh ? Wheel_Mesh : wheelMeshAlongY(Wheel_Radius, Wheel_Radius * 0.6f);
     for (bool left : {true, false}) {
-        const float outward = left ? -1.0f : 1.0f;  // x is right in this node
+        const float outward = left ? -1.0f : 1.0f; // x is right in this node
         Node* hub = body(self, std::string("Hub_") + sideName(left),
                          {outward * Hub_Distance * 0.5f, Hub_Offset_Y, Hub_Offset_Z}, Quat::euler(0, 0, 90),
                          Hub_Mass, Hub_Collider_Radius);

@@ -25,7 +25,9 @@ void Create_SupportWheel_CS::describe(ClassBuilder<Create_SupportWheel_CS>& c) {
         .field("Parent_Transform", &C::Parent_Transform);
 }
 
-void Create_SupportWheel_CS::onStart() { Destroy(this); }
+void Create_SupportWheel_CS::onStart() {
+    Destroy(this);
+}
 
 Vec3 Create_SupportWheel_CS::Wheel_Position(int n, bool left) const {
     const float z = (Num - 1) * 0.5f * Spacing - (n - 1) * Spacing;

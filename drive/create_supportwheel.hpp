@@ -15,7 +15,7 @@ public:
     float Wheel_Mass = 20;
     float Wheel_Radius = 0.21f;
     eng::PhysicMaterial Collider_Material;
-    eng::MeshPtr Wheel_Mesh;                          // empty: a generated wheel
+    eng::MeshPtr Wheel_Mesh; // empty: a generated wheel
     eng::MaterialPtr Wheel_Material;
     eng::MeshPtr Collider_Mesh, Collider_Mesh_Sub;
     bool Convex = true;
@@ -26,7 +26,7 @@ public:
     bool Infinite_Durability = false;
     float Wheel_Durability = 55000;
     bool Static_Flag = false;
-    bool RealTime_Flag = false;                       // tools: a parameter edit rebuilds at once
+    bool RealTime_Flag = false; // tools: a parameter edit rebuilds at once
     eng::Ref<eng::Node> Parent_Transform;
 
     static void describe(eng::ClassBuilder<Create_SupportWheel_CS>& c);

@@ -1,9 +1,9 @@
 #include "drive/create_swingball.hpp"
-#include <algorithm>
 #include "drive/builder_support.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/math/mathf.hpp"
+#include <algorithm>
 
 using namespace eng;
 using namespace tank::build;
@@ -21,7 +21,9 @@ void Create_SwingBall_CS::describe(ClassBuilder<Create_SwingBall_CS>& c) {
         .field("Parent_Transform", &C::Parent_Transform);
 }
 
-void Create_SwingBall_CS::onStart() { Destroy(this); }
+void Create_SwingBall_CS::onStart() {
+    Destroy(this);
+}
 
 void Create_SwingBall_CS::Build() {
     Node& self = node();
@@ -40,8 +42,10 @@ void Create_SwingBall_CS::Build() {
     const MeshPtr look = Mesh::sphere(Radius, 12, 8);
     for (bool left : {true, false})
         for (int n = 1; n <= Num; ++n) {
-            Node* ball = self.createChild(std::string("SwingBall_") + sideName(left) + "_" + std::to_string(n));
-            ball->setLocalPosition({0, (left ? 0.5f : -0.5f) * Distance, (Num - 1) * 0.5f * Spacing - (n - 1) * Spacing});
+            Node* ball =
+                self.createChild(std::string("SwingBall_") + sideName(left) + "_" + std::to_string(n));
+            ball->setLocalPosition(
+                {0, (left ? 0.5f : -0.5f) * Distance, (Num - 1) * 0.5f * Spacing - (n - 1) * Spacing});
             ball->setLayer(kWheelLayer);
             addLook(*ball, look, armMaterial());
             ball->addComponent<SphereCollider>()->setRadius(Radius);

@@ -1,5 +1,4 @@
 #include "drive/drive_control.hpp"
-#include <cmath>
 #include "controls/tank_joystick.hpp"
 #include "core/ai_operations.hpp"
 #include "core/input_types.hpp"
@@ -8,6 +7,7 @@
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
 #include "platform/math/mathf.hpp"
+#include <cmath>
 
 using namespace eng;
 
@@ -64,19 +64,36 @@ void Drive_Control_CS::onStart() {
     node().broadcast(tank::msg::Get_Drive_Control, static_cast<Component*>(this));
 }
 
-void Drive_Control_CS::MainBody_Linkage() { Destroy(this); }
+void Drive_Control_CS::MainBody_Linkage() {
+    Destroy(this);
+}
 
 void Drive_Control_CS::onUpdate() {
     if (Flag) {
         switch (Input_Type) {
-        case tank::kInputKeyboard: KeyBoard_Input(); break;
-        case tank::kInputStick: Stick_Input(); break;
-        case tank::kInputTriggers: Trigger_Input(); break;
-        case tank::kInputStickTriggers: Stick_Trigger_Input(); break;
-        case tank::kInputMouse: Mouse_Input(); break;
-        case tank::kInputTouchJoystick: Mouse_Input_Easy(); break;
-        case tank::kInputAI: AI_Input(); break;
-        default: break;
+        case tank::kInputKeyboard:
+            KeyBoard_Input();
+            break;
+        case tank::kInputStick:
+            Stick_Input();
+            break;
+        case tank::kInputTriggers:
+            Trigger_Input();
+            break;
+        case tank::kInputStickTriggers:
+            Stick_Trigger_Input();
+            break;
+        case tank::kInputMouse:
+            Mouse_Input();
+            break;
+        case tank::kInputTouchJoystick:
+            Mouse_Input_Easy();
+            break;
+        case tank::kInputAI:
+            AI_Input();
+            break;
+        default:
+            break;
         }
     }
     if (Acceleration_Flag) Acceleration_Step();
@@ -198,13 +215,20 @@ void Drive_Control_CS::Mouse_Input() {
             return Full_Stop();
         }
         Speed_Step = mathf::clamp(Speed_Step, -2, 4);
-        if (Input::getKey("q")) Turn_Step = 1;
-        else if (Input::getKey("e")) Turn_Step = 2;
-        else if (Input::getKey("a")) Turn_Step = 3, Log::debug("moving left");
-        else if (Input::getKey("d")) Turn_Step = 4, Log::debug("moving right");
-        else if (Input::getKey("z")) Turn_Step = 5;
-        else if (Input::getKey("c")) Turn_Step = 6;
-        else Turn_Step = 0;
+        if (Input::getKey("q"))
+            Turn_Step = 1;
+        else if (Input::getKey("e"))
+            Turn_Step = 2;
+        else if (Input::getKey("a"))
+            Turn_Step = 3, Log::debug("moving left");
+        else if (Input::getKey("d"))
+            Turn_Step = 4, Log::debug("moving right");
+        else if (Input::getKey("z"))
+            Turn_Step = 5;
+        else if (Input::getKey("c"))
+            Turn_Step = 6;
+        else
+            Turn_Step = 0;
     } else {
         Turn_Step = 0;
     }
@@ -220,8 +244,12 @@ void Drive_Control_CS::Speed_Turn_Control() {
     R_Temp = d;
     L_Brake = R_Brake = 0;
     switch (Turn_Step) {
-    case 1: L_Brake = 0.2f; break;
-    case 2: R_Brake = 0.2f; break;
+    case 1:
+        L_Brake = 0.2f;
+        break;
+    case 2:
+        R_Brake = 0.2f;
+        break;
     case 3: {
         L_Brake = 1 - Lost_Drag_Rate * L_Speed_Rate;
         float rate = L_Forward_Flag ? L_Forward_Rate : L_Backward_Rate;
@@ -238,9 +266,14 @@ void Drive_Control_CS::Speed_Turn_Control() {
         (R_Forward_Flag ? R_Forward_Rate : R_Backward_Rate) = rate;
         break;
     }
-    case 5: L_Temp = R_Temp = 0.5f; break;
-    case 6: L_Temp = R_Temp = -0.5f; break;
-    default: break;
+    case 5:
+        L_Temp = R_Temp = 0.5f;
+        break;
+    case 6:
+        L_Temp = R_Temp = -0.5f;
+        break;
+    default:
+        break;
     }
 }
 
@@ -304,7 +337,8 @@ void Drive_Control_CS::Acceleration_Step() {
     // Driving straight (or standing): both sides keep one speed.
     if (std::fabs(L_Temp + R_Temp) < 0.1f && L_Speed_Rate != R_Speed_Rate) {
         L_Speed_Rate = R_Speed_Rate = (L_Speed_Rate + R_Speed_Rate) * 0.5f;
-        if (L_Forward_Rate != R_Forward_Rate) L_Forward_Rate = R_Forward_Rate = (L_Forward_Rate + R_Forward_Rate) * 0.5f;
+        if (L_Forward_Rate != R_Forward_Rate)
+            L_Forward_Rate = R_Forward_Rate = (L_Forward_Rate + R_Forward_Rate) * 0.5f;
         if (L_Backward_Rate != R_Backward_Rate)
             L_Backward_Rate = R_Backward_Rate = (L_Backward_Rate + R_Backward_Rate) * 0.5f;
     }

@@ -31,7 +31,7 @@ public:
     int Turn_Step = 0;
     float Default_Torque = 0;
     float Acceleration_Rate = 0, Deceleration_Rate = 0, Stored_Deceleration_Rate = 0;
-    eng::Ref<eng::Component> AI_Script;  // the tank's AI_CS
+    eng::Ref<eng::Component> AI_Script; // the tank's AI_CS
 
     static void describe(eng::ClassBuilder<Drive_Control_CS>& c);
     void onStart() override;

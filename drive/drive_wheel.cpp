@@ -1,10 +1,10 @@
 #include "drive/drive_wheel.hpp"
-#include <cmath>
 #include "core/tank_messages.hpp"
 #include "drive/steer_wheel.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/math/mathf.hpp"
+#include <cmath>
 
 using namespace eng;
 
@@ -72,11 +72,15 @@ void Drive_Wheel_CS::onFixedUpdate() {
         }
     }
     if (Direction) {
-        if (ctl->Acceleration_Flag) Acceleration_Drive(*ctl, ctl->L_Speed_Rate, ctl->L_Brake, ctl->L_Forward_Flag);
-        else Constant_Drive(*ctl, ctl->L_Temp, ctl->L_Brake);
+        if (ctl->Acceleration_Flag)
+            Acceleration_Drive(*ctl, ctl->L_Speed_Rate, ctl->L_Brake, ctl->L_Forward_Flag);
+        else
+            Constant_Drive(*ctl, ctl->L_Temp, ctl->L_Brake);
     } else {
-        if (ctl->Acceleration_Flag) Acceleration_Drive(*ctl, ctl->R_Speed_Rate, ctl->R_Brake, ctl->R_Forward_Flag);
-        else Constant_Drive(*ctl, ctl->R_Temp, ctl->R_Brake);
+        if (ctl->Acceleration_Flag)
+            Acceleration_Drive(*ctl, ctl->R_Speed_Rate, ctl->R_Brake, ctl->R_Forward_Flag);
+        else
+            Constant_Drive(*ctl, ctl->R_Temp, ctl->R_Brake);
     }
 }
 
@@ -88,11 +92,14 @@ void Drive_Wheel_CS::Constant_Drive(const Drive_Control_CS& ctl, float command, 
     // releases the parking lock on them once the tank moves off.
     rb.setAngularDrag(brake * Turn_Brake_Drag);
     if (!Drive_Flag) return;
-    if (command > 0) rb.addRelativeTorque({0, ctl.Torque, 0});
-    else if (command < 0) rb.addRelativeTorque({0, -ctl.Torque, 0});
+    if (command > 0)
+        rb.addRelativeTorque({0, ctl.Torque, 0});
+    else if (command < 0)
+        rb.addRelativeTorque({0, -ctl.Torque, 0});
 }
 
-void Drive_Wheel_CS::Acceleration_Drive(const Drive_Control_CS& ctl, float speedRate, float brake, bool forward) {
+void Drive_Wheel_CS::Acceleration_Drive(const Drive_Control_CS& ctl, float speedRate, float brake,
+                                        bool forward) {
     RigidBody& rb = *This_Rigidbody;
     rb.setMaxAngularVelocity(MaxAngVelocity * speedRate);
     if (!Flag) return;

@@ -8,12 +8,12 @@
 
 class Drive_Wheel_CS : public eng::ComponentOf<Drive_Wheel_CS>, public tank::Tank_Pattern {
 public:
-    bool Drive_Flag = true;          // false: the wheel is only braked and capped
-    float Radius = 0.3f;             // for the spin cap
-    float MaxAngVelocity = 0;        // rad/s at the tank's top speed; derived on Get_Drive_Control
-    float Turn_Brake_Drag = 100;     // angular drag at brake factor 1; copied on Get_Drive_Control
-    bool Turn_Brake_Flag = true;     // not below a Steer_Wheel_CS; set on the first frame
-    bool Direction = true;           // true: takes the left-side orders; set on the first frame
+    bool Drive_Flag = true;      // false: the wheel is only braked and capped
+    float Radius = 0.3f;         // for the spin cap
+    float MaxAngVelocity = 0;    // rad/s at the tank's top speed; derived on Get_Drive_Control
+    float Turn_Brake_Drag = 100; // angular drag at brake factor 1; copied on Get_Drive_Control
+    bool Turn_Brake_Flag = true; // not below a Steer_Wheel_CS; set on the first frame
+    bool Direction = true;       // true: takes the left-side orders; set on the first frame
     eng::Ref<eng::RigidBody> MainBody_Rigidbody;
     eng::Ref<eng::RigidBody> This_Rigidbody;
     eng::Ref<Drive_Control_CS> Control_Script;

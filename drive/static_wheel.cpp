@@ -14,10 +14,13 @@ void Static_Wheel_CS::describe(ClassBuilder<Static_Wheel_CS>& c) {
         .field("Pitch", &S::Pitch)
         .field("MainBody_Script", &S::MainBody_Script)
         .field("Static_Track_Script", &S::Static_Track_Script);
-    c.message<&S::Get_Static_Track>("Get_Static_Track").message<&S::Get_MainBody_Object>("Get_MainBody_Object");
+    c.message<&S::Get_Static_Track>("Get_Static_Track")
+        .message<&S::Get_MainBody_Object>("Get_MainBody_Object");
 }
 
-void Static_Wheel_CS::onStart() { This_Transform = &node(); }
+void Static_Wheel_CS::onStart() {
+    This_Transform = &node();
+}
 
 void Static_Wheel_CS::Get_MainBody_Object(Node* body) {
     MainBody_Script = body ? body->getComponent<MainBody_Setting_CS>() : nullptr;
@@ -29,7 +32,8 @@ void Static_Wheel_CS::Get_Static_Track(Static_Track_CS* track) {
     Direction = node().localPosition().y > 0;
     auto* sphere = getComponent<SphereCollider>();
     if (!sphere || sphere->radius() <= 0) {
-        Log::warning("Static_Wheel_CS on '" + node().name() + "' needs a SphereCollider with a radius above 0. "
+        Log::warning("Static_Wheel_CS on '" + node().name() +
+                     "' needs a SphereCollider with a radius above 0. "
                      "(Varnhold)");
         Work_Flag = false;
         return;

@@ -8,12 +8,12 @@
 class Static_Wheel_CS : public eng::ComponentOf<Static_Wheel_CS> {
 public:
     eng::Ref<eng::Node> This_Transform;
-    bool Work_Flag = false;   // the static track is known
-    bool Direction = true;    // true: left
-    float Rate = 1;           // reference wheel radius / this wheel's radius
-    float Pitch = 0;          // this frame's angle step, degrees
+    bool Work_Flag = false; // the static track is known
+    bool Direction = true;  // true: left
+    float Rate = 1;         // reference wheel radius / this wheel's radius
+    float Pitch = 0;        // this frame's angle step, degrees
     eng::Ref<MainBody_Setting_CS> MainBody_Script;
-    eng::Ref<Static_Track_CS> Static_Track_Script;  // the parent piece
+    eng::Ref<Static_Track_CS> Static_Track_Script; // the parent piece
 
     static void describe(eng::ClassBuilder<Static_Wheel_CS>& c);
     void onStart() override;

@@ -1,5 +1,4 @@
 #include "drive/steer_wheel.hpp"
-#include <cmath>
 #include "core/ai_operations.hpp"
 #include "core/input_types.hpp"
 #include "platform/core/engine.hpp"
@@ -7,6 +6,7 @@
 #include "platform/input/input.hpp"
 #include "platform/math/mathf.hpp"
 #include "platform/physics/physics.hpp"
+#include <cmath>
 
 using namespace eng;
 
@@ -31,19 +31,34 @@ void Steer_Wheel_CS::Set_Value(float Temp_Angle, float Temp_Speed) {
     Rotation_Speed = Temp_Speed;
 }
 
-void Steer_Wheel_CS::MainBody_Linkage() { Destroy(this); }
+void Steer_Wheel_CS::MainBody_Linkage() {
+    Destroy(this);
+}
 
 void Steer_Wheel_CS::onUpdate() {
     if (!Flag) return;
     switch (Input_Type) {
-    case tank::kInputKeyboard: KeyBoard_Input(); break;
-    case tank::kInputStick: Stick_Input(); break;
-    case tank::kInputTriggers: Trigger_Input(); break;
-    case tank::kInputStickTriggers: Stick_Trigger_Input(); break;
+    case tank::kInputKeyboard:
+        KeyBoard_Input();
+        break;
+    case tank::kInputStick:
+        Stick_Input();
+        break;
+    case tank::kInputTriggers:
+        Trigger_Input();
+        break;
+    case tank::kInputStickTriggers:
+        Stick_Trigger_Input();
+        break;
     case tank::kInputMouse:
-    case tank::kInputTouchJoystick: Mouse_Input(); break;
-    case tank::kInputAI: AI_Input(); break;
-    default: break;
+    case tank::kInputTouchJoystick:
+        Mouse_Input();
+        break;
+    case tank::kInputAI:
+        AI_Input();
+        break;
+    default:
+        break;
     }
 }
 
@@ -68,9 +83,12 @@ void Steer_Wheel_CS::Trigger_Input() {
     float l = Input::getAxis("L_Trigger") - Input::getAxis("L_Button");
     float r = Input::getAxis("R_Trigger") - Input::getAxis("R_Button");
     float h;
-    if (l > 0 || r > 0) h = l - r;
-    else if (l < 0 || r < 0) h = r - l;
-    else return;
+    if (l > 0 || r > 0)
+        h = l - r;
+    else if (l < 0 || r < 0)
+        h = r - l;
+    else
+        return;
     Horizontal = mathf::clamp(h, -1.0f, 1.0f);
     Steer();
 }
@@ -84,11 +102,16 @@ void Steer_Wheel_CS::Stick_Trigger_Input() {
 
 void Steer_Wheel_CS::Mouse_Input() {
     float a = 0;
-    if (Input::getKey("e")) a = 0.3f;
-    else if (Input::getKey("d") || Input::getKey("c")) a = 1;
-    if (Input::getKey("q")) Horizontal = a - 0.3f;
-    else if (Input::getKey("a") || Input::getKey("z")) Horizontal = a - 1;
-    else Horizontal = a;
+    if (Input::getKey("e"))
+        a = 0.3f;
+    else if (Input::getKey("d") || Input::getKey("c"))
+        a = 1;
+    if (Input::getKey("q"))
+        Horizontal = a - 0.3f;
+    else if (Input::getKey("a") || Input::getKey("z"))
+        Horizontal = a - 1;
+    else
+        Horizontal = a;
     // Always steer, so the wheels come back to straight once the keys are let go.
     Steer();
 }
@@ -103,8 +126,10 @@ void Steer_Wheel_CS::AI_Input() {
 
 void Steer_Wheel_CS::Steer() {
     float target = Max_Angle * Horizontal;
-    if (std::fabs(target - Current) < 0.5f) Current = target;
-    else Current = mathf::moveTowards(Current, target, Rotation_Speed * Time::deltaTime());
+    if (std::fabs(target - Current) < 0.5f)
+        Current = target;
+    else
+        Current = mathf::moveTowards(Current, target, Rotation_Speed * Time::deltaTime());
 
     HingeJoint* hinge = getComponent<HingeJoint>();
     if (!hinge) {

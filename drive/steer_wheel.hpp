@@ -6,12 +6,12 @@
 
 class Steer_Wheel_CS : public eng::ComponentOf<Steer_Wheel_CS>, public tank::Tank_Pattern {
 public:
-    float Max_Angle = 35;        // degrees at full input
-    float Rotation_Speed = 45;   // degrees per second
+    float Max_Angle = 35;      // degrees at full input
+    float Rotation_Speed = 45; // degrees per second
     float Vertical = 0;
     float Horizontal = 0;
-    float Current = 0;           // the steering angle now, degrees
-    eng::Ref<eng::Component> AI_Script;  // the tank's AI_CS
+    float Current = 0;                  // the steering angle now, degrees
+    eng::Ref<eng::Component> AI_Script; // the tank's AI_CS
 
     static void describe(eng::ClassBuilder<Steer_Wheel_CS>& c);
     void onUpdate() override;

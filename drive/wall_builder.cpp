@@ -1,10 +1,10 @@
 #include "drive/wall_builder.hpp"
-#include <algorithm>
 #include "drive/builder_support.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include <algorithm>
 
 using namespace eng;
 
@@ -23,7 +23,8 @@ void Wall_Builder_CS::describe(ClassBuilder<Wall_Builder_CS>& c) {
 }
 
 void Wall_Builder_Finishing_CS::describe(ClassBuilder<Wall_Builder_Finishing_CS>& c) {
-    c.field("Mass", &Wall_Builder_Finishing_CS::Mass).message<&Wall_Builder_Finishing_CS::Set_Mass>("Set_Mass");
+    c.field("Mass", &Wall_Builder_Finishing_CS::Mass)
+        .message<&Wall_Builder_Finishing_CS::Set_Mass>("Set_Mass");
 }
 
 void Wall_Builder_Finishing_CS::onStart() {
@@ -59,7 +60,8 @@ void Wall_Builder_CS::Build() {
         Log::warning("Wall_Builder_CS on '" + self.name() + "': Type " + std::to_string(Type) +
                      " is not a wall layout (0..3); a solid stack (3) is built.");
     if (!(Scale.x > 0) || !(Scale.y > 0) || !(Scale.z > 0) || !(Block_Mass > 0)) {
-        Log::warning("Wall_Builder_CS on '" + self.name() + "': Scale and Block_Mass must be above 0; no blocks are built.");
+        Log::warning("Wall_Builder_CS on '" + self.name() +
+                     "': Scale and Block_Mass must be above 0; no blocks are built.");
         return;
     }
     const MeshPtr look = Block_Mesh ? Block_Mesh : Mesh::box(Vec3::one());

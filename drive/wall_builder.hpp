@@ -23,9 +23,9 @@ public:
     float Z_Spacing = 0.8f;
     eng::Vec3 Scale{0.5f, 0.5f, 0.5f};
     float Block_Mass = 20;
-    eng::MeshPtr Block_Mesh;          // unit size, scaled by Scale; empty: a unit box
-    eng::MaterialPtr Block_Material;  // empty: a concrete grey
-    eng::MeshPtr Collider_Mesh;       // empty: a unit box collider
+    eng::MeshPtr Block_Mesh;         // unit size, scaled by Scale; empty: a unit box
+    eng::MaterialPtr Block_Material; // empty: a concrete grey
+    eng::MeshPtr Collider_Mesh;      // empty: a unit box collider
     eng::PhysicMaterial Collider_Material;
     bool Convex = true;
 

@@ -1,7 +1,7 @@
 #include "drive/wheel_resize.hpp"
-#include <algorithm>
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
+#include <algorithm>
 
 using namespace eng;
 
@@ -20,7 +20,8 @@ void Wheel_Resize_CS::Set_Value(float Size_Value, float Speed_Value) {
 void Wheel_Resize_CS::onStart() {
     if (Return_Speed <= 0 && ScaleDown_Size != 1) {
         // It would never reach full size; start the wheel at full size instead.
-        Log::warning("Wheel_Resize_CS on '" + node().name() + "': Return_Speed must be above 0; the wheel "
+        Log::warning("Wheel_Resize_CS on '" + node().name() +
+                     "': Return_Speed must be above 0; the wheel "
                      "starts at full size. (Varnhold)");
         ScaleDown_Size = 1;
     }

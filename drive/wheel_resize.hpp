@@ -5,10 +5,10 @@
 
 class Wheel_Resize_CS : public eng::ComponentOf<Wheel_Resize_CS> {
 public:
-    float ScaleDown_Size = 0.5f;  // starting scale factor
-    float Return_Speed = 0.05f;   // scale change per physics step
-    bool Small_Flag = false;      // grows (true) or shrinks toward 1
-    bool Flag = false;            // set on the first frame
+    float ScaleDown_Size = 0.5f; // starting scale factor
+    float Return_Speed = 0.05f;  // scale change per physics step
+    bool Small_Flag = false;     // grows (true) or shrinks toward 1
+    bool Flag = false;           // set on the first frame
 
     static void describe(eng::ClassBuilder<Wheel_Resize_CS>& c);
     void onStart() override;

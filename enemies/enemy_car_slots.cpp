@@ -1,7 +1,7 @@
 #include "enemies/enemy_car_slots.hpp"
+#include "platform/core/object.hpp"
 #include <array>
 #include <charconv>
-#include "platform/core/object.hpp"
 
 namespace enemy_slots {
 
@@ -21,7 +21,9 @@ void set(int n, eng::Component* car, Wreck w) {
     slots()[static_cast<size_t>(n)] = {car, w};
 }
 
-eng::Component* get(int n) { return n < 1 || n > kCount ? nullptr : slots()[static_cast<size_t>(n)].car.get(); }
+eng::Component* get(int n) {
+    return n < 1 || n > kCount ? nullptr : slots()[static_cast<size_t>(n)].car.get();
+}
 
 bool wreck(int n) {
     if (n < 1 || n > kCount) return false;
@@ -38,10 +40,13 @@ int slotOfHurdleTag(std::string_view tag) {
     std::string_view digits = tag.substr(kPrefix.size());
     int n = 0;
     auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    if (ec != std::errc() || p != digits.data() + digits.size() || digits.empty() || digits[0] == '0') return 0;
+    if (ec != std::errc() || p != digits.data() + digits.size() || digits.empty() || digits[0] == '0')
+        return 0;
     return n >= 1 && n <= kCount ? n : 0;
 }
 
-void resetClassWideState() { slots() = {}; }
+void resetClassWideState() {
+    slots() = {};
+}
 
 } // namespace enemy_slots

@@ -2,8 +2,8 @@
 // wrecks it; a shell entering a trigger tagged "Hurdle"N makes that call for slot N. Empty or removed
 // slots do nothing. Hurdle triggers belong on layer 2 (ignore rays), so a shell's ray ahead passes them.
 #pragma once
-#include <string_view>
 #include "platform/core/component.hpp"
+#include <string_view>
 
 namespace enemy_slots {
 

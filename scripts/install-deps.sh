@@ -7,7 +7,7 @@ packages=(
   libbullet-dev librecast-dev libsdl2-dev libepoxy-dev libopenal-dev
   libstb-dev nlohmann-json3-dev fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth
+  xvfb xauth clang-format git
 )
 
 missing=()

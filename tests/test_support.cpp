@@ -1,12 +1,12 @@
 #include "tests/test_support.hpp"
-#include <unistd.h>
 #include "content/class_state.hpp"
+#include <unistd.h>
 
 namespace testing_support {
 
 std::filesystem::path tempDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("tankgame-test-" + std::to_string(::getpid()) + "-" + name);
+    auto dir =
+        std::filesystem::temp_directory_path() / ("tankgame-test-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

@@ -1,11 +1,11 @@
 // Shared fixture: a fresh headless engine per test, with a private preference file and captured log.
 #pragma once
-#include <gtest/gtest.h>
-#include <filesystem>
-#include <memory>
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/reflection.hpp"
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
 
 namespace testing_support {
 
@@ -18,7 +18,9 @@ struct EngineTest : ::testing::Test {
     void SetUp() override;
     void TearDown() override;
     eng::EngineConfig config();
-    eng::Node* make(const std::string& name, eng::Node* parent = nullptr) { return engine->createNode(name, parent); }
+    eng::Node* make(const std::string& name, eng::Node* parent = nullptr) {
+        return engine->createNode(name, parent);
+    }
 };
 
 } // namespace testing_support

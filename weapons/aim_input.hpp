@@ -9,16 +9,25 @@ namespace tank {
 template <class Aimer> void runAimInput(Aimer& a) {
     if (a.Flag) {
         switch (a.Input_Type) {
-        case kInputKeyboard: a.KeyBoard_Input(); break;
+        case kInputKeyboard:
+            a.KeyBoard_Input();
+            break;
         case kInputStick:
-        case kInputStickTriggers: a.Stick_Input(); break;
-        case kInputTriggers: a.Trigger_Input(); break;
+        case kInputStickTriggers:
+            a.Stick_Input();
+            break;
+        case kInputTriggers:
+            a.Trigger_Input();
+            break;
         case kInputMouse:
-        case kInputTouchJoystick: a.Mouse_Input(); break;
+        case kInputTouchJoystick:
+            a.Mouse_Input();
+            break;
         case kInputAI:
             if (a.Moving_Flag) a.AI_Input();
             break;
-        default: break;
+        default:
+            break;
         }
         return;
     }
@@ -30,7 +39,8 @@ template <class Aimer> void runAimInput(Aimer& a) {
     case kInputAI:
         if (a.Moving_Flag) a.AI_Input();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

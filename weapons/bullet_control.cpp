@@ -1,6 +1,4 @@
 #include "weapons/bullet_control.hpp"
-#include <cmath>
-#include <sstream>
 #include "core/tank_names.hpp"
 #include "damage/damage_breaker.hpp"
 #include "enemies/enemy_car_slots.hpp"
@@ -9,6 +7,8 @@
 #include "platform/math/mathf.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include <cmath>
+#include <sstream>
 
 using namespace eng;
 
@@ -55,7 +55,8 @@ void Bullet_Control_CS::onStart() {
     This_Rigidbody = node().getComponent<RigidBody>();
     if (Type == 0) {
         Temp_BoxCollider = node().getComponent<BoxCollider>();
-        if (auto* r = node().getComponent<MeshRenderer>(); r && r->mesh()) Default_Size = r->mesh()->bounds().size;
+        if (auto* r = node().getComponent<MeshRenderer>(); r && r->mesh())
+            Default_Size = r->mesh()->bounds().size;
     }
     startRoutine(Delete_Timer());
 }
@@ -146,7 +147,8 @@ void Bullet_Control_CS::Hit(Node* hit, const Vec3& normal) {
     }
 
     if (Type == 1) {
-        for (Collider* c : Physics::overlapSphere(centre, Explosion_Radius)) startRoutine(Blast(c, centre));
+        for (Collider* c : Physics::overlapSphere(centre, Explosion_Radius))
+            startRoutine(Blast(c, centre));
         Destroy(&node(), Explosion_Radius * 0.01f);
     }
 }
@@ -162,7 +164,8 @@ Routine Bullet_Control_CS::Blast(Ref<Collider> target, Vec3 centre) {
     // counts as first hit instead of as the inside of its collider.
     constexpr float kBackoff = 0.05f;
     RaycastHit hit;
-    if (!Physics::raycast(centre - d * kBackoff, d, hit, Explosion_Radius + kBackoff, tank::kRayMask)) co_return;
+    if (!Physics::raycast(centre - d * kBackoff, d, hit, Explosion_Radius + kBackoff, tank::kRayMask))
+        co_return;
     if (hit.collider != c) co_return;
     RigidBody* body = c->node().getComponent<RigidBody>();
     if (!body) co_return;

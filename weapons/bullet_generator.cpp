@@ -10,7 +10,9 @@
 
 using namespace eng;
 
-Bullet_Generator_CS::Bullet_Generator_CS() { Tank_ID = 0; }
+Bullet_Generator_CS::Bullet_Generator_CS() {
+    Tank_ID = 0;
+}
 
 void Bullet_Generator_CS::describe(ClassBuilder<Bullet_Generator_CS>& c) {
     using G = Bullet_Generator_CS;
@@ -56,8 +58,10 @@ void Bullet_Generator_CS::Complete_Turret() {
 }
 
 void Bullet_Generator_CS::Receive_Current_ID(int c) {
-    if (c != Tank_ID) Flag = false;
-    else if (Input_Type != tank::kInputAI) Flag = true;
+    if (c != Tank_ID)
+        Flag = false;
+    else if (Input_Type != tank::kInputAI)
+        Flag = true;
 }
 
 void Bullet_Generator_CS::Get_AI(Component* ai) {
@@ -71,8 +75,10 @@ void Bullet_Generator_CS::onUpdate() {
 
 void Bullet_Generator_CS::Fire_Linkage(int selector) {
     if (Barrel_Type != 0 && selector != Barrel_Type) return;
-    if (Bullet_Type == 0) Create_Bullet(false);
-    else if (Bullet_Type == 1) Create_Bullet(true);
+    if (Bullet_Type == 0)
+        Create_Bullet(false);
+    else if (Bullet_Type == 1)
+        Create_Bullet(true);
 }
 
 Node* Bullet_Generator_CS::Create_Bullet(bool he) {
@@ -86,7 +92,7 @@ Node* Bullet_Generator_CS::Create_Bullet(bool he) {
     shell->setLocalScale(he ? Bullet_Scale_HE : Bullet_Scale);
 
     MeshPtr mesh = he ? Bullet_Mesh_HE : Bullet_Mesh;
-    if (!mesh) mesh = Mesh::box({0.12f, 0.12f, 0.45f});  // a shell needs a shape to collide with
+    if (!mesh) mesh = Mesh::box({0.12f, 0.12f, 0.45f}); // a shell needs a shape to collide with
     shell->addComponent<MeshRenderer>(mesh, he ? Bullet_Material_HE : Bullet_Material);
     auto* body = shell->addComponent<RigidBody>();
     body->setMass(he ? Bullet_Mass_HE : Bullet_Mass);
@@ -99,8 +105,10 @@ Node* Bullet_Generator_CS::Create_Bullet(bool he) {
     if (!he) box->setMaterial(Bullet_PhysicMat);
     auto* control = shell->addComponent<Bullet_Control_CS>();
     control->Set_Type(Bullet_Type);
-    if (he) control->Set_HE_Value(Delete_Time_HE, Explosion_Force, Explosion_Radius, Explosion_Object.get());
-    else control->Set_AP_Value(Delete_Time, Impact_Object.get(), Ricochet_Object.get());
+    if (he)
+        control->Set_HE_Value(Delete_Time_HE, Explosion_Force, Explosion_Radius, Explosion_Object.get());
+    else
+        control->Set_AP_Value(Delete_Time, Impact_Object.get(), Ricochet_Object.get());
     control->Set_Debug_Mode(Debug_Flag);
     // AP shells pass through what they meet; their hits come from the ray cast ahead.
     if (!he && enabled()) box->setIsTrigger(true);

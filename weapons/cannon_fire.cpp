@@ -38,18 +38,29 @@ void Cannon_Fire_CS::Get_MainBody_Object(Node* body) {
     MainBody_Rigidbody = body ? body->getComponent<RigidBody>() : nullptr;
 }
 
-void Cannon_Fire_CS::Turret_Linkage() { Destroy(this); }
+void Cannon_Fire_CS::Turret_Linkage() {
+    Destroy(this);
+}
 
 void Cannon_Fire_CS::onUpdate() {
-    if (!Flag || going()) return;  // Fire messages from the gun's AI still arrive while inactive
+    if (!Flag || going()) return; // Fire messages from the gun's AI still arrive while inactive
     switch (Input_Type) {
-    case tank::kInputKeyboard: KeyBoard_Input(); break;
+    case tank::kInputKeyboard:
+        KeyBoard_Input();
+        break;
     case tank::kInputStick:
-    case tank::kInputStickTriggers: Stick_Input(); break;
-    case tank::kInputTriggers: Trigger_Input(); break;
+    case tank::kInputStickTriggers:
+        Stick_Input();
+        break;
+    case tank::kInputTriggers:
+        Trigger_Input();
+        break;
     case tank::kInputMouse:
-    case tank::kInputTouchJoystick: Mouse_Input(); break;
-    default: break;
+    case tank::kInputTouchJoystick:
+        Mouse_Input();
+        break;
+    default:
+        break;
     }
 }
 
@@ -69,7 +80,7 @@ void Cannon_Fire_CS::Mouse_Input() {
     if (Input::getKeyDown("f")) Fire();
     if (Game_Manager::fireLink) {
         Fire();
-        Game_Manager::fireLink = false;  // taken, whether or not the shot happened
+        Game_Manager::fireLink = false; // taken, whether or not the shot happened
     }
     // A touch order this cannon refused started no reload, and nothing else would tell the fire button
     // that the loaded gun is ready again; keep saying so while it is.

@@ -12,12 +12,12 @@ class Cannon_Fire_CS : public eng::ComponentOf<Cannon_Fire_CS>, public tank::Tan
 public:
     // Settings.
     float Reload_Time = 2;
-    float Recoil_Force = 5000;   // impulse on the main body per shot
-    bool Karl_Flag = false;      // send Fire_Linkage from the parent, so every gun of the turret hears it
+    float Recoil_Force = 5000; // impulse on the main body per shot
+    bool Karl_Flag = false;    // send Fire_Linkage from the parent, so every gun of the turret hears it
 
     // State.
     bool Reload_Flag = true;
-    int Switch_LR = 1;           // barrel selector of the next shot
+    int Switch_LR = 1; // barrel selector of the next shot
     bool Trouble_Flag = false;
     eng::Ref<eng::RigidBody> MainBody_Rigidbody;
     eng::Ref<eng::Node> This_Transform;

@@ -1,8 +1,6 @@
 #include "weapons/cannon_vertical.hpp"
-#include <cmath>
 #include "core/ai_operations.hpp"
 #include "core/input_types.hpp"
-#include "weapons/aim_input.hpp"
 #include "core/tank_messages.hpp"
 #include "core/tank_names.hpp"
 #include "platform/core/engine.hpp"
@@ -10,9 +8,11 @@
 #include "platform/math/mathf.hpp"
 #include "platform/math/random.hpp"
 #include "platform/physics/physics.hpp"
+#include "weapons/aim_input.hpp"
 #include "weapons/bullet_generator.hpp"
 #include "weapons/cannon_fire.hpp"
 #include "weapons/turret_horizontal.hpp"
+#include <cmath>
 
 using namespace eng;
 
@@ -139,7 +139,7 @@ void Cannon_Vertical_CS::Mouse_Input() {
 void Cannon_Vertical_CS::Auto_Turn() {
     if (Tracking_Flag) {
         Turret_Horizontal_CS* turret = Turret_Horizontal_Script.get();
-        if (!turret) return;  // no aim point to follow
+        if (!turret) return; // no aim point to follow
         bool lineOfSight = !Auto_Angle_Flag || turret->Free_Aim_Flag || !Bullet_Generator_Script;
         float e = lineOfSight ? Manual_Angle() : Auto_Angle();
         Target_Angle = e + mathf::deltaAngle(0, node().localEulerAngles().x) + Offset_Angle;
@@ -179,7 +179,7 @@ float Cannon_Vertical_CS::Manual_Angle() const {
 float Cannon_Vertical_CS::Ballistic_Angle(float l, float h, float v, float g, bool upperCourse) {
     float a = g * l * l / (2 * v * v);
     float d = (l / a) * (l / a) * 0.25f - (a - h) / a;
-    if (!(d >= 0)) return 45;  // out of reach, or not a number
+    if (!(d >= 0)) return 45; // out of reach, or not a number
     float t = upperCourse ? std::sqrt(d) - 0.5f * l / a : -0.5f * l / a - std::sqrt(d);
     return std::atan(t) * kRadToDeg;
 }
@@ -192,7 +192,7 @@ float Cannon_Vertical_CS::Auto_Angle() const {
     Vec3 target = turret->Target_Pos;
     float l = Vec2::distance({own.x, own.z}, {target.x, target.z});
     float h = target.y - own.y;
-    float v = generator->Bullet_Type == 0 ? generator->Bullet_Force
+    float v = generator->Bullet_Type == 0   ? generator->Bullet_Force
               : generator->Bullet_Type == 1 ? generator->Bullet_Force_HE
                                             : 0.0f;
     float theta = Ballistic_Angle(l, h, v, Grabity, Upper_Course);
@@ -204,7 +204,7 @@ float Cannon_Vertical_CS::Auto_Angle() const {
 
 void Cannon_Vertical_CS::AI_Input() {
     auto* ai = dynamic_cast<AI_Operations*>(AI_Script.get());
-    if (!ai) return Auto_Turn();  // aims, but the firing decision needs the AI's fields
+    if (!ai) return Auto_Turn(); // aims, but the firing decision needs the AI's fields
 
     // 1. Line of fire.
     if (!ai->Direct_Fire) {

@@ -12,18 +12,18 @@ class Turret_Horizontal_CS;
 class Cannon_Vertical_CS : public eng::ComponentOf<Cannon_Vertical_CS>, public tank::Tank_Pattern {
 public:
     // Settings.
-    float Max_Elevation = 13;   // relative; the absolute lower limit of the local x angle after set-up
-    float Max_Depression = 7;   // relative; the absolute upper limit after set-up
-    float Speed_Mag = 5;        // degrees per second at full command
+    float Max_Elevation = 13; // relative; the absolute lower limit of the local x angle after set-up
+    float Max_Depression = 7; // relative; the absolute upper limit after set-up
+    float Speed_Mag = 5;      // degrees per second at full command
     float Buffer_Angle = 5;
     bool Auto_Angle_Flag = true;
     bool Upper_Course = false;
     bool AI_Reference = true;
 
     // State.
-    float Current_Angle = 0;    // local x angle; negative is raised
-    float Target_Angle = 0;     // positive: the gun must rise
-    float Temp_Vertical = 0;    // negative rises
+    float Current_Angle = 0; // local x angle; negative is raised
+    float Target_Angle = 0;  // positive: the gun must rise
+    float Temp_Vertical = 0; // negative rises
     bool Tracking_Flag = false;
     bool Moving_Flag = false;
     bool Fire_Flag = false;
@@ -38,7 +38,7 @@ public:
     eng::Ref<Bullet_Generator_CS> Bullet_Generator_Script;
     eng::Ref<Turret_Horizontal_CS> Turret_Horizontal_Script;
     eng::Ref<Cannon_Fire_CS> Cannon_Fire_Script;
-    eng::Ref<eng::Component> AI_Script;  // the tank's AI_CS
+    eng::Ref<eng::Component> AI_Script; // the tank's AI_CS
 
     static void describe(eng::ClassBuilder<Cannon_Vertical_CS>& c);
     void onUpdate() override;

@@ -41,7 +41,9 @@ void Marker_Control_CS::Show(float x, float y) {
     image->setEnabled(true);
 }
 
-void Marker_Control_CS::Hide() { This_GUITexture->setEnabled(false); }
+void Marker_Control_CS::Hide() {
+    This_GUITexture->setEnabled(false);
+}
 
 void Marker_Control_CS::onLateUpdate() {
     ScreenTexture* image = This_GUITexture.get();

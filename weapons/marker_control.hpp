@@ -14,8 +14,8 @@ public:
     bool Main_Flag = false;
     eng::Color Normal_Color{1, 1, 1, 0.5f};
     eng::Color LockOn_Color{1, 0, 0, 0.5f};
-    eng::Vec2 Texture_Size;   // pixels
-    eng::Vec2 Center_Offset;  // half the texture size
+    eng::Vec2 Texture_Size;  // pixels
+    eng::Vec2 Center_Offset; // half the texture size
     eng::Ref<eng::ScreenTexture> This_GUITexture;
 
     static void describe(eng::ClassBuilder<Marker_Control_CS>& c);

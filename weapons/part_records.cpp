@@ -11,11 +11,17 @@ void Turret_Base_CS::describe(ClassBuilder<Turret_Base_CS>& c) {
         .field("Damage_Effect_Object", &Turret_Base_CS::Damage_Effect_Object);
 }
 
-void Turret_Base_CS::onStart() { Destroy(this); }
+void Turret_Base_CS::onStart() {
+    Destroy(this);
+}
 
-void Cannon_Base_CS::describe(ClassBuilder<Cannon_Base_CS>& c) { describePartRecord(c); }
+void Cannon_Base_CS::describe(ClassBuilder<Cannon_Base_CS>& c) {
+    describePartRecord(c);
+}
 
-void Cannon_Base_CS::onStart() { Destroy(this); }
+void Cannon_Base_CS::onStart() {
+    Destroy(this);
+}
 
 void Barrel_Base_CS::describe(ClassBuilder<Barrel_Base_CS>& c) {
     describePartRecord(c);

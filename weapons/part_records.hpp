@@ -2,10 +2,10 @@
 // No play-time code reads them; each removes itself on its first frame (the barrel record first announces
 // its barrel type to the barrel's components).
 #pragma once
-#include <vector>
 #include "platform/core/reflection.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
+#include <vector>
 
 // What every base record holds.
 struct Part_Record {
@@ -19,7 +19,7 @@ struct Part_Record {
     float Durability = 0;
     float Sub_Durability = 0;
     float Trouble_Time = 20;
-    eng::Ref<eng::Node> Trouble_Effect_Object;  // template
+    eng::Ref<eng::Node> Trouble_Effect_Object; // template
     eng::Ref<eng::Node> Parent_Transform;
 };
 
@@ -44,7 +44,7 @@ public:
     }
     bool Coming_Off = true;
     float Turret_Mass = 200;
-    eng::Ref<eng::Node> Damage_Effect_Object;  // template
+    eng::Ref<eng::Node> Damage_Effect_Object; // template
 
     static void describe(eng::ClassBuilder<Turret_Base_CS>& c);
     void onStart() override;

@@ -1,6 +1,6 @@
 #include "weapons/recoil_brake.hpp"
-#include <cmath>
 #include "platform/core/engine.hpp"
+#include <cmath>
 
 using namespace eng;
 
@@ -27,7 +27,9 @@ void Recoil_Brake_CS::Fire_Linkage(int selector) {
         Brake_Flag = true;
 }
 
-void Recoil_Brake_CS::Turret_Linkage() { Destroy(this); }
+void Recoil_Brake_CS::Turret_Linkage() {
+    Destroy(this);
+}
 
 void Recoil_Brake_CS::onUpdate() {
     if (going()) return;

@@ -6,12 +6,12 @@
 class Recoil_Brake_CS : public eng::ComponentOf<Recoil_Brake_CS> {
 public:
     // Settings.
-    float Recoil_Time = 0.25f;  // backward slide, seconds; 0 turns the recoil off
+    float Recoil_Time = 0.25f; // backward slide, seconds; 0 turns the recoil off
     float Return_Time = 0.45f;
     float Recoil_Length = 0.2f;
 
     // State.
-    int Barrel_Type = 0;        // 0 recoils on every shot, 1 or 2 only on shots with that selector
+    int Barrel_Type = 0; // 0 recoils on every shot, 1 or 2 only on shots with that selector
     float Temp_Time = 0;
     bool Brake_Flag = false;
     bool Return_Flag = false;

@@ -1,12 +1,12 @@
 #include "weapons/turret_finishing.hpp"
-#include <algorithm>
-#include <charconv>
-#include <string>
-#include <vector>
 #include "core/tank_messages.hpp"
 #include "core/tank_names.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
+#include <algorithm>
+#include <charconv>
+#include <string>
+#include <vector>
 
 using namespace eng;
 
@@ -47,8 +47,10 @@ void Turret_Finishing_CS::onStart() {
     int barrels = 0;
     for (const auto& child : node().children())
         if (beginsWith(child->name(), tank::kBarrelBase)) ++barrels;
-    if (barrels == 1) Single_Barrel();
-    else Multi_Barrel();
+    if (barrels == 1)
+        Single_Barrel();
+    else
+        Multi_Barrel();
 }
 
 void Turret_Finishing_CS::Single_Barrel() {
@@ -93,7 +95,8 @@ void Turret_Finishing_CS::Multi_Barrel() {
     for (const auto& child : node().children())
         if (beginsWith(child->name(), tank::kBarrelBase) || beginsWith(child->name(), tank::kCannonBase))
             left.push_back(child.get());
-    for (size_t i = 0; i < left.size(); ++i) Error_Report();
+    for (size_t i = 0; i < left.size(); ++i)
+        Error_Report();
     Finishing();
 }
 

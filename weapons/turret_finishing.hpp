@@ -2,13 +2,13 @@
 // cannon bases and those under "Turret_Base", then tells every turret component to set itself up
 // (Complete_Turret). A child turret is afterwards mounted on its parent turret's "Turret_Base".
 #pragma once
-#include <cstdint>
 #include "platform/core/reflection.hpp"
+#include <cstdint>
 
 class Turret_Finishing_CS : public eng::ComponentOf<Turret_Finishing_CS> {
 public:
-    bool Child_Flag = false;                // this turret stands on another turret
-    eng::Ref<eng::Node> Parent_Transform;   // child turret: the node whose "Turret_Base" carries it
+    bool Child_Flag = false;              // this turret stands on another turret
+    eng::Ref<eng::Node> Parent_Transform; // child turret: the node whose "Turret_Base" carries it
     eng::Ref<eng::Node> Turret_Base;
     eng::Ref<eng::Node> Cannon_Base;
     eng::Ref<eng::Node> Barrel_Base;
@@ -24,5 +24,5 @@ private:
     void Error_Report();
     void Mount();
 
-    int64_t assembledFrame_ = -1;  // the frame of the assembly; the mounting waits for a later frame
+    int64_t assembledFrame_ = -1; // the frame of the assembly; the mounting waits for a later frame
 };

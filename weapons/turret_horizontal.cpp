@@ -1,13 +1,13 @@
 #include "weapons/turret_horizontal.hpp"
-#include <cmath>
 #include "core/ai_operations.hpp"
 #include "core/input_types.hpp"
-#include "weapons/aim_input.hpp"
 #include "core/tank_messages.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/math/mathf.hpp"
+#include "weapons/aim_input.hpp"
 #include "weapons/marker_control.hpp"
+#include <cmath>
 
 using namespace eng;
 

@@ -10,18 +10,18 @@ class Turret_Horizontal_CS : public eng::ComponentOf<Turret_Horizontal_CS>, publ
 public:
     // Settings.
     bool Limit_Flag = false;
-    float Max_Right = 170;  // relative to the initial heading; absolute limits after Complete_Turret
+    float Max_Right = 170; // relative to the initial heading; absolute limits after Complete_Turret
     float Max_Left = 170;
-    float Speed_Mag = 10;   // degrees per second at full command
+    float Speed_Mag = 10; // degrees per second at full command
     float Buffer_Angle = 5;
     float OpenFire_Angle = 180;
-    eng::Ref<eng::Node> Marker_Prefab;  // template of the marker nodes
+    eng::Ref<eng::Node> Marker_Prefab; // template of the marker nodes
 
     // State.
     bool Fire_Flag = false;
     eng::Vec3 Target_Pos;
     bool Free_Aim_Flag = false;
-    eng::Vec3 Target_Offset;  // in the target's own axes
+    eng::Vec3 Target_Offset; // in the target's own axes
     bool Marker_Flag = false;
     bool OpenFire_Flag = true;
     float Current_Angle = 0;
@@ -39,7 +39,7 @@ public:
     eng::Ref<eng::Node> Parent_Transform;
     eng::Ref<eng::Camera> Main_Camera;
     eng::Ref<eng::Camera> Gun_Camera;
-    eng::Ref<eng::Component> AI_Script;  // the tank's AI_CS
+    eng::Ref<eng::Component> AI_Script; // the tank's AI_CS
 
     static void describe(eng::ClassBuilder<Turret_Horizontal_CS>& c);
     void onUpdate() override;
@@ -72,6 +72,6 @@ private:
     eng::Routine Trouble_Timer(float seconds);
     eng::Node* Create_Marker(bool main);
 
-    bool completed_ = false;     // Complete_Turret has been handled (a second one would shift the limits)
-    float initialAngle_ = 0;     // the heading the limits are measured from
+    bool completed_ = false; // Complete_Turret has been handled (a second one would shift the limits)
+    float initialAngle_ = 0; // the heading the limits are measured from
 };

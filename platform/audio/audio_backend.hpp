@@ -22,8 +22,8 @@ public:
     virtual bool hasDevice() const = 0;
     virtual int voiceCount() const = 0;
     // Starts the clip on the voice at `offset` seconds (replacing whatever it played); `update` follows.
-    virtual void start(int voice, const AudioClip::Ptr &clip, float offset, bool loop) = 0;
-    virtual void update(int voice, const VoiceParams &params) = 0;
+    virtual void start(int voice, const AudioClip::Ptr& clip, float offset, bool loop) = 0;
+    virtual void update(int voice, const VoiceParams& params) = 0;
     virtual void stop(int voice) = 0;
     virtual void endFrame() {}
 };
@@ -33,8 +33,8 @@ public:
     explicit NullAudioBackend(int voices);
     bool hasDevice() const override { return false; }
     int voiceCount() const override { return voices_; }
-    void start(int, const AudioClip::Ptr &, float, bool) override {}
-    void update(int, const VoiceParams &) override {}
+    void start(int, const AudioClip::Ptr&, float, bool) override {}
+    void update(int, const VoiceParams&) override {}
     void stop(int) override {}
 
 private:

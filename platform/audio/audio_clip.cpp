@@ -15,13 +15,13 @@ namespace {
 
 constexpr std::string_view kSynthPrefix = "synth:";
 
-constexpr std::array<const char *, static_cast<size_t>(SynthClip::Count)> kSynthNames = {
+constexpr std::array<const char*, static_cast<size_t>(SynthClip::Count)> kSynthNames = {
     "EngineHum", "CannonShot", "Explosion", "Click", "MetalHit", "Siren", "Horn", "TypingTick", "TurretMotor",
 };
 
 } // namespace
 
-const char *synthClipName(SynthClip kind) {
+const char* synthClipName(SynthClip kind) {
     const auto i = static_cast<size_t>(kind);
     return i < kSynthNames.size() ? kSynthNames[i] : "";
 }
@@ -54,7 +54,7 @@ AudioClip::Ptr AudioClip::fromFloats(std::string name, std::span<const float> sa
     return fromSamples(std::move(name), std::move(pcm), sampleRate);
 }
 
-AudioClip::Ptr AudioClip::fromWavBytes(std::span<const uint8_t> bytes, std::string name, std::string *error) {
+AudioClip::Ptr AudioClip::fromWavBytes(std::span<const uint8_t> bytes, std::string name, std::string* error) {
     WavDecoded d = decodeWav(bytes);
     if (!d.ok()) {
         Log::error("Sound file '" + name + "' can not be read: " + d.error + ".");
@@ -66,7 +66,7 @@ AudioClip::Ptr AudioClip::fromWavBytes(std::span<const uint8_t> bytes, std::stri
     return fromSamples(std::move(name), std::move(d.samples), d.sampleRate);
 }
 
-AudioClip::Ptr AudioClip::fromWavFile(const std::string &path, std::string *error) {
+AudioClip::Ptr AudioClip::fromWavFile(const std::string& path, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Log::error("Sound file '" + path + "' can not be opened.");

@@ -24,7 +24,7 @@ enum class SynthClip {
     Count
 };
 
-const char *synthClipName(SynthClip kind); // "EngineHum", ...
+const char* synthClipName(SynthClip kind); // "EngineHum", ...
 bool synthClipLoops(SynthClip kind);
 
 class AudioClip {
@@ -35,15 +35,15 @@ public:
     // Floats in -1..1; values outside are clipped.
     static Ptr fromFloats(std::string name, std::span<const float> samples, int sampleRate);
     // Unreadable or unsupported files log an error naming the file and give null; `error` gets the reason.
-    static Ptr fromWavFile(const std::string &path, std::string *error = nullptr);
-    static Ptr fromWavBytes(std::span<const uint8_t> bytes, std::string name, std::string *error = nullptr);
+    static Ptr fromWavFile(const std::string& path, std::string* error = nullptr);
+    static Ptr fromWavBytes(std::span<const uint8_t> bytes, std::string name, std::string* error = nullptr);
     // The stock sound, made once and then shared. The same every run.
     static Ptr synth(SynthClip kind);
     // A clip by resource name: "synth:EngineHum" for a stock sound, anything else is a WAV file path.
     // Each name is loaded once; a name that fails is reported once and gives null from then on.
     static Ptr named(std::string_view name);
 
-    const std::string &name() const { return name_; }
+    const std::string& name() const { return name_; }
     int sampleRate() const { return sampleRate_; }
     int frameCount() const { return static_cast<int>(samples_.size()); }
     float length() const; // seconds

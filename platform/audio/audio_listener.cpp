@@ -8,25 +8,25 @@ AudioListener::~AudioListener() {
 }
 
 void AudioListener::setVolume(float volume) {
-    if (AudioSystem *s = AudioSystem::current()) s->setVolume(volume);
+    if (AudioSystem* s = AudioSystem::current()) s->setVolume(volume);
 }
 
 float AudioListener::volume() {
-    const AudioSystem *s = AudioSystem::current();
+    const AudioSystem* s = AudioSystem::current();
     return s ? s->volume() : 1.0f;
 }
 
 void AudioListener::setPause(bool paused) {
-    if (AudioSystem *s = AudioSystem::current()) s->setPaused(paused);
+    if (AudioSystem* s = AudioSystem::current()) s->setPaused(paused);
 }
 
 bool AudioListener::paused() {
-    const AudioSystem *s = AudioSystem::current();
+    const AudioSystem* s = AudioSystem::current();
     return s && s->paused();
 }
 
-AudioListener *AudioListener::active() {
-    const AudioSystem *s = AudioSystem::current();
+AudioListener* AudioListener::active() {
+    const AudioSystem* s = AudioSystem::current();
     return s ? s->ear() : nullptr;
 }
 

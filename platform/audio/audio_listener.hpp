@@ -11,11 +11,11 @@ class AudioSystem;
 class AudioListener final : public ComponentOf<AudioListener> {
 public:
     AudioListener() = default;
-    AudioListener(const AudioListener &o) : ComponentOf<AudioListener>(o) {}
-    AudioListener &operator=(const AudioListener &) = delete;
+    AudioListener(const AudioListener& o) : ComponentOf<AudioListener>(o) {}
+    AudioListener& operator=(const AudioListener&) = delete;
     ~AudioListener() override;
 
-    static void describe(ClassBuilder<AudioListener> &) {}
+    static void describe(ClassBuilder<AudioListener>&) {}
 
     // Without an audio system these do nothing and read 1 and false.
     static void setVolume(float volume); // 0..1
@@ -23,7 +23,7 @@ public:
     static void setPause(bool paused); // holds every sound where it is
     static bool paused();
     // The listener that hears, or null.
-    static AudioListener *active();
+    static AudioListener* active();
     bool isActiveEar() const { return active() == this; }
 
     void onCreate() override;
@@ -33,7 +33,7 @@ public:
 
 private:
     friend class AudioSystem;
-    AudioSystem *system_ = nullptr;
+    AudioSystem* system_ = nullptr;
 };
 
 } // namespace eng

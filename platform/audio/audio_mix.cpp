@@ -10,8 +10,8 @@ float linearRolloff(float distance, float minDistance, float maxDistance) {
     return 1 - (distance - minDistance) / (maxDistance - minDistance);
 }
 
-VoiceMix mixVoice(float volume, float spatialBlend, float maxDistance, const Vec3 &sourcePosition,
-                  const EarPose *ear) {
+VoiceMix mixVoice(float volume, float spatialBlend, float maxDistance, const Vec3& sourcePosition,
+                  const EarPose* ear) {
     const float blend = std::isfinite(spatialBlend) ? std::clamp(spatialBlend, 0.0f, 1.0f) : 0.0f;
     VoiceMix m;
     if (!std::isfinite(volume) || volume <= 0) return m;

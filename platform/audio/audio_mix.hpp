@@ -13,7 +13,7 @@ inline constexpr float kAudioMinDistance = 1.0f;
 float linearRolloff(float distance, float minDistance, float maxDistance);
 
 // The same vector in OpenAL's frame: z flips, so the game's forward (+z) is OpenAL's forward (-z).
-inline Vec3 toAlFrame(const Vec3 &v) {
+inline Vec3 toAlFrame(const Vec3& v) {
     return {v.x, v.y, -v.z};
 }
 
@@ -31,7 +31,7 @@ struct VoiceMix {
 
 // `volume` is everything but distance (source volume, one-shot scale, global volume). With no ear, the
 // 3D part of a sound is silent and the 2D part plays as usual.
-VoiceMix mixVoice(float volume, float spatialBlend, float maxDistance, const Vec3 &sourcePosition,
-                  const EarPose *ear);
+VoiceMix mixVoice(float volume, float spatialBlend, float maxDistance, const Vec3& sourcePosition,
+                  const EarPose* ear);
 
 } // namespace eng

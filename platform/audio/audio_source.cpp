@@ -20,13 +20,13 @@ float finiteOr(float v, float fallback) {
     return std::isfinite(v) ? v : fallback;
 }
 
-std::string where(const AudioSource &s) {
+std::string where(const AudioSource& s) {
     return s.nodePtr() ? "AudioSource on '" + s.node().path() + "'" : std::string("AudioSource");
 }
 
 } // namespace
 
-AudioSource::AudioSource(const AudioSource &o)
+AudioSource::AudioSource(const AudioSource& o)
     : ComponentOf<AudioSource>(o), volume(o.volume), pitch(o.pitch), loop(o.loop), playOnAwake(o.playOnAwake),
       mute(o.mute), spatialBlend(o.spatialBlend), maxDistance(o.maxDistance), clip_(o.clip_),
       clipName_(o.clipName_) {}
@@ -35,7 +35,7 @@ AudioSource::~AudioSource() {
     if (system_) system_->removeSource(*this);
 }
 
-void AudioSource::describe(ClassBuilder<AudioSource> &c) {
+void AudioSource::describe(ClassBuilder<AudioSource>& c) {
     c.field("clip", &AudioSource::clipName_)
         .field("volume", &AudioSource::volume)
         .field("pitch", &AudioSource::pitch)
@@ -46,7 +46,7 @@ void AudioSource::describe(ClassBuilder<AudioSource> &c) {
         .field("maxDistance", &AudioSource::maxDistance);
 }
 
-const AudioClip::Ptr &AudioSource::clip() const {
+const AudioClip::Ptr& AudioSource::clip() const {
     // A clip named in a scene or template file is loaded the first time it is needed.
     if (!clipName_.empty() && (!clip_ || clip_->name() != clipName_)) clip_ = AudioClip::named(clipName_);
     return clip_;
@@ -62,7 +62,7 @@ void AudioSource::setClip(AudioClip::Ptr c) {
 
 double AudioSource::audioClock() const {
     if (system_) return system_->clock();
-    const Node *n = nodePtr();
+    const Node* n = nodePtr();
     return n && n->engine() ? n->engine()->clock().unscaledTime : clock_;
 }
 
@@ -81,9 +81,9 @@ void AudioSource::advance(double now) const {
             main_.position = 0;
         }
     }
-    for (Playback &p : oneShots_)
+    for (Playback& p : oneShots_)
         p.position += step;
-    std::erase_if(oneShots_, [](const Playback &p) { return p.position >= p.clip->length(); });
+    std::erase_if(oneShots_, [](const Playback& p) { return p.position >= p.clip->length(); });
 }
 
 void AudioSource::play() {
@@ -96,7 +96,7 @@ void AudioSource::play() {
         Log::debug(where(*this) + ": play() on a disabled source is ignored.");
         return;
     }
-    const AudioClip::Ptr &c = clip();
+    const AudioClip::Ptr& c = clip();
     if (!c) {
         if (!warnedNoClip_) Log::warning(where(*this) + " has no clip to play.");
         warnedNoClip_ = true;
@@ -137,7 +137,7 @@ void AudioSource::unPause() {
     paused_ = false;
 }
 
-void AudioSource::playOneShot(const AudioClip::Ptr &c, float volumeScale) {
+void AudioSource::playOneShot(const AudioClip::Ptr& c, float volumeScale) {
     if (!c) {
         Log::warning(where(*this) + ": playOneShot() without a clip is ignored.");
         return;
@@ -186,11 +186,11 @@ float AudioSource::baseVolume(float globalVolume) const {
 float AudioSource::audibleGain() const {
     if (!isPlaying() || !nodePtr()) return 0;
     EarPose pose;
-    const EarPose *ear = nullptr;
+    const EarPose* ear = nullptr;
     float global = 1;
     if (system_) {
         global = system_->volume();
-        if (AudioListener *l = system_->ear()) {
+        if (AudioListener* l = system_->ear()) {
             pose = {l->node().position(), l->node().rotation()};
             ear = &pose;
         }
@@ -202,7 +202,7 @@ bool AudioSource::hasVoice() const {
     return isPlaying() && main_.voice >= 0;
 }
 
-VoiceRequest AudioSource::request(Playback &p, float gain, const VoiceMix &mix, bool loops, bool hold) const {
+VoiceRequest AudioSource::request(Playback& p, float gain, const VoiceMix& mix, bool loops, bool hold) const {
     VoiceRequest r;
     r.id = p.id;
     r.generation = p.generation;
@@ -217,7 +217,7 @@ VoiceRequest AudioSource::request(Playback &p, float gain, const VoiceMix &mix, 
     return r;
 }
 
-void AudioSource::gatherVoices(std::vector<VoiceRequest> &out, const EarPose *ear, float globalVolume,
+void AudioSource::gatherVoices(std::vector<VoiceRequest>& out, const EarPose* ear, float globalVolume,
                                bool globalPause) const {
     if (!playing_ && oneShots_.empty()) return;
     const Vec3 position = node().position();
@@ -227,7 +227,7 @@ void AudioSource::gatherVoices(std::vector<VoiceRequest> &out, const EarPose *ea
         const VoiceMix m = mixVoice(base, spatialBlend, maxDistance, position, ear);
         out.push_back(request(main_, m.gain, m, loop, hold));
     }
-    for (Playback &p : oneShots_) {
+    for (Playback& p : oneShots_) {
         const VoiceMix m = mixVoice(base * p.volumeScale, spatialBlend, maxDistance, position, ear);
         out.push_back(request(p, m.gain, m, false, hold));
     }

@@ -19,10 +19,10 @@ class AudioSystem;
 struct VoiceRequest {
     uint64_t id = 0;
     uint32_t generation = 0; // bumps when the sound restarts or jumps, so a held voice restarts too
-    const AudioClip::Ptr *clip = nullptr;
+    const AudioClip::Ptr* clip = nullptr;
     float offset = 0; // seconds into the clip
     VoiceParams params;
-    int *voice = nullptr; // where the system notes the voice it gave (-1: none)
+    int* voice = nullptr; // where the system notes the voice it gave (-1: none)
 };
 
 class AudioSource final : public ComponentOf<AudioSource> {
@@ -40,14 +40,14 @@ public:
     static constexpr int kMaxOneShots = 32;
 
     AudioSource() = default;
-    AudioSource(const AudioSource &o); // settings and clip only, nothing playing
-    AudioSource &operator=(const AudioSource &) = delete;
+    AudioSource(const AudioSource& o); // settings and clip only, nothing playing
+    AudioSource& operator=(const AudioSource&) = delete;
     ~AudioSource() override;
 
-    static void describe(ClassBuilder<AudioSource> &c);
+    static void describe(ClassBuilder<AudioSource>& c);
 
     // The clip of the main sound. Setting a different clip stops the main sound.
-    const AudioClip::Ptr &clip() const;
+    const AudioClip::Ptr& clip() const;
     void setClip(AudioClip::Ptr clip);
     void setClip(SynthClip kind) { setClip(AudioClip::synth(kind)); }
 
@@ -60,7 +60,7 @@ public:
     void pause();
     void unPause();
     // Plays a clip once at volume x volumeScale, over whatever plays, without stopping it.
-    void playOneShot(const AudioClip::Ptr &clip, float volumeScale = 1);
+    void playOneShot(const AudioClip::Ptr& clip, float volumeScale = 1);
 
     // The main sound has been started and has neither ended nor been stopped or paused (a global audio
     // pause keeps it "playing", only held). One-shots do not count.
@@ -86,7 +86,7 @@ public:
     // --- used by AudioSystem ---
     // Brings the play positions up to the given audio clock.
     void advance(double clock) const;
-    void gatherVoices(std::vector<VoiceRequest> &out, const EarPose *ear, float globalVolume,
+    void gatherVoices(std::vector<VoiceRequest>& out, const EarPose* ear, float globalVolume,
                       bool globalPause) const;
 
 private:
@@ -102,10 +102,10 @@ private:
 
     double audioClock() const;
     void stopAll();
-    VoiceRequest request(Playback &p, float gain, const VoiceMix &mix, bool loops, bool hold) const;
+    VoiceRequest request(Playback& p, float gain, const VoiceMix& mix, bool loops, bool hold) const;
     float baseVolume(float globalVolume) const;
 
-    AudioSystem *system_ = nullptr;
+    AudioSystem* system_ = nullptr;
     mutable AudioClip::Ptr clip_;
     std::string clipName_; // the clip's resource name, the reflected form of the clip
     mutable Playback main_;

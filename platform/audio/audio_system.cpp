@@ -16,7 +16,7 @@ std::unique_ptr<AudioBackend> openDevice(bool wantDevice) {
 }
 
 double engineTime() {
-    Engine *e = Engine::current();
+    Engine* e = Engine::current();
     return e ? e->clock().unscaledTime : 0.0;
 }
 
@@ -33,16 +33,16 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::
 }
 
 AudioSystem::~AudioSystem() {
-    for (AudioSource *s : sources_)
+    for (AudioSource* s : sources_)
         s->system_ = nullptr;
-    for (AudioListener *l : listeners_)
+    for (AudioListener* l : listeners_)
         l->system_ = nullptr;
     for (size_t i = 0; i < slots_.size(); ++i)
         if (slots_[i].id) backend_->stop(static_cast<int>(i));
 }
 
-AudioSystem *AudioSystem::current() {
-    Engine *e = Engine::current();
+AudioSystem* AudioSystem::current() {
+    Engine* e = Engine::current();
     return e ? e->subsystem<AudioSystem>() : nullptr;
 }
 
@@ -71,40 +71,40 @@ double AudioSystem::clock() const {
 
 int AudioSystem::voicesInUse() const {
     return static_cast<int>(
-        std::count_if(slots_.begin(), slots_.end(), [](const Slot &s) { return s.id != 0; }));
+        std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.id != 0; }));
 }
 
-void AudioSystem::addSource(AudioSource &s) {
+void AudioSystem::addSource(AudioSource& s) {
     if (std::find(sources_.begin(), sources_.end(), &s) == sources_.end()) sources_.push_back(&s);
     s.system_ = this;
 }
 
-void AudioSystem::removeSource(AudioSource &s) {
+void AudioSystem::removeSource(AudioSource& s) {
     std::erase(sources_, &s);
     s.system_ = nullptr;
 }
 
-void AudioSystem::listenerEnabled(AudioListener &l) {
+void AudioSystem::listenerEnabled(AudioListener& l) {
     std::erase(listeners_, &l);
     listeners_.push_back(&l);
     l.system_ = this;
 }
 
-void AudioSystem::listenerDisabled(AudioListener &l) {
+void AudioSystem::listenerDisabled(AudioListener& l) {
     std::erase(listeners_, &l);
 }
 
 // Sources and listeners that joined the scene before this system was added.
 void AudioSystem::adoptScene() {
     adopted_ = true;
-    Engine *e = Engine::current();
+    Engine* e = Engine::current();
     if (!e) return;
-    e->forEachNode([&](Node &n) {
-        for (const auto &c : n.components()) {
-            if (auto *s = dynamic_cast<AudioSource *>(c.get());
+    e->forEachNode([&](Node& n) {
+        for (const auto& c : n.components()) {
+            if (auto* s = dynamic_cast<AudioSource*>(c.get());
                 s && s->joined_ && !s->system_ && !s->removed())
                 addSource(*s);
-            if (auto *l = dynamic_cast<AudioListener *>(c.get()); l && !l->system_ && l->isActiveAndEnabled())
+            if (auto* l = dynamic_cast<AudioListener*>(c.get()); l && !l->system_ && l->isActiveAndEnabled())
                 listenerEnabled(*l);
         }
     });
@@ -114,7 +114,7 @@ void AudioSystem::beginFrame() {
     if (!adopted_) adoptScene();
     // Settle the time of the frame that just passed with the pitch it was played at.
     const double now = clock();
-    for (AudioSource *s : sources_)
+    for (AudioSource* s : sources_)
         s->advance(now);
 }
 
@@ -122,12 +122,12 @@ void AudioSystem::endFrame() {
     const double now = clock();
     requests_.clear();
     EarPose pose;
-    const EarPose *ear = nullptr;
-    if (AudioListener *l = this->ear()) {
+    const EarPose* ear = nullptr;
+    if (AudioListener* l = this->ear()) {
         pose = {l->node().position(), l->node().rotation()};
         ear = &pose;
     }
-    for (AudioSource *s : sources_) {
+    for (AudioSource* s : sources_) {
         if (!s->isActiveAndEnabled()) continue;
         s->advance(now);
         s->gatherVoices(requests_, ear, volume_, paused_);
@@ -138,7 +138,7 @@ void AudioSystem::endFrame() {
 
 // The loudest sounds get the voices; ties go to the older sound, so the choice is stable and repeatable.
 void AudioSystem::assignVoices() {
-    std::sort(requests_.begin(), requests_.end(), [](const VoiceRequest &a, const VoiceRequest &b) {
+    std::sort(requests_.begin(), requests_.end(), [](const VoiceRequest& a, const VoiceRequest& b) {
         return a.params.gain != b.params.gain ? a.params.gain > b.params.gain : a.id < b.id;
     });
     size_t chosen = 0;
@@ -160,7 +160,7 @@ void AudioSystem::assignVoices() {
 
     size_t nextFree = 0;
     for (size_t i = 0; i < chosen; ++i) {
-        VoiceRequest &r = requests_[i];
+        VoiceRequest& r = requests_[i];
         int v = *r.voice;
         const bool held =
             v >= 0 && v < static_cast<int>(slots_.size()) && slots_[static_cast<size_t>(v)].id == r.id;

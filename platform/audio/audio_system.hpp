@@ -25,14 +25,14 @@ public:
     // A given backend; null is taken as a missing device.
     explicit AudioSystem(std::unique_ptr<AudioBackend> backend);
     ~AudioSystem() override;
-    AudioSystem(const AudioSystem &) = delete;
-    AudioSystem &operator=(const AudioSystem &) = delete;
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
 
     // The audio system of the current engine, or null.
-    static AudioSystem *current();
+    static AudioSystem* current();
 
     bool hasDevice() const { return backend_->hasDevice(); }
-    AudioBackend &backend() { return *backend_; }
+    AudioBackend& backend() { return *backend_; }
 
     void setVolume(float volume); // clamped to 0..1; non-finite values are refused with a warning
     float volume() const { return volume_; }
@@ -41,17 +41,17 @@ public:
     // Seconds of audio time: the engine's unscaled time less the time spent paused.
     double clock() const;
     // The listener that hears, or null.
-    AudioListener *ear() const { return listeners_.empty() ? nullptr : listeners_.back(); }
+    AudioListener* ear() const { return listeners_.empty() ? nullptr : listeners_.back(); }
     int voicesInUse() const;
 
     void beginFrame() override;
     void endFrame() override;
 
     // --- used by AudioSource and AudioListener ---
-    void addSource(AudioSource &s);
-    void removeSource(AudioSource &s);
-    void listenerEnabled(AudioListener &l);
-    void listenerDisabled(AudioListener &l);
+    void addSource(AudioSource& s);
+    void removeSource(AudioSource& s);
+    void listenerEnabled(AudioListener& l);
+    void listenerDisabled(AudioListener& l);
 
 private:
     struct Slot {
@@ -62,8 +62,8 @@ private:
     void assignVoices();
 
     std::unique_ptr<AudioBackend> backend_;
-    std::vector<AudioSource *> sources_;
-    std::vector<AudioListener *> listeners_; // enabled ones, in the order they were enabled
+    std::vector<AudioSource*> sources_;
+    std::vector<AudioListener*> listeners_; // enabled ones, in the order they were enabled
     std::vector<Slot> slots_;
     std::vector<VoiceRequest> requests_;
     float volume_ = 1;

@@ -26,20 +26,20 @@ struct OpenAlBackend::Impl {
         ALuint id = 0;
     };
 
-    ALCdevice *device = nullptr;
-    ALCcontext *context = nullptr;
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
     std::vector<Voice> voices;
-    std::unordered_map<const AudioClip *, Buffer> buffers;
+    std::unordered_map<const AudioClip*, Buffer> buffers;
     std::vector<ALuint> orphans; // buffers whose clip is gone, deleted once no voice holds them
     bool canCheckConnection = false;
     bool lostReported = false;
     bool errorReported = false;
 
     bool inUse(ALuint buffer) const {
-        return std::any_of(voices.begin(), voices.end(), [&](const Voice &v) { return v.buffer == buffer; });
+        return std::any_of(voices.begin(), voices.end(), [&](const Voice& v) { return v.buffer == buffer; });
     }
 
-    ALuint bufferFor(const AudioClip::Ptr &clip) {
+    ALuint bufferFor(const AudioClip::Ptr& clip) {
         auto it = buffers.find(clip.get());
         if (it != buffers.end()) {
             if (it->second.clip.lock() == clip) return it->second.id;
@@ -74,12 +74,12 @@ struct OpenAlBackend::Impl {
     }
 
     ~Impl() {
-        for (Voice &v : voices) {
+        for (Voice& v : voices) {
             alSourceStop(v.source);
             alSourcei(v.source, AL_BUFFER, 0);
             alDeleteSources(1, &v.source);
         }
-        for (auto &[clip, b] : buffers)
+        for (auto& [clip, b] : buffers)
             alDeleteBuffers(1, &b.id);
         for (ALuint id : orphans)
             alDeleteBuffers(1, &id);
@@ -124,9 +124,9 @@ int OpenAlBackend::voiceCount() const {
     return static_cast<int>(impl_->voices.size());
 }
 
-void OpenAlBackend::start(int voice, const AudioClip::Ptr &clip, float offset, bool loop) {
+void OpenAlBackend::start(int voice, const AudioClip::Ptr& clip, float offset, bool loop) {
     if (voice < 0 || voice >= voiceCount() || !clip) return;
-    Impl::Voice &v = impl_->voices[static_cast<size_t>(voice)];
+    Impl::Voice& v = impl_->voices[static_cast<size_t>(voice)];
     alSourceStop(v.source);
     v.buffer = impl_->bufferFor(clip);
     alSourcei(v.source, AL_BUFFER, static_cast<ALint>(v.buffer));
@@ -137,9 +137,9 @@ void OpenAlBackend::start(int voice, const AudioClip::Ptr &clip, float offset, b
     v.pending = true;
 }
 
-void OpenAlBackend::update(int voice, const VoiceParams &p) {
+void OpenAlBackend::update(int voice, const VoiceParams& p) {
     if (voice < 0 || voice >= voiceCount()) return;
-    Impl::Voice &v = impl_->voices[static_cast<size_t>(voice)];
+    Impl::Voice& v = impl_->voices[static_cast<size_t>(voice)];
     if (!v.buffer) return;
     const bool hold = p.paused || !(p.pitch > 0); // OpenAL has no pitch 0: a frozen sound is a paused one
     alSourcef(v.source, AL_GAIN, std::clamp(p.gain, 0.0f, 1.0f));
@@ -159,7 +159,7 @@ void OpenAlBackend::update(int voice, const VoiceParams &p) {
 
 void OpenAlBackend::stop(int voice) {
     if (voice < 0 || voice >= voiceCount()) return;
-    Impl::Voice &v = impl_->voices[static_cast<size_t>(voice)];
+    Impl::Voice& v = impl_->voices[static_cast<size_t>(voice)];
     alSourceStop(v.source);
     alSourcei(v.source, AL_BUFFER, 0);
     v.buffer = 0;
@@ -170,7 +170,7 @@ void OpenAlBackend::endFrame() {
     impl_->collectGarbage();
     if (const ALenum error = alGetError(); error != AL_NO_ERROR && !impl_->errorReported) {
         impl_->errorReported = true; // once: a fault here would otherwise repeat every frame
-        const char *text = alGetString(error);
+        const char* text = alGetString(error);
         Log::warning(std::string("The sound device reported an error: ") + (text ? text : "unknown") + ".");
     }
     if (impl_->canCheckConnection && !impl_->lostReported) {

@@ -12,13 +12,13 @@ public:
     // Null when no device or context can be opened.
     static std::unique_ptr<OpenAlBackend> open(int maxVoices);
     ~OpenAlBackend() override;
-    OpenAlBackend(const OpenAlBackend &) = delete;
-    OpenAlBackend &operator=(const OpenAlBackend &) = delete;
+    OpenAlBackend(const OpenAlBackend&) = delete;
+    OpenAlBackend& operator=(const OpenAlBackend&) = delete;
 
     bool hasDevice() const override { return true; }
     int voiceCount() const override;
-    void start(int voice, const AudioClip::Ptr &clip, float offset, bool loop) override;
-    void update(int voice, const VoiceParams &params) override;
+    void start(int voice, const AudioClip::Ptr& clip, float offset, bool loop) override;
+    void update(int voice, const VoiceParams& params) override;
     void stop(int voice) override;
     void endFrame() override;
 

@@ -37,12 +37,12 @@ float onePoleCoefficient(double cutoffHz) {
     return static_cast<float>(1.0 - std::exp(-kTwoPi * cutoffHz / kRate));
 }
 
-void normalize(std::vector<float> &v, float peak) {
+void normalize(std::vector<float>& v, float peak) {
     float m = 0;
     for (float x : v)
         m = std::max(m, std::fabs(x));
     if (m > 0)
-        for (float &x : v)
+        for (float& x : v)
             x *= peak / m;
 }
 
@@ -51,7 +51,7 @@ void normalize(std::vector<float> &v, float peak) {
 std::vector<float> lowNoise(int n, double cutoffHz, uint32_t seed, bool loopable) {
     Noise rng(seed);
     std::vector<float> white(static_cast<size_t>(n));
-    for (float &w : white)
+    for (float& w : white)
         w = rng.next();
     const float a = onePoleCoefficient(cutoffHz);
     std::vector<float> out(static_cast<size_t>(n));
@@ -70,7 +70,7 @@ std::vector<float> lowNoise(int n, double cutoffHz, uint32_t seed, bool loopable
 std::vector<float> highNoise(int n, double cutoffHz, uint32_t seed, bool loopable) {
     Noise rng(seed);
     std::vector<float> white(static_cast<size_t>(n));
-    for (float &w : white)
+    for (float& w : white)
         w = rng.next();
     const float a = onePoleCoefficient(cutoffHz);
     std::vector<float> out(static_cast<size_t>(n));
@@ -86,7 +86,7 @@ std::vector<float> highNoise(int n, double cutoffHz, uint32_t seed, bool loopabl
 }
 
 // Short linear ramps at the ends so a one-shot starts and stops without a click.
-void fadeEnds(std::vector<float> &v, double fadeIn, double fadeOut) {
+void fadeEnds(std::vector<float>& v, double fadeIn, double fadeOut) {
     const int n = static_cast<int>(v.size());
     const int in = std::min(n, framesFor(fadeIn));
     const int out = std::min(n, framesFor(fadeOut));
@@ -106,7 +106,7 @@ std::vector<float> engineHum() {
     std::vector<float> rumble = lowNoise(n, 160, 0xE4617u, true);
     Noise rng(0x51u);
     float phases[10];
-    for (float &p : phases)
+    for (float& p : phases)
         p = rng.uniform(0, static_cast<float>(kTwoPi));
     std::vector<float> v(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {

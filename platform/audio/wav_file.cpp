@@ -10,10 +10,10 @@ constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
 constexpr int kMaxSampleRate = 384000;
 
-uint16_t readU16(const uint8_t *p) {
+uint16_t readU16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
-uint32_t readU32(const uint8_t *p) {
+uint32_t readU32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
@@ -32,9 +32,9 @@ struct Format {
     int bits = 0;
 };
 
-std::string checkFormat(std::span<const uint8_t> b, const Chunk &c, Format &f) {
+std::string checkFormat(std::span<const uint8_t> b, const Chunk& c, Format& f) {
     if (c.size < 16) return "the format chunk is too short";
-    const uint8_t *p = b.data() + c.offset;
+    const uint8_t* p = b.data() + c.offset;
     f.tag = readU16(p);
     f.channels = readU16(p + 2);
     const uint32_t rate = readU32(p + 4);
@@ -60,7 +60,7 @@ std::string checkFormat(std::span<const uint8_t> b, const Chunk &c, Format &f) {
     return {};
 }
 
-int16_t sampleAt(const uint8_t *p, int bits) {
+int16_t sampleAt(const uint8_t* p, int bits) {
     if (bits == 8) return static_cast<int16_t>((static_cast<int>(p[0]) - 128) * 256);
     return static_cast<int16_t>(readU16(p));
 }
@@ -120,7 +120,7 @@ WavDecoded decodeWav(std::span<const uint8_t> b) {
     out.sampleRate = f.sampleRate;
     out.samples.resize(frames);
     const int bytesPerSample = f.bits / 8;
-    const uint8_t *p = b.data() + data->offset;
+    const uint8_t* p = b.data() + data->offset;
     for (size_t i = 0; i < frames; ++i, p += f.blockAlign) {
         if (f.channels == 1) {
             out.samples[i] = sampleAt(p, f.bits);
@@ -144,7 +144,7 @@ std::vector<uint8_t> encodeWav(std::span<const int16_t> samples, int sampleRate)
         u16(v & 0xFFFF);
         u16(v >> 16);
     };
-    auto tag = [&](const char *t) {
+    auto tag = [&](const char* t) {
         for (int i = 0; i < 4; ++i)
             out.push_back(static_cast<uint8_t>(t[i]));
     };

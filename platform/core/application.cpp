@@ -1,4 +1,6 @@
 #include "platform/core/application.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,8 +9,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
-#include "platform/core/engine.hpp"
-#include "platform/core/log.hpp"
 
 extern char** environ;
 
@@ -24,7 +24,9 @@ std::function<bool(const std::string&)>& customOpener() {
     return opener;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool startsWithIgnoringCase(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size()) return false;
@@ -33,9 +35,15 @@ bool startsWithIgnoringCase(std::string_view s, std::string_view prefix) {
     return true;
 }
 
-bool isAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHex(char c) { return isDigit(c) || (lower(c) >= 'a' && lower(c) <= 'f'); }
+bool isAlnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isHex(char c) {
+    return isDigit(c) || (lower(c) >= 'a' && lower(c) <= 'f');
+}
 
 // host[:port], where host is a name or a bracketed IPv6 literal. User names ("a@b") are refused: they
 // only serve to disguise the real host.
@@ -78,10 +86,14 @@ std::string escaped(std::string_view s) {
     std::string out;
     for (size_t i = 0; i < s.size() && i < kMaxLoggedLength; ++i) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
-        else if (c == '\\') out += "\\\\";
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\\')
+            out += "\\\\";
         else if (c < 0x20 || c >= 0x7f) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\x%02x", c);
@@ -131,7 +143,7 @@ bool Application::isSafeUrl(std::string_view url) {
     if (url.size() >= kMaxUrlLength) return false;
     for (char ch : url) {
         const unsigned char c = static_cast<unsigned char>(ch);
-        if (c <= 0x20 || c >= 0x7f) return false;  // whitespace, control characters, non-ASCII bytes
+        if (c <= 0x20 || c >= 0x7f) return false; // whitespace, control characters, non-ASCII bytes
     }
     size_t rest = 0;
     if (startsWithIgnoringCase(url, "http://"))

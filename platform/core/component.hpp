@@ -1,13 +1,13 @@
 // Components: behaviour attached to a node, called by the engine at the points of the frame.
 #pragma once
+#include "platform/core/message.hpp"
+#include "platform/core/object.hpp"
+#include "platform/core/routine.hpp"
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include "platform/core/message.hpp"
-#include "platform/core/object.hpp"
-#include "platform/core/routine.hpp"
 
 namespace eng {
 
@@ -54,9 +54,9 @@ public:
     template <class T> T* getComponent() const;
 
     // --- hooks, called by the engine ---
-    virtual void onCreate() {}   // before anything else, when the node first joins the running scene
+    virtual void onCreate() {} // before anything else, when the node first joins the running scene
     virtual void onEnable() {}
-    virtual void onStart() {}    // before its first physics or frame step
+    virtual void onStart() {} // before its first physics or frame step
     virtual void onUpdate() {}
     virtual void onFixedUpdate() {}
     virtual void onLateUpdate() {}
@@ -82,7 +82,7 @@ private:
     friend class Engine;
     friend class Node;
     Node* node_ = nullptr;
-    const ClassInfo* info_ = nullptr;  // cached at attach: the dispatch path avoids the virtual lookup
+    const ClassInfo* info_ = nullptr; // cached at attach: the dispatch path avoids the virtual lookup
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;

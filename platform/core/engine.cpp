@@ -1,6 +1,4 @@
 #include "platform/core/engine.hpp"
-#include <algorithm>
-#include <cmath>
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
 #include "platform/core/reflection.hpp"
@@ -8,6 +6,8 @@
 #include "platform/core/templates.hpp"
 #include "platform/input/input.hpp"
 #include "platform/math/random.hpp"
+#include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -20,10 +20,18 @@ constexpr int kMaxFixedStepsPerFrame = 8;
 
 void callHook(Component& c, int list) {
     switch (list) {
-    case kFixedList: c.onFixedUpdate(); break;
-    case kUpdateList: c.onUpdate(); break;
-    case kLateList: c.onLateUpdate(); break;
-    case kGuiList: c.onGui(); break;
+    case kFixedList:
+        c.onFixedUpdate();
+        break;
+    case kUpdateList:
+        c.onUpdate();
+        break;
+    case kLateList:
+        c.onLateUpdate();
+        break;
+    case kGuiList:
+        c.onGui();
+        break;
     }
 }
 
@@ -31,7 +39,8 @@ template <class Fn> void guarded(Component& c, const char* what, Fn&& fn) {
     try {
         fn();
     } catch (const std::exception& e) {
-        Log::error(std::string(what) + " of '" + c.className() + "' on '" + c.node().name() + "' failed: " + e.what());
+        Log::error(std::string(what) + " of '" + c.className() + "' on '" + c.node().name() +
+                   "' failed: " + e.what());
     }
 }
 } // namespace
@@ -59,7 +68,9 @@ Awaiter Frames(int n) {
     a.state.frames = std::max(1, n);
     return a;
 }
-Awaiter NextFrame() { return Frames(1); }
+Awaiter NextFrame() {
+    return Frames(1);
+}
 Awaiter EndOfFrame() {
     Awaiter a;
     a.state.kind = WaitKind::EndOfFrame;
@@ -112,14 +123,15 @@ struct Engine::Impl {
     std::vector<Scheduled> scheduled;
     std::vector<DelayedRemoval> delayed;
     std::vector<Object*> pendingRemovals;
-    std::vector<std::shared_ptr<Object>> graveyard;  // keeps removed objects valid until the frame ends
+    std::vector<std::shared_ptr<Object>> graveyard; // keeps removed objects valid until the frame ends
     std::vector<Node*> nodesToCompact;
 
     static bool alive(const std::weak_ptr<const Object>& life, const Object* o) {
         return !life.expired() && !o->removed();
     }
     void destroyEntry(RoutineEntry& e) {
-        for (auto h : e.stack) h.destroy();
+        for (auto h : e.stack)
+            h.destroy();
         e.stack.clear();
         e.finished = true;
     }
@@ -138,9 +150,11 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), impl_(std::mak
 
 Engine::~Engine() {
     Engine* before = gCurrent;
-    gCurrent = this;  // removal hooks may reach the engine through the facades
-    for (auto& r : std::vector<std::shared_ptr<Node>>(roots_)) removeNodeNow(r.get());
-    for (auto& e : impl_->routines) impl_->destroyEntry(*e);
+    gCurrent = this; // removal hooks may reach the engine through the facades
+    for (auto& r : std::vector<std::shared_ptr<Node>>(roots_))
+        removeNodeNow(r.get());
+    for (auto& e : impl_->routines)
+        impl_->destroyEntry(*e);
     impl_->routines.clear();
     impl_->graveyard.clear();
     roots_.clear();
@@ -149,7 +163,9 @@ Engine::~Engine() {
     gCurrent = before == this ? nullptr : before;
 }
 
-Engine* Engine::current() { return gCurrent; }
+Engine* Engine::current() {
+    return gCurrent;
+}
 
 Engine& Engine::require() {
     if (!gCurrent) {
@@ -159,15 +175,20 @@ Engine& Engine::require() {
     return *gCurrent;
 }
 
-void Engine::addSubsystem(std::unique_ptr<Subsystem> s) { subsystems_.push_back(std::move(s)); }
+void Engine::addSubsystem(std::unique_ptr<Subsystem> s) {
+    subsystems_.push_back(std::move(s));
+}
 
 // ---------- frame ----------
 
 void Engine::runFrames(int n) {
-    for (int i = 0; i < n && !quitRequested_; ++i) frame();
+    for (int i = 0; i < n && !quitRequested_; ++i)
+        frame();
 }
 
-void Engine::runSeconds(float seconds) { runFrames(static_cast<int>(std::ceil(seconds / config_.frameTime - 1e-4f))); }
+void Engine::runSeconds(float seconds) {
+    runFrames(static_cast<int>(std::ceil(seconds / config_.frameTime - 1e-4f)));
+}
 
 void Engine::frame(float dt) {
     gCurrent = this;
@@ -183,7 +204,8 @@ void Engine::frame(float dt) {
     // 1. input and a pending scene switch
     input_->beginFrame(c.unscaledTime, dt);
     scenes_->update(*this, dt);
-    for (auto& s : subsystems_) s->beginFrame();
+    for (auto& s : subsystems_)
+        s->beginFrame();
 
     // 2. fixed steps
     runStarts();
@@ -197,15 +219,19 @@ void Engine::frame(float dt) {
 
     // 4. late steps, visibility, rendering, immediate-mode interface
     runHookList(kLateList);
-    for (auto& s : subsystems_) s->afterLateUpdate();
-    for (auto& s : subsystems_) s->render();
+    for (auto& s : subsystems_)
+        s->afterLateUpdate();
+    for (auto& s : subsystems_)
+        s->render();
     runHookList(kGuiList);
-    for (auto& s : subsystems_) s->afterGui();
+    for (auto& s : subsystems_)
+        s->afterGui();
 
     // 5. end of frame
     resumeRoutines(static_cast<int>(WaitKind::EndOfFrame));
     processRemovals();
-    for (auto& s : subsystems_) s->endFrame();
+    for (auto& s : subsystems_)
+        s->endFrame();
 }
 
 void Engine::runFixedSteps() {
@@ -217,8 +243,10 @@ void Engine::runFixedSteps() {
         c.inFixedStep = true;
         c.fixedTime += c.fixedDeltaTime;
         runHookList(kFixedList);
-        for (auto& s : subsystems_) s->simulate(c.fixedDeltaTime);
-        for (auto& s : subsystems_) s->afterSimulate();
+        for (auto& s : subsystems_)
+            s->simulate(c.fixedDeltaTime);
+        for (auto& s : subsystems_)
+            s->afterSimulate();
         c.inFixedStep = false;
         resumeRoutines(static_cast<int>(WaitKind::FixedStep));
         c.accumulator -= c.fixedDeltaTime;
@@ -238,7 +266,8 @@ void Engine::runHookList(int list) {
         try {
             callHook(*c, list);
         } catch (const std::exception& e) {
-            Log::error("A step of '" + c->className() + "' on '" + c->node().name() + "' failed: " + e.what());
+            Log::error("A step of '" + c->className() + "' on '" + c->node().name() +
+                       "' failed: " + e.what());
         }
     }
 }
@@ -269,7 +298,8 @@ void Engine::createTree(Node& node) {
     if (!node.activeInHierarchy_) return;
     for (size_t i = 0; i < node.components_.size(); ++i)
         if (Component* c = node.components_[i].get()) componentJoined(*c);
-    for (size_t i = 0; i < node.children_.size(); ++i) createTree(*node.children_[i]);
+    for (size_t i = 0; i < node.children_.size(); ++i)
+        createTree(*node.children_[i]);
 }
 
 void Engine::componentJoined(Component& c) {
@@ -356,7 +386,8 @@ Node* findByName(const Node& n, std::string_view name) {
 }
 void visit(const Node& n, const std::function<void(Node&)>& fn) {
     fn(const_cast<Node&>(n));
-    for (size_t i = 0; i < n.children().size(); ++i) visit(*n.children()[i], fn);
+    for (size_t i = 0; i < n.children().size(); ++i)
+        visit(*n.children()[i], fn);
 }
 } // namespace
 
@@ -397,7 +428,8 @@ std::vector<Node*> Engine::findAllWithTag(std::string_view tag) const {
 
 void Engine::forEachNode(const std::function<void(Node&)>& fn) const {
     auto snapshot = roots_;
-    for (const auto& r : snapshot) visit(*r, fn);
+    for (const auto& r : snapshot)
+        visit(*r, fn);
 }
 
 // ---------- copies ----------
@@ -473,11 +505,15 @@ void Engine::removeNow(Component* c) {
             break;
         }
     n->hasRemovedComponents_ = true;
-    if (dispatchDepth == 0) n->compactComponents();
-    else impl_->nodesToCompact.push_back(n);
+    if (dispatchDepth == 0)
+        n->compactComponents();
+    else
+        impl_->nodesToCompact.push_back(n);
 }
 
-void Engine::removeNow(Node* node) { removeNodeNow(node); }
+void Engine::removeNow(Node* node) {
+    removeNodeNow(node);
+}
 
 void Engine::removeNodeNow(Node* node) {
     if (!node || node->removed()) return;
@@ -485,7 +521,8 @@ void Engine::removeNodeNow(Node* node) {
     for (size_t i = node->children_.size(); i-- > 0;) {
         Node* ch = node->children_[i].get();
         std::function<void(Node*)> dispose = [&](Node* n) {
-            for (auto& cc : n->children_) dispose(cc.get());
+            for (auto& cc : n->children_)
+                dispose(cc.get());
             for (auto& comp : n->components_)
                 if (comp) disposeComponent(*comp);
             n->removed_ = true;
@@ -512,8 +549,10 @@ void Engine::processRemovals() {
     impl_->pendingRemovals.clear();
     for (Object* o : pending) {
         if (o->removed()) continue;
-        if (auto* n = dynamic_cast<Node*>(o)) removeNodeNow(n);
-        else if (auto* c = dynamic_cast<Component*>(o)) removeNow(c);
+        if (auto* n = dynamic_cast<Node*>(o))
+            removeNodeNow(n);
+        else if (auto* c = dynamic_cast<Component*>(o))
+            removeNow(c);
     }
     auto& d = impl_->delayed;
     for (size_t i = 0; i < d.size();) {
@@ -524,13 +563,16 @@ void Engine::processRemovals() {
             Object* t = r.target;
             bool isNode = r.isNode;
             d.erase(d.begin() + static_cast<long>(i));
-            if (isNode) removeNodeNow(static_cast<Node*>(t));
-            else removeNow(static_cast<Component*>(t));
+            if (isNode)
+                removeNodeNow(static_cast<Node*>(t));
+            else
+                removeNow(static_cast<Component*>(t));
         } else {
             ++i;
         }
     }
-    for (Node* n : impl_->nodesToCompact) n->compactComponents();
+    for (Node* n : impl_->nodesToCompact)
+        n->compactComponents();
     impl_->nodesToCompact.clear();
     for (int l = 0; l < kHookLists; ++l) {
         if (!impl_->listHoles[l]) continue;
@@ -545,8 +587,9 @@ void Engine::processRemovals() {
         impl_->listHoles[l] = false;
     }
     auto& routines = impl_->routines;
-    routines.erase(std::remove_if(routines.begin(), routines.end(), [](const auto& e) { return e->finished; }),
-                   routines.end());
+    routines.erase(
+        std::remove_if(routines.begin(), routines.end(), [](const auto& e) { return e->finished; }),
+        routines.end());
     impl_->graveyard.clear();
 }
 
@@ -556,7 +599,8 @@ void Engine::clearScene() {
         if (!r->persistent()) removeNodeNow(r.get());
     impl_->pendingRemovals.clear();
     processRemovals();
-    for (auto& s : subsystems_) s->sceneUnloaded();
+    for (auto& s : subsystems_)
+        s->sceneUnloaded();
 }
 
 // ---------- routines ----------
@@ -616,15 +660,24 @@ void Engine::resumeRoutines(int phase) {
         bool due = false;
         bool earlier = e->suspendedFrame < clock_.frameCount;
         switch (static_cast<WaitKind>(phase)) {
-        case WaitKind::Seconds:  // the frame pass handles every frame-time wait
-            if (w.kind == WaitKind::Seconds) due = earlier && clock_.time >= w.until;
-            else if (w.kind == WaitKind::Frames && earlier) due = --w.frames <= 0;
-            else if (w.kind == WaitKind::Until && earlier) due = !w.predicate || w.predicate();
-            else if (w.kind == WaitKind::None) due = earlier;
+        case WaitKind::Seconds: // the frame pass handles every frame-time wait
+            if (w.kind == WaitKind::Seconds)
+                due = earlier && clock_.time >= w.until;
+            else if (w.kind == WaitKind::Frames && earlier)
+                due = --w.frames <= 0;
+            else if (w.kind == WaitKind::Until && earlier)
+                due = !w.predicate || w.predicate();
+            else if (w.kind == WaitKind::None)
+                due = earlier;
             break;
-        case WaitKind::EndOfFrame: due = w.kind == WaitKind::EndOfFrame; break;
-        case WaitKind::FixedStep: due = w.kind == WaitKind::FixedStep; break;
-        default: break;
+        case WaitKind::EndOfFrame:
+            due = w.kind == WaitKind::EndOfFrame;
+            break;
+        case WaitKind::FixedStep:
+            due = w.kind == WaitKind::FixedStep;
+            break;
+        default:
+            break;
         }
         if (!due) continue;
         e->running = true;
@@ -654,24 +707,28 @@ void Engine::resumeRoutines(int phase) {
 void Engine::stopRoutine(Component& owner, RoutineId id) {
     for (auto& e : impl_->routines)
         if (e->owner == &owner && e->id == id.value && !e->finished) {
-            if (e->running) e->finished = true;  // destroyed once it returns control
-            else impl_->destroyEntry(*e);
+            if (e->running)
+                e->finished = true; // destroyed once it returns control
+            else
+                impl_->destroyEntry(*e);
         }
 }
 
 void Engine::stopRoutines(const Component& owner) {
     for (auto& e : impl_->routines)
         if (e->owner == &owner && !e->finished) {
-            if (e->running) e->finished = true;
-            else impl_->destroyEntry(*e);
+            if (e->running)
+                e->finished = true;
+            else
+                impl_->destroyEntry(*e);
         }
 }
 
 // ---------- scheduled calls ----------
 
 void Engine::schedule(Component& owner, std::string name, std::function<void()> fn, float delay, float rate) {
-    impl_->scheduled.push_back(
-        {&owner, owner.weak_from_this(), std::move(name), std::move(fn), clock_.time + std::max(0.0f, delay), rate});
+    impl_->scheduled.push_back({&owner, owner.weak_from_this(), std::move(name), std::move(fn),
+                                clock_.time + std::max(0.0f, delay), rate});
 }
 
 void Engine::cancelScheduled(const Component& owner, std::string_view name) {
@@ -695,19 +752,24 @@ void Engine::runScheduled() {
             continue;
         }
         if (clock_.time < s.due) continue;
-        if (s.rate > 0) s.due += s.rate;
-        else s.cancelled = true;
-        auto fn = s.fn;  // the call may schedule more and move the list
+        if (s.rate > 0)
+            s.due += s.rate;
+        else
+            s.cancelled = true;
+        auto fn = s.fn; // the call may schedule more and move the list
         Component* owner = s.owner;
         guarded(*owner, "A scheduled call", [&] { fn(); });
     }
-    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& s) { return s.cancelled; }), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& s) { return s.cancelled; }),
+               list.end());
 }
 
 // ---------- time facade ----------
 
 namespace {
-Clock* clockOrNull() { return gCurrent ? &gCurrent->clock() : nullptr; }
+Clock* clockOrNull() {
+    return gCurrent ? &gCurrent->clock() : nullptr;
+}
 } // namespace
 
 float Time::deltaTime() {
@@ -715,12 +777,18 @@ float Time::deltaTime() {
     if (!c) return 0;
     return c->inFixedStep ? c->fixedDeltaTime : c->deltaTime;
 }
-float Time::unscaledDeltaTime() { return clockOrNull() ? clockOrNull()->unscaledDeltaTime : 0; }
-float Time::fixedDeltaTime() { return clockOrNull() ? clockOrNull()->fixedDeltaTime : 0.02f; }
+float Time::unscaledDeltaTime() {
+    return clockOrNull() ? clockOrNull()->unscaledDeltaTime : 0;
+}
+float Time::fixedDeltaTime() {
+    return clockOrNull() ? clockOrNull()->fixedDeltaTime : 0.02f;
+}
 void Time::setFixedDeltaTime(float dt) {
     if (Clock* c = clockOrNull(); c && dt > 0 && std::isfinite(dt)) c->fixedDeltaTime = dt;
 }
-float Time::timeScale() { return clockOrNull() ? clockOrNull()->timeScale : 1; }
+float Time::timeScale() {
+    return clockOrNull() ? clockOrNull()->timeScale : 1;
+}
 void Time::setTimeScale(float s) {
     if (Clock* c = clockOrNull(); c && s >= 0 && std::isfinite(s)) c->timeScale = s;
 }
@@ -729,10 +797,14 @@ float Time::time() {
     if (!c) return 0;
     return static_cast<float>(c->inFixedStep ? c->fixedTime : c->time);
 }
-float Time::unscaledTime() { return clockOrNull() ? static_cast<float>(clockOrNull()->unscaledTime) : 0; }
+float Time::unscaledTime() {
+    return clockOrNull() ? static_cast<float>(clockOrNull()->unscaledTime) : 0;
+}
 float Time::realtimeSinceStartup() {
     return clockOrNull() ? static_cast<float>(clockOrNull()->realtimeSinceStartup) : 0;
 }
-int64_t Time::frameCount() { return clockOrNull() ? clockOrNull()->frameCount : 0; }
+int64_t Time::frameCount() {
+    return clockOrNull() ? clockOrNull()->frameCount : 0;
+}
 
 } // namespace eng

@@ -1,14 +1,14 @@
 // The engine: owns the running scene, the clock, the subsystems and the frame loop.
 // Game code reaches the current engine through the static facades (Time, Scenes, Templates, ...).
 #pragma once
+#include "platform/core/node.hpp"
+#include "platform/core/routine.hpp"
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-#include "platform/core/node.hpp"
-#include "platform/core/routine.hpp"
 
 namespace eng {
 
@@ -19,10 +19,10 @@ class TemplateLibrary;
 
 struct EngineConfig {
     bool headless = true;
-    float frameTime = 1.0f / 60.0f;  // the fixed frame time of headless runs
+    float frameTime = 1.0f / 60.0f; // the fixed frame time of headless runs
     int screenWidth = 1280;
     int screenHeight = 720;
-    std::string prefsPath;  // empty: the user's data folder
+    std::string prefsPath; // empty: the user's data folder
     uint64_t seed = 1;
 };
 
@@ -31,21 +31,21 @@ class Subsystem {
 public:
     virtual ~Subsystem() = default;
     virtual void beginFrame() {}
-    virtual void simulate(float) {}        // one fixed step, after the components' physics steps
-    virtual void afterSimulate() {}        // contact, trigger and joint notifications
-    virtual void afterLateUpdate() {}      // visibility
+    virtual void simulate(float) {}   // one fixed step, after the components' physics steps
+    virtual void afterSimulate() {}   // contact, trigger and joint notifications
+    virtual void afterLateUpdate() {} // visibility
     virtual void render() {}
-    virtual void afterGui() {}             // present
+    virtual void afterGui() {} // present
     virtual void endFrame() {}
-    virtual void sceneUnloaded() {}        // the old scene is gone; a new one is about to be built
+    virtual void sceneUnloaded() {} // the old scene is gone; a new one is about to be built
 };
 
 struct Clock {
-    float deltaTime = 0;          // scaled frame time
+    float deltaTime = 0; // scaled frame time
     float unscaledDeltaTime = 0;
     float fixedDeltaTime = 0.02f;
     float timeScale = 1;
-    double time = 0;              // scaled game time
+    double time = 0; // scaled game time
     double unscaledTime = 0;
     double fixedTime = 0;
     double realtimeSinceStartup = 0;
@@ -87,7 +87,8 @@ public:
 
     // A live copy of a node tree (a template or a scene node) at a world pose.
     Node* instantiate(const Node& original, Node* parent = nullptr);
-    Node* instantiate(const Node& original, const Vec3& position, const Quat& rotation, Node* parent = nullptr);
+    Node* instantiate(const Node& original, const Vec3& position, const Quat& rotation,
+                      Node* parent = nullptr);
 
     // Removal at the end of the frame, after `delay` seconds of game time, or at once.
     void remove(Node* node, float delay = 0);
@@ -170,13 +171,14 @@ template <class T> T* Engine::findComponent() const {
 template <class T> std::vector<T*> Engine::findComponents() const {
     std::vector<T*> out;
     for (const auto& r : roots_)
-        for (T* t : r->getComponentsInChildren<T>()) out.push_back(t);
+        for (T* t : r->getComponentsInChildren<T>())
+            out.push_back(t);
     return out;
 }
 
 // Facade over the current engine's clock.
 struct Time {
-    static float deltaTime();  // the fixed step inside a physics step
+    static float deltaTime(); // the fixed step inside a physics step
     static float unscaledDeltaTime();
     static float fixedDeltaTime();
     static void setFixedDeltaTime(float dt);
@@ -189,9 +191,17 @@ struct Time {
 };
 
 // Short forms used all over the game code.
-inline void Destroy(Node* n, float delay = 0) { Engine::require().remove(n, delay); }
-inline void Destroy(Component* c, float delay = 0) { Engine::require().remove(c, delay); }
-inline void DestroyNow(Node* n) { Engine::require().removeNow(n); }
-inline void DestroyNow(Component* c) { Engine::require().removeNow(c); }
+inline void Destroy(Node* n, float delay = 0) {
+    Engine::require().remove(n, delay);
+}
+inline void Destroy(Component* c, float delay = 0) {
+    Engine::require().remove(c, delay);
+}
+inline void DestroyNow(Node* n) {
+    Engine::require().removeNow(n);
+}
+inline void DestroyNow(Component* c) {
+    Engine::require().removeNow(c);
+}
 
 } // namespace eng

@@ -17,18 +17,29 @@ bool& verbose() {
 
 const char* logLevelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Debug:
+        return "debug";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "?";
 }
 
 namespace Log {
-void debug(std::string_view text) { write(LogLevel::Debug, text); }
-void warning(std::string_view text) { write(LogLevel::Warning, text); }
-void error(std::string_view text) { write(LogLevel::Error, text); }
-void setVerbose(bool v) { verbose() = v; }
+void debug(std::string_view text) {
+    write(LogLevel::Debug, text);
+}
+void warning(std::string_view text) {
+    write(LogLevel::Warning, text);
+}
+void error(std::string_view text) {
+    write(LogLevel::Error, text);
+}
+void setVerbose(bool v) {
+    verbose() = v;
+}
 
 void write(LogLevel level, std::string_view text) {
     bool silenced = false;
@@ -41,7 +52,9 @@ void write(LogLevel level, std::string_view text) {
 }
 } // namespace Log
 
-LogCapture::LogCapture(bool silence) : silence_(silence) { captures().push_back(this); }
+LogCapture::LogCapture(bool silence) : silence_(silence) {
+    captures().push_back(this);
+}
 
 LogCapture::~LogCapture() {
     auto& list = captures();
@@ -49,8 +62,9 @@ LogCapture::~LogCapture() {
 }
 
 bool LogCapture::contains(std::string_view text, LogLevel level) const {
-    return std::any_of(lines_.begin(), lines_.end(),
-                       [&](const LogLine& l) { return l.level == level && l.text.find(text) != std::string::npos; });
+    return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& l) {
+        return l.level == level && l.text.find(text) != std::string::npos;
+    });
 }
 
 bool LogCapture::contains(std::string_view text) const {
@@ -59,7 +73,8 @@ bool LogCapture::contains(std::string_view text) const {
 }
 
 int LogCapture::count(LogLevel level) const {
-    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level; }));
+    return static_cast<int>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level; }));
 }
 
 } // namespace eng

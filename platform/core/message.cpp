@@ -7,7 +7,7 @@ namespace eng {
 namespace {
 struct MessageNames {
     std::unordered_map<std::string, uint32_t> ids;
-    std::deque<std::string> names{""};  // id 0 is the empty name
+    std::deque<std::string> names{""}; // id 0 is the empty name
 };
 MessageNames& table() {
     static MessageNames t;
@@ -27,7 +27,11 @@ MessageId::MessageId(std::string_view name) {
     t.ids.emplace(std::string(name), value);
 }
 
-const std::string& MessageId::name() const { return table().names[value]; }
-const std::string& MessageId::nameOf(uint32_t id) { return table().names[id]; }
+const std::string& MessageId::name() const {
+    return table().names[value];
+}
+const std::string& MessageId::nameOf(uint32_t id) {
+    return table().names[id];
+}
 
 } // namespace eng

@@ -1,13 +1,15 @@
 #include "platform/core/node.hpp"
-#include <algorithm>
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/reflection.hpp"
+#include <algorithm>
 
 namespace eng {
 
 namespace {
-bool finite(const Vec3& v) { return v.isFinite(); }
+bool finite(const Vec3& v) {
+    return v.isFinite();
+}
 
 void reportNonFinite(const Node& n, const char* what) {
     Log::warning(std::string("Ignored a non-finite ") + what + " for node '" + n.name() + "'.");
@@ -31,7 +33,8 @@ Component::~Component() = default;
 
 void Node::setLayer(int layer) {
     if (layer < 0 || layer > 31) {
-        Log::warning("Layer " + std::to_string(layer) + " for node '" + name_ + "' is outside 0..31; ignored.");
+        Log::warning("Layer " + std::to_string(layer) + " for node '" + name_ +
+                     "' is outside 0..31; ignored.");
         return;
     }
     layer_ = layer;
@@ -51,14 +54,16 @@ void Node::refreshActive(bool parentActive) {
     activeInHierarchy_ = now;
     structureChanged();
     if (engine_) engine_->nodeActivityChanged(*this, now);
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(now);
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i]->refreshActive(now);
 }
 
 // ---------- hierarchy ----------
 
 Node* Node::root() {
     Node* n = this;
-    while (n->parent_) n = n->parent_;
+    while (n->parent_)
+        n = n->parent_;
     return n;
 }
 
@@ -70,7 +75,8 @@ bool Node::isChildOf(const Node* ancestor) const {
 
 void Node::setEngineRecursive(Engine* e) {
     engine_ = e;
-    for (auto& c : children_) c->setEngineRecursive(e);
+    for (auto& c : children_)
+        c->setEngineRecursive(e);
 }
 
 void Node::setParent(Node* newParent, bool keepWorldPose) {
@@ -104,8 +110,10 @@ void Node::setParent(Node* newParent, bool keepWorldPose) {
     Engine* target = newParent ? newParent->engine_ : engine_;
     structureChanged();
     parent_ = newParent;
-    if (newParent) newParent->children_.push_back(self);
-    else target->addRoot(self);  // a live node becomes a scene root
+    if (newParent)
+        newParent->children_.push_back(self);
+    else
+        target->addRoot(self); // a live node becomes a scene root
 
     if (keepWorldPose) {
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
@@ -160,7 +168,9 @@ Node* Node::addChild(std::shared_ptr<Node> child, bool keepWorldPose) {
     return raw;
 }
 
-Node* Node::createChild(std::string name) { return addChild(make(std::move(name))); }
+Node* Node::createChild(std::string name) {
+    return addChild(make(std::move(name)));
+}
 
 Node* Node::find(std::string_view path) const {
     const Node* n = this;
@@ -199,16 +209,18 @@ void Node::setSiblingIndex(int index) {
 
 std::string Node::path() const {
     std::string p = name_;
-    for (const Node* n = parent_; n; n = n->parent_) p = n->name_ + "/" + p;
+    for (const Node* n = parent_; n; n = n->parent_)
+        p = n->name_ + "/" + p;
     return p;
 }
 
 // ---------- transform ----------
 
 void Node::markPoseDirty() {
-    if (worldDirty_) return;  // a dirty node's whole subtree is dirty already
+    if (worldDirty_) return; // a dirty node's whole subtree is dirty already
     worldDirty_ = true;
-    for (auto& c : children_) c->markPoseDirty();
+    for (auto& c : children_)
+        c->markPoseDirty();
 }
 
 void Node::updateWorld() const {
@@ -268,7 +280,8 @@ Vec3 Node::lossyScale() const {
 void Node::setPosition(const Vec3& p) {
     if (!finite(p)) return reportNonFinite(*this, "position");
     if (parent_) {
-        localPos_ = safeDivide(Quat::inverse(parent_->rotation()) * (p - parent_->position()), parent_->lossyScale());
+        localPos_ =
+            safeDivide(Quat::inverse(parent_->rotation()) * (p - parent_->position()), parent_->lossyScale());
     } else {
         localPos_ = p;
     }
@@ -302,13 +315,17 @@ void Node::translate(const Vec3& delta, Space space) {
 
 void Node::rotate(const Vec3& eulerDeg, Space space) {
     Quat q = Quat::euler(eulerDeg);
-    if (space == Space::Self) setLocalRotation(localRot_ * q);
-    else setRotation(q * rotation());
+    if (space == Space::Self)
+        setLocalRotation(localRot_ * q);
+    else
+        setRotation(q * rotation());
 }
 
 void Node::rotate(const Vec3& axis, float deg, Space space) {
-    if (space == Space::Self) setLocalRotation(localRot_ * Quat::angleAxis(deg, axis));
-    else setRotation(Quat::angleAxis(deg, axis) * rotation());
+    if (space == Space::Self)
+        setLocalRotation(localRot_ * Quat::angleAxis(deg, axis));
+    else
+        setRotation(Quat::angleAxis(deg, axis) * rotation());
 }
 
 void Node::lookAt(const Vec3& target, const Vec3& up) {
@@ -323,7 +340,8 @@ Component* Node::attachComponent(std::shared_ptr<Component> c) {
     Component* raw = c.get();
     if (!raw) return nullptr;
     if (raw->node_) {
-        Log::error("Component '" + raw->className() + "' already belongs to node '" + raw->node_->name_ + "'.");
+        Log::error("Component '" + raw->className() + "' already belongs to node '" + raw->node_->name_ +
+                   "'.");
         return nullptr;
     }
     raw->node_ = this;
@@ -358,8 +376,8 @@ void Node::dispatch(uint32_t id, const MessageArg& arg) {
         try {
             e->call(*c, *e, arg);
         } catch (const std::exception& ex) {
-            Log::error("Message '" + MessageId::nameOf(id) + "' failed in '" + c->className() + "' on '" + name_ +
-                       "': " + ex.what());
+            Log::error("Message '" + MessageId::nameOf(id) + "' failed in '" + c->className() + "' on '" +
+                       name_ + "': " + ex.what());
         }
     }
     --engine_->dispatchDepth;
@@ -378,7 +396,8 @@ void Node::collectBroadcastTargets(std::vector<Component*>& out) const {
     if (!activeInHierarchy_) return;
     for (const auto& c : components_)
         if (c && !c->removed()) out.push_back(c.get());
-    for (const auto& ch : children_) ch->collectBroadcastTargets(out);
+    for (const auto& ch : children_)
+        ch->collectBroadcastTargets(out);
 }
 
 void Node::broadcast(MessageId message, const MessageArg& arg) {
@@ -390,7 +409,7 @@ void Node::broadcast(MessageId message, const MessageArg& arg) {
         broadcastCache_ = std::move(list);
         broadcastCacheVersion_ = engine_->structureVersion;
     }
-    auto targets = broadcastCache_;  // a receiver may rebuild the cache while we walk it
+    auto targets = broadcastCache_; // a receiver may rebuild the cache while we walk it
     const uint64_t version = engine_->structureVersion;
     const uint32_t id = message.value;
     ++engine_->dispatchDepth;
@@ -411,7 +430,8 @@ void Node::broadcast(MessageId message, const MessageArg& arg) {
 }
 
 void Node::sendUpwards(MessageId message, const MessageArg& arg) {
-    for (Node* n = this; n; n = n->parent_) n->send(message, arg);
+    for (Node* n = this; n; n = n->parent_)
+        n->send(message, arg);
 }
 
 // ---------- copying ----------
@@ -447,16 +467,21 @@ std::shared_ptr<Node> copyTree(const Node& src, RemapTable& table, std::vector<C
         copies.push_back(cc.get());
         n->attachComponent(std::move(cc));
     }
-    for (const auto& ch : src.children()) n->addChild(copyTree(*ch, table, copies));
+    for (const auto& ch : src.children())
+        n->addChild(copyTree(*ch, table, copies));
     return n;
 }
 } // namespace
 
 // ---------- component basics ----------
 
-const std::string& Component::className() const { return classInfo().name; }
+const std::string& Component::className() const {
+    return classInfo().name;
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && node_ && node_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && node_ && node_->activeInHierarchy();
+}
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
@@ -482,7 +507,8 @@ void Component::invoke(std::string name, std::function<void()> fn, float delay) 
 }
 
 void Component::invokeRepeating(std::string name, std::function<void()> fn, float delay, float rate) {
-    if (node_ && node_->engine()) node_->engine()->schedule(*this, std::move(name), std::move(fn), delay, rate);
+    if (node_ && node_->engine())
+        node_->engine()->schedule(*this, std::move(name), std::move(fn), delay, rate);
 }
 
 void Component::cancelInvoke(std::string_view name) {

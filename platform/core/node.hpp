@@ -2,14 +2,14 @@
 // A node made with Node::make is detached (a template, or a tree being built) until it joins the running
 // scene; its components are created only then.
 #pragma once
-#include <memory>
-#include <string>
-#include <string_view>
-#include <vector>
 #include "platform/core/component.hpp"
 #include "platform/core/message.hpp"
 #include "platform/core/object.hpp"
 #include "platform/math/quat.hpp"
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace eng {
 
@@ -155,7 +155,8 @@ private:
         for (const auto& c : components_)
             if (c && !c->removed())
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (const auto& ch : children_) ch->collectInChildren(out, includeInactive);
+        for (const auto& ch : children_)
+            ch->collectInChildren(out, includeInactive);
     }
     void dispatch(uint32_t id, const MessageArg& arg);
     void collectBroadcastTargets(std::vector<Component*>& out) const;
@@ -191,6 +192,8 @@ private:
     mutable uint32_t poseVersion_ = 0;
 };
 
-template <class T> T* Component::getComponent() const { return node_ ? node_->getComponent<T>() : nullptr; }
+template <class T> T* Component::getComponent() const {
+    return node_ ? node_->getComponent<T>() : nullptr;
+}
 
 } // namespace eng

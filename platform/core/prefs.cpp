@@ -1,4 +1,6 @@
 #include "platform/core/prefs.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -11,8 +13,6 @@
 #include <nlohmann/json.hpp>
 #include <pwd.h>
 #include <unistd.h>
-#include "platform/core/engine.hpp"
-#include "platform/core/log.hpp"
 
 namespace eng {
 
@@ -21,9 +21,13 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-std::string inQuotes(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string inQuotes(std::string_view s) {
+    return "'" + std::string(s) + "'";
+}
 
-std::string errnoText(int err) { return std::strerror(err); }
+std::string errnoText(int err) {
+    return std::strerror(err);
+}
 
 enum class ReadResult { Ok, Missing, Failed };
 
@@ -123,13 +127,15 @@ void PrefStore::load() const {
     std::string text;
     int err = 0;
     switch (readFile(path_, text, err)) {
-    case ReadResult::Missing: return;
+    case ReadResult::Missing:
+        return;
     case ReadResult::Failed:
         saveBlocked_ = true;
         Log::error("Could not read preferences " + inQuotes(path_) + " (" + errnoText(err) +
                    "); using defaults and leaving the file untouched");
         return;
-    case ReadResult::Ok: break;
+    case ReadResult::Ok:
+        break;
     }
 
     const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
@@ -230,7 +236,9 @@ void PrefStore::setString(std::string_view key, std::string_view value) {
     set(key, std::move(v));
 }
 
-bool PrefStore::hasKey(std::string_view key) const { return find(key) != nullptr; }
+bool PrefStore::hasKey(std::string_view key) const {
+    return find(key) != nullptr;
+}
 
 void PrefStore::deleteKey(std::string_view key) {
     load();
@@ -260,10 +268,18 @@ bool PrefStore::save() {
         json doc = json::object();
         for (const auto& [key, v] : values_) {
             switch (v.type) {
-            case Value::Type::Int: doc[key] = v.i; break;
-            case Value::Type::Float: doc[key] = floatJson(v.f); break;
-            case Value::Type::String: doc[key] = v.s; break;
-            case Value::Type::Other: doc[key] = json::parse(v.s, nullptr, false); break;
+            case Value::Type::Int:
+                doc[key] = v.i;
+                break;
+            case Value::Type::Float:
+                doc[key] = floatJson(v.f);
+                break;
+            case Value::Type::String:
+                doc[key] = v.s;
+                break;
+            case Value::Type::Other:
+                doc[key] = json::parse(v.s, nullptr, false);
+                break;
             }
         }
         // Invalid UTF-8 in a string is replaced rather than failing the whole save.
@@ -334,16 +350,22 @@ std::string Prefs::getString(std::string_view key, std::string_view fallback) {
     return p ? p->getString(key, fallback) : std::string(fallback);
 }
 void Prefs::setInt(std::string_view key, int value) {
-    if (PrefStore* p = currentStore()) p->setInt(key, value);
-    else noEngine(key);
+    if (PrefStore* p = currentStore())
+        p->setInt(key, value);
+    else
+        noEngine(key);
 }
 void Prefs::setFloat(std::string_view key, float value) {
-    if (PrefStore* p = currentStore()) p->setFloat(key, value);
-    else noEngine(key);
+    if (PrefStore* p = currentStore())
+        p->setFloat(key, value);
+    else
+        noEngine(key);
 }
 void Prefs::setString(std::string_view key, std::string_view value) {
-    if (PrefStore* p = currentStore()) p->setString(key, value);
-    else noEngine(key);
+    if (PrefStore* p = currentStore())
+        p->setString(key, value);
+    else
+        noEngine(key);
 }
 bool Prefs::hasKey(std::string_view key) {
     PrefStore* p = currentStore();

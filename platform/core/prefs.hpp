@@ -35,7 +35,7 @@ private:
         enum class Type { Int, Float, String, Other } type = Type::Int;
         int i = 0;
         float f = 0;
-        std::string s;  // the text, or the JSON of an Other entry
+        std::string s; // the text, or the JSON of an Other entry
         bool operator==(const Value&) const = default;
     };
     void load() const;

@@ -1,8 +1,8 @@
 #include "platform/core/reflection.hpp"
+#include "platform/core/log.hpp"
 #include <cstdlib>
 #include <functional>
 #include <map>
-#include "platform/core/log.hpp"
 
 namespace eng {
 
@@ -31,8 +31,8 @@ bool setFieldValue(Component& c, std::string_view field, const Json& value) {
         return false;
     }
     if (!f->fromJson(c, *f, value)) {
-        Log::warning("The value " + value.dump() + " does not fit the field '" + std::string(field) + "' of '" +
-                     c.className() + "'.");
+        Log::warning("The value " + value.dump() + " does not fit the field '" + std::string(field) +
+                     "' of '" + c.className() + "'.");
         return false;
     }
     return true;
@@ -40,7 +40,8 @@ bool setFieldValue(Component& c, std::string_view field, const Json& value) {
 
 Json describeComponent(const Component& c) {
     Json fields = Json::object();
-    for (const FieldInfo& f : c.classInfo().fields) fields[f.name] = f.toJson(c, f);
+    for (const FieldInfo& f : c.classInfo().fields)
+        fields[f.name] = f.toJson(c, f);
     return Json{{"class", c.className()}, {"enabled", c.enabled()}, {"fields", fields}};
 }
 
@@ -49,13 +50,16 @@ std::vector<Component*> findComponentsInChildren(const Node& root, std::string_v
     std::function<void(const Node&)> walk = [&](const Node& n) {
         for (const auto& c : n.components())
             if (c && !c->removed() && c->classInfo().name == className) out.push_back(c.get());
-        for (const auto& ch : n.children()) walk(*ch);
+        for (const auto& ch : n.children())
+            walk(*ch);
     };
     walk(root);
     return out;
 }
 
-void registerClass(const ClassInfo& info) { classes()[info.name] = &info; }
+void registerClass(const ClassInfo& info) {
+    classes()[info.name] = &info;
+}
 
 const ClassInfo* findClass(std::string_view name) {
     auto it = classes().find(name);
@@ -79,7 +83,8 @@ Json describeNodeForReport(const Node* n) {
 void reportBadMessageArgument(const Component& c, const MessageEntry& e, const MessageArg& arg) {
     static const char* kinds[] = {"none", "int", "float", "bool", "node", "component"};
     Log::warning("Message '" + MessageId::nameOf(e.id) + "' to '" + c.className() + "' on '" +
-                 c.node().name() + "' carries a " + kinds[arg.index()] + " argument it cannot take; ignored.");
+                 c.node().name() + "' carries a " + kinds[arg.index()] +
+                 " argument it cannot take; ignored.");
 }
 
 } // namespace eng

@@ -1,9 +1,14 @@
 // One table per component class: its name, settings and reference fields, and message handlers.
 // It drives template copying (reference remapping), run reports, file loading and message dispatch.
 #pragma once
-#include <cxxabi.h>
+#include "platform/core/component.hpp"
+#include "platform/core/node.hpp"
+#include "platform/math/color.hpp"
+#include "platform/math/quat.hpp"
+#include "platform/math/rect.hpp"
 #include <algorithm>
 #include <cstring>
+#include <cxxabi.h>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -11,11 +16,6 @@
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
-#include "platform/core/component.hpp"
-#include "platform/core/node.hpp"
-#include "platform/math/color.hpp"
-#include "platform/math/quat.hpp"
-#include "platform/math/rect.hpp"
 
 namespace eng {
 
@@ -34,8 +34,8 @@ struct FieldInfo {
     std::string name;
     Json (*toJson)(const Component&, const FieldInfo&) = nullptr;
     bool (*fromJson)(Component&, const FieldInfo&, const Json&) = nullptr;
-    void (*remap)(Component&, const FieldInfo&, const RemapTable&) = nullptr;  // null: holds no references
-    alignas(void*) unsigned char member[2 * sizeof(void*)];                    // the member pointer
+    void (*remap)(Component&, const FieldInfo&, const RemapTable&) = nullptr; // null: holds no references
+    alignas(void*) unsigned char member[2 * sizeof(void*)];                   // the member pointer
 };
 
 struct MessageEntry;
@@ -49,7 +49,7 @@ struct MessageEntry {
 struct ClassInfo {
     std::string name;
     std::vector<FieldInfo> fields;
-    std::vector<MessageEntry> messages;  // sorted by id
+    std::vector<MessageEntry> messages; // sorted by id
     uint32_t hooks = 0;
     std::shared_ptr<Component> (*create)() = nullptr;
 
@@ -103,7 +103,8 @@ template <class M, int N> struct FieldTraitsFloats {
     static float* data(M& v) { return reinterpret_cast<float*>(&v); }
     static Json toJson(const M& v) {
         Json a = Json::array();
-        for (int i = 0; i < N; ++i) a.push_back(data(const_cast<M&>(v))[i]);
+        for (int i = 0; i < N; ++i)
+            a.push_back(data(const_cast<M&>(v))[i]);
         return a;
     }
     static bool fromJson(M& v, const Json& j) {
@@ -145,7 +146,8 @@ template <class T> struct FieldTraits<Ref<T>> {
 template <class E> struct FieldTraits<std::vector<E>> {
     static Json toJson(const std::vector<E>& v) {
         Json a = Json::array();
-        for (const E& e : v) a.push_back(FieldTraits<E>::toJson(e));
+        for (const E& e : v)
+            a.push_back(FieldTraits<E>::toJson(e));
         return a;
     }
     static bool fromJson(std::vector<E>& v, const Json& j) {
@@ -158,7 +160,8 @@ template <class E> struct FieldTraits<std::vector<E>> {
     }
     static constexpr bool kHasRefs = FieldTraits<E>::kHasRefs;
     static void remap(std::vector<E>& v, const RemapTable& t) {
-        for (E& e : v) FieldTraits<E>::remap(e, t);
+        for (E& e : v)
+            FieldTraits<E>::remap(e, t);
     }
 };
 

@@ -20,8 +20,8 @@ enum class WaitKind { None, NextFrame, Seconds, Frames, EndOfFrame, FixedStep, U
 
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    double until = 0;  // game time for Seconds
-    int frames = 0;    // frames left for Frames
+    double until = 0; // game time for Seconds
+    int frames = 0;   // frames left for Frames
     std::function<bool()> predicate;
 };
 
@@ -30,7 +30,9 @@ public:
     struct promise_type {
         WaitState wait;
         std::coroutine_handle<promise_type> child;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

@@ -1,9 +1,9 @@
 #include "platform/core/scenes.hpp"
-#include <algorithm>
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
 #include "platform/core/reflection.hpp"
+#include <algorithm>
 
 namespace eng {
 
@@ -35,11 +35,14 @@ const std::string& SceneList::nameAt(int index) const {
 
 std::vector<std::string> SceneList::names() const {
     std::vector<std::string> out;
-    for (const auto& e : scenes_) out.push_back(e.name);
+    for (const auto& e : scenes_)
+        out.push_back(e.name);
     return out;
 }
 
-const std::string& SceneList::activeName() const { return nameAt(active_); }
+const std::string& SceneList::activeName() const {
+    return nameAt(active_);
+}
 
 bool SceneList::load(std::string_view name) {
     int i = indexOf(name);
@@ -116,18 +119,34 @@ bool SceneList::loadNow(Engine& engine, int index) {
 }
 
 namespace {
-SceneList* list() { return Engine::current() ? &Engine::current()->scenes() : nullptr; }
+SceneList* list() {
+    return Engine::current() ? &Engine::current()->scenes() : nullptr;
+}
 } // namespace
 
-bool Scenes::load(std::string_view name) { return list() && list()->load(name); }
-bool Scenes::load(int index) { return list() && list()->load(index); }
-std::shared_ptr<SceneLoad> Scenes::loadAsync(std::string_view name) { return list() ? list()->loadAsync(name) : nullptr; }
-std::shared_ptr<SceneLoad> Scenes::loadAsync(int index) { return list() ? list()->loadAsync(index) : nullptr; }
+bool Scenes::load(std::string_view name) {
+    return list() && list()->load(name);
+}
+bool Scenes::load(int index) {
+    return list() && list()->load(index);
+}
+std::shared_ptr<SceneLoad> Scenes::loadAsync(std::string_view name) {
+    return list() ? list()->loadAsync(name) : nullptr;
+}
+std::shared_ptr<SceneLoad> Scenes::loadAsync(int index) {
+    return list() ? list()->loadAsync(index) : nullptr;
+}
 void Scenes::reload() {
     if (list()) list()->reload();
 }
-int Scenes::activeIndex() { return list() ? list()->activeIndex() : -1; }
-std::string Scenes::activeName() { return list() ? list()->activeName() : std::string(); }
-int Scenes::count() { return list() ? list()->count() : 0; }
+int Scenes::activeIndex() {
+    return list() ? list()->activeIndex() : -1;
+}
+std::string Scenes::activeName() {
+    return list() ? list()->activeName() : std::string();
+}
+int Scenes::count() {
+    return list() ? list()->count() : 0;
+}
 
 } // namespace eng

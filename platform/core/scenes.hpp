@@ -23,7 +23,7 @@ public:
 
     void add(std::string name, Builder builder);
     int count() const { return static_cast<int>(scenes_.size()); }
-    int indexOf(std::string_view name) const;  // -1 when unknown
+    int indexOf(std::string_view name) const; // -1 when unknown
     const std::string& nameAt(int index) const;
     std::vector<std::string> names() const;
 

@@ -3,13 +3,17 @@
 
 namespace eng {
 
-void TemplateLibrary::add(std::string path, Builder builder) { entries_[std::move(path)] = {std::move(builder), nullptr}; }
+void TemplateLibrary::add(std::string path, Builder builder) {
+    entries_[std::move(path)] = {std::move(builder), nullptr};
+}
 
 void TemplateLibrary::add(std::string path, std::shared_ptr<Node> tree) {
     entries_[std::move(path)] = {nullptr, std::move(tree)};
 }
 
-bool TemplateLibrary::has(std::string_view path) const { return entries_.find(path) != entries_.end(); }
+bool TemplateLibrary::has(std::string_view path) const {
+    return entries_.find(path) != entries_.end();
+}
 
 Node* TemplateLibrary::load(std::string_view path) {
     auto it = entries_.find(path);

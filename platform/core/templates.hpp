@@ -1,11 +1,11 @@
 // Node templates registered under resource paths; built on first use and kept outside the scene.
 #pragma once
+#include "platform/core/node.hpp"
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include "platform/core/node.hpp"
 
 namespace eng {
 

@@ -63,7 +63,9 @@ const std::array<AxisBinding, 15>& table() {
 
 } // namespace
 
-std::span<const AxisBinding> axisBindings() { return table(); }
+std::span<const AxisBinding> axisBindings() {
+    return table();
+}
 
 int findAxisBinding(std::string_view name) {
     const auto& t = table();

@@ -1,10 +1,10 @@
 // The named axes and buttons game code reads ("Horizontal", "Fire1", ...) and what feeds each of them.
 // This is the one place that binds keys, mouse and pad sources to names.
 #pragma once
+#include "platform/input/key_codes.hpp"
 #include <array>
 #include <span>
 #include <string_view>
-#include "platform/input/key_codes.hpp"
 
 namespace eng {
 

@@ -1,4 +1,7 @@
 #include "platform/input/input.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+#include "platform/input/axis_table.hpp"
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -6,17 +9,14 @@
 #include <map>
 #include <set>
 #include <utility>
-#include "platform/core/engine.hpp"
-#include "platform/core/log.hpp"
-#include "platform/input/axis_table.hpp"
 
 namespace eng {
 
 namespace {
 
 constexpr int kMouseButtons = 3;
-constexpr double kTapInterval = 0.3;  // seconds between the begin events of one multi-tap
-constexpr float kTapRadius = 40;      // pixels
+constexpr double kTapInterval = 0.3; // seconds between the begin events of one multi-tap
+constexpr float kTapRadius = 40;     // pixels
 constexpr float kButtonThreshold = 0.5f;
 
 // A key or button with this frame's edges.
@@ -43,7 +43,9 @@ struct TapMemory {
     int count = 0;
 };
 
-float largerMagnitude(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
+float largerMagnitude(float a, float b) {
+    return std::fabs(b) > std::fabs(a) ? b : a;
+}
 
 float moveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
@@ -51,19 +53,20 @@ float moveTowards(float current, float target, float maxDelta) {
 }
 
 bool anyHeld(const std::array<KeyCode, 2>& keys, const std::array<Switch, kKeyCodeCount>& state) {
-    return std::any_of(keys.begin(), keys.end(), [&](KeyCode k) {
-        return k != KeyCode::None && state[static_cast<size_t>(k)].held;
-    });
+    return std::any_of(keys.begin(), keys.end(),
+                       [&](KeyCode k) { return k != KeyCode::None && state[static_cast<size_t>(k)].held; });
 }
 
-bool isEnded(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Canceled; }
+bool isEnded(TouchPhase p) {
+    return p == TouchPhase::Ended || p == TouchPhase::Canceled;
+}
 
 } // namespace
 
 struct InputSystem::Event {
     enum class Kind { Key, MouseButton, Button, Axis, Touch, MouseMove, Scroll };
     Kind kind = Kind::Key;
-    int code = 0;  // key code, mouse button, binding index or finger id
+    int code = 0; // key code, mouse button, binding index or finger id
     bool down = false;
     float value = 0;
     Vec2 position;
@@ -77,9 +80,9 @@ struct InputSystem::Event {
 };
 
 struct InputSystem::State {
-    std::vector<Event> pending;  // delivered since the last frame start
-    std::vector<Event> carried;  // held back from the last frame
-    std::set<std::pair<int, int>> blocked;  // channels with held-back events in this frame
+    std::vector<Event> pending;            // delivered since the last frame start
+    std::vector<Event> carried;            // held back from the last frame
+    std::set<std::pair<int, int>> blocked; // channels with held-back events in this frame
 
     std::array<Switch, kKeyCodeCount> keys;
     std::array<Switch, kMouseButtons> mouse;
@@ -90,7 +93,7 @@ struct InputSystem::State {
     std::vector<float> value = std::vector<float>(axisBindings().size(), 0.0f);
     std::vector<Switch> pressed = std::vector<Switch>(axisBindings().size());
 
-    Vec2 mouseMoved;  // pixels this frame
+    Vec2 mouseMoved; // pixels this frame
     std::map<int, TapMemory> taps;
     double now = 0;
     std::set<std::string, std::less<>> warned;
@@ -111,11 +114,15 @@ struct InputSystem::State {
 InputSystem::InputSystem() : s_(std::make_unique<State>()) {}
 InputSystem::~InputSystem() = default;
 
-void InputSystem::setBackend(std::unique_ptr<InputBackend> backend) { backend_ = std::move(backend); }
+void InputSystem::setBackend(std::unique_ptr<InputBackend> backend) {
+    backend_ = std::move(backend);
+}
 
 // --- events ---
 
-void InputSystem::queue(const Event& e) { s_->pending.push_back(e); }
+void InputSystem::queue(const Event& e) {
+    s_->pending.push_back(e);
+}
 
 void InputSystem::keyEvent(KeyCode key, bool down) {
     const int k = static_cast<int>(key);
@@ -158,7 +165,7 @@ void InputSystem::axisEvent(std::string_view axis, float value) {
 }
 
 void InputSystem::touchEvent(int fingerId, TouchPhase phase, Vec2 position) {
-    if (phase == TouchPhase::Stationary) return;  // stillness is derived, never delivered
+    if (phase == TouchPhase::Stationary) return; // stillness is derived, never delivered
     Event e;
     e.kind = Event::Kind::Touch;
     e.code = fingerId;
@@ -203,16 +210,21 @@ void InputSystem::beginFrame(double time, float unscaledDt) {
     events.insert(events.end(), s_->pending.begin(), s_->pending.end());
     s_->pending.clear();
     s_->blocked.clear();
-    for (const Event& e : events) deliver(e);
+    for (const Event& e : events)
+        deliver(e);
 
     updateBindings(unscaledDt);
 }
 
 void InputSystem::startFrame() {
-    for (auto& k : s_->keys) k.endFrame();
-    for (auto& m : s_->mouse) m.endFrame();
-    for (auto& b : s_->padButtons) b.endFrame();
-    for (auto& p : s_->pressed) p.endFrame();
+    for (auto& k : s_->keys)
+        k.endFrame();
+    for (auto& m : s_->mouse)
+        m.endFrame();
+    for (auto& b : s_->padButtons)
+        b.endFrame();
+    for (auto& p : s_->pressed)
+        p.endFrame();
     scroll_ = 0;
     s_->mouseMoved = {};
     std::erase_if(touches_, [](const Touch& t) { return isEnded(t.phase); });
@@ -236,14 +248,17 @@ void InputSystem::deliver(const Event& e) {
 bool InputSystem::apply(const Event& e) {
     using Kind = Event::Kind;
     switch (e.kind) {
-    case Kind::Key: return s_->keys[static_cast<size_t>(e.code)].set(e.down);
-    case Kind::Button: return s_->padButtons[static_cast<size_t>(e.code)].set(e.down);
+    case Kind::Key:
+        return s_->keys[static_cast<size_t>(e.code)].set(e.down);
+    case Kind::Button:
+        return s_->padButtons[static_cast<size_t>(e.code)].set(e.down);
     case Kind::Axis: {
         const AxisBinding& b = axisBindings()[static_cast<size_t>(e.code)];
         s_->device[static_cast<size_t>(e.code)] = std::clamp(e.value, b.deviceMin, b.deviceMax);
         return true;
     }
-    case Kind::Touch: return applyTouch(e.code, e.phase, e.position);
+    case Kind::Touch:
+        return applyTouch(e.code, e.phase, e.position);
     case Kind::MouseMove:
         s_->mouseMoved += e.position - mousePos_;
         mousePos_ = e.position;
@@ -267,7 +282,9 @@ bool InputSystem::apply(const Event& e) {
         }
         return true;
     }
-    case Kind::Scroll: scroll_ += e.value; return true;
+    case Kind::Scroll:
+        scroll_ += e.value;
+        return true;
     }
     return true;
 }
@@ -278,7 +295,7 @@ bool InputSystem::applyTouch(int fingerId, TouchPhase phase, Vec2 position) {
     const bool begins = phase == TouchPhase::Began || (phase == TouchPhase::Moved && it == touches_.end());
     if (begins) {
         if (it != touches_.end()) {
-            if (isEnded(it->phase)) return false;  // the ended touch is reported first
+            if (isEnded(it->phase)) return false; // the ended touch is reported first
             if (it->phase == TouchPhase::Began) {
                 it->deltaPosition += position - it->position;
                 it->position = position;
@@ -287,8 +304,8 @@ bool InputSystem::applyTouch(int fingerId, TouchPhase phase, Vec2 position) {
         }
         // A new touch, or a finger whose end was never delivered starting over.
         TapMemory& m = s_->taps[fingerId];
-        const bool quick = s_->now - m.lastBegin < kTapInterval &&
-                           Vec2::distance(position, m.lastPosition) <= kTapRadius;
+        const bool quick =
+            s_->now - m.lastBegin < kTapInterval && Vec2::distance(position, m.lastPosition) <= kTapRadius;
         m.count = quick ? m.count + 1 : 1;
         m.lastBegin = s_->now;
         m.lastPosition = position;
@@ -303,8 +320,8 @@ bool InputSystem::applyTouch(int fingerId, TouchPhase phase, Vec2 position) {
             touches_.push_back(t);
         return true;
     }
-    if (it == touches_.end() || isEnded(it->phase)) return true;  // nothing to move or end
-    if (phase != TouchPhase::Moved && it->phase == TouchPhase::Began) return false;  // keep the tap's frame
+    if (it == touches_.end() || isEnded(it->phase)) return true;                    // nothing to move or end
+    if (phase != TouchPhase::Moved && it->phase == TouchPhase::Began) return false; // keep the tap's frame
     it->deltaPosition += position - it->position;
     it->position = position;
     if (phase != TouchPhase::Moved)
@@ -336,10 +353,17 @@ void InputSystem::updateBindings(float dt) {
             }
             float pointer = 0;
             switch (b.pointer) {
-            case PointerSource::None: break;
-            case PointerSource::MoveX: pointer = s_->mouseMoved.x * kMouseAxisScale; break;
-            case PointerSource::MoveY: pointer = s_->mouseMoved.y * kMouseAxisScale; break;
-            case PointerSource::Scroll: pointer = scroll_; break;
+            case PointerSource::None:
+                break;
+            case PointerSource::MoveX:
+                pointer = s_->mouseMoved.x * kMouseAxisScale;
+                break;
+            case PointerSource::MoveY:
+                pointer = s_->mouseMoved.y * kMouseAxisScale;
+                break;
+            case PointerSource::Scroll:
+                pointer = scroll_;
+                break;
             }
             const float other = largerMagnitude(s_->device[i], pointer);
             raw = largerMagnitude(keyTarget, other);
@@ -360,9 +384,15 @@ size_t keyIndex(KeyCode key) {
 }
 } // namespace
 
-bool InputSystem::getKey(KeyCode key) const { return s_->keys[keyIndex(key)].held; }
-bool InputSystem::getKeyDown(KeyCode key) const { return s_->keys[keyIndex(key)].down; }
-bool InputSystem::getKeyUp(KeyCode key) const { return s_->keys[keyIndex(key)].up; }
+bool InputSystem::getKey(KeyCode key) const {
+    return s_->keys[keyIndex(key)].held;
+}
+bool InputSystem::getKeyDown(KeyCode key) const {
+    return s_->keys[keyIndex(key)].down;
+}
+bool InputSystem::getKeyUp(KeyCode key) const {
+    return s_->keys[keyIndex(key)].up;
+}
 
 bool InputSystem::getKey(std::string_view name) const {
     const KeyCode k = keyFromName(name);

@@ -1,12 +1,12 @@
 // Input state for one frame: keys, named axes and buttons, mouse, touches and acceleration.
 // Backends (SDL, the input script) feed events; game code reads the state through the Input facade.
 #pragma once
+#include "platform/input/key_codes.hpp"
+#include "platform/math/vec.hpp"
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-#include "platform/input/key_codes.hpp"
-#include "platform/math/vec.hpp"
 
 namespace eng {
 
@@ -14,8 +14,8 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
     int fingerId = 0;
-    Vec2 position;        // pixels from the lower-left corner
-    Vec2 deltaPosition;   // since the last frame
+    Vec2 position;      // pixels from the lower-left corner
+    Vec2 deltaPosition; // since the last frame
     TouchPhase phase = TouchPhase::Began;
     int tapCount = 1;
 };
@@ -44,11 +44,11 @@ public:
     // Events queue up and take effect at the next beginFrame, so their edges are seen for that one frame.
     // A press and release that arrive together show the press that frame and the release the next.
     void keyEvent(KeyCode key, bool down);
-    void buttonEvent(std::string_view button, bool down);  // a named button such as "Fire1"
-    void axisEvent(std::string_view axis, float value);     // a device axis, held until changed
+    void buttonEvent(std::string_view button, bool down); // a named button such as "Fire1"
+    void axisEvent(std::string_view axis, float value);   // a device axis, held until changed
     void touchEvent(int fingerId, TouchPhase phase, Vec2 position);
-    void mouseMove(Vec2 position);  // pixels from the lower-left corner
-    void mouseButtonEvent(int button, bool down);  // 0 left, 1 right, 2 middle
+    void mouseMove(Vec2 position);                // pixels from the lower-left corner
+    void mouseButtonEvent(int button, bool down); // 0 left, 1 right, 2 middle
     void mouseScroll(float delta);
     void setAcceleration(const Vec3& a) { acceleration_ = a; }
     // Desktop play: the left mouse button also acts as finger 0.
@@ -58,12 +58,12 @@ public:
     bool getKey(KeyCode key) const;
     bool getKeyDown(KeyCode key) const;
     bool getKeyUp(KeyCode key) const;
-    bool getKey(std::string_view name) const;      // unknown names read false
+    bool getKey(std::string_view name) const; // unknown names read false
     bool getKeyDown(std::string_view name) const;
     bool getKeyUp(std::string_view name) const;
     bool anyKey() const;
     bool anyKeyDown() const;
-    float getAxis(std::string_view axis) const;     // smoothed for keyboard sources
+    float getAxis(std::string_view axis) const; // smoothed for keyboard sources
     float getAxisRaw(std::string_view axis) const;
     // Named buttons (and axes, which count as pressed from half deflection); unknown names warn once.
     bool getButton(std::string_view button) const;

@@ -1,11 +1,11 @@
 #include "platform/input/input_script.hpp"
+#include "platform/input/axis_table.hpp"
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include "platform/input/axis_table.hpp"
 
 namespace eng {
 
@@ -25,9 +25,11 @@ std::vector<std::string_view> tokens(std::string_view s) {
     std::vector<std::string_view> out;
     size_t i = 0;
     while (i < s.size()) {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+            ++i;
         size_t j = i;
-        while (j < s.size() && s[j] != ' ' && s[j] != '\t') ++j;
+        while (j < s.size() && s[j] != ' ' && s[j] != '\t')
+            ++j;
         if (j > i) out.push_back(s.substr(i, j - i));
         i = j;
     }
@@ -73,7 +75,9 @@ std::optional<bool> downUp(std::string_view s) {
     return std::nullopt;
 }
 
-std::string inQuotes(std::string_view s) { return "'" + printable(s) + "'"; }
+std::string inQuotes(std::string_view s) {
+    return "'" + printable(s) + "'";
+}
 
 // Parses one non-empty line (comment already removed) or returns the problem.
 std::string parseLine(std::string_view text, ScriptedInput::Event& e) {
@@ -127,11 +131,16 @@ std::string parseLine(std::string_view text, ScriptedInput::Event& e) {
         if (!finger || *finger < 0 || *finger != std::floor(*finger) || *finger > 1000)
             return "bad finger " + inQuotes(t[2]) + " (a whole number from 0)";
         const std::string_view phase = t[3];
-        if (phase == "down") e.phase = TouchPhase::Began;
-        else if (phase == "move") e.phase = TouchPhase::Moved;
-        else if (phase == "up") e.phase = TouchPhase::Ended;
-        else if (phase == "cancel") e.phase = TouchPhase::Canceled;
-        else return "unknown touch phase " + inQuotes(phase) + " (down, move, up or cancel)";
+        if (phase == "down")
+            e.phase = TouchPhase::Began;
+        else if (phase == "move")
+            e.phase = TouchPhase::Moved;
+        else if (phase == "up")
+            e.phase = TouchPhase::Ended;
+        else if (phase == "cancel")
+            e.phase = TouchPhase::Canceled;
+        else
+            return "unknown touch phase " + inQuotes(phase) + " (down, move, up or cancel)";
         const auto x = number(t[4]);
         const auto y = number(t[5]);
         if (!x) return "bad position " + inQuotes(t[4]);
@@ -202,8 +211,8 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
         e.line = lineNo;
         const std::string problem = parseLine(content, e);
         if (!problem.empty()) {
-            error = "input script line " + std::to_string(lineNo) + ": " + problem + " in " +
-                    inQuotes(trim(raw));
+            error =
+                "input script line " + std::to_string(lineNo) + ": " + problem + " in " + inQuotes(trim(raw));
             return std::nullopt;
         }
         events.push_back(std::move(e));
@@ -220,7 +229,8 @@ std::optional<ScriptedInput> ScriptedInput::fromFile(const std::string& path, st
     std::string text;
     char buf[4096];
     size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        text.append(buf, n);
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) {
@@ -236,13 +246,27 @@ void ScriptedInput::poll(InputSystem& input, double time) {
     while (next_ < events_.size() && events_[next_].time <= time + kTimeTolerance) {
         const Event& e = events_[next_++];
         switch (e.kind) {
-        case Kind::Key: input.keyEvent(e.key, e.down); break;
-        case Kind::Button: input.buttonEvent(e.name, e.down); break;
-        case Kind::Axis: input.axisEvent(e.name, e.value); break;
-        case Kind::Touch: input.touchEvent(e.index, e.phase, e.position); break;
-        case Kind::MouseMove: input.mouseMove(e.position); break;
-        case Kind::MouseButton: input.mouseButtonEvent(e.index, e.down); break;
-        case Kind::MouseScroll: input.mouseScroll(e.value); break;
+        case Kind::Key:
+            input.keyEvent(e.key, e.down);
+            break;
+        case Kind::Button:
+            input.buttonEvent(e.name, e.down);
+            break;
+        case Kind::Axis:
+            input.axisEvent(e.name, e.value);
+            break;
+        case Kind::Touch:
+            input.touchEvent(e.index, e.phase, e.position);
+            break;
+        case Kind::MouseMove:
+            input.mouseMove(e.position);
+            break;
+        case Kind::MouseButton:
+            input.mouseButtonEvent(e.index, e.down);
+            break;
+        case Kind::MouseScroll:
+            input.mouseScroll(e.value);
+            break;
         }
     }
 }

@@ -10,11 +10,11 @@
 // Events are ordered by time (lines with equal times keep their order) and delivered at the first frame
 // that starts at or after their time.
 #pragma once
+#include "platform/input/input.hpp"
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-#include "platform/input/input.hpp"
 
 namespace eng {
 
@@ -25,13 +25,13 @@ public:
         double time = 0;
         Kind kind = Kind::Key;
         KeyCode key = KeyCode::None;
-        std::string name;  // button or axis
+        std::string name; // button or axis
         bool down = false;
-        float value = 0;   // axis value or scroll delta
-        int index = 0;     // finger id or mouse button
+        float value = 0; // axis value or scroll delta
+        int index = 0;   // finger id or mouse button
         TouchPhase phase = TouchPhase::Began;
         Vec2 position;
-        int line = 0;      // where it was written, for messages
+        int line = 0; // where it was written, for messages
     };
 
     ScriptedInput() = default;

@@ -112,7 +112,7 @@ constexpr ScancodeKey kScancodeKeys[] = {
 // Face buttons and shoulders; the index is the bit in Controller::held.
 struct PadButton {
     SDL_GameControllerButton button;
-    const char *name;
+    const char* name;
 };
 constexpr std::array<PadButton, 6> kPadButtons = {{
     {SDL_CONTROLLER_BUTTON_A, "Fire1"},
@@ -131,7 +131,7 @@ int padButtonIndex(int button) {
 
 struct PadAxis {
     SDL_GameControllerAxis axis;
-    const char *name;
+    const char* name;
     bool trigger;
     bool inverted; // SDL's stick y grows downward; the game's "up" is +1
 };
@@ -166,7 +166,7 @@ std::string sdlError() {
 // ---------- pure mappings ----------
 
 KeyCode keyFromSdlScancode(int scancode) {
-    for (const ScancodeKey &k : kScancodeKeys)
+    for (const ScancodeKey& k : kScancodeKeys)
         if (k.scancode == scancode) return k.key;
     return KeyCode::None;
 }
@@ -209,7 +209,7 @@ int FingerIds::acquire(Key finger, int reserved) {
     for (;; ++id) {
         if (id == reserved) continue;
         const bool used =
-            std::any_of(ids_.begin(), ids_.end(), [&](const auto &e) { return e.second == id; });
+            std::any_of(ids_.begin(), ids_.end(), [&](const auto& e) { return e.second == id; });
         if (!used) break;
     }
     ids_[finger] = id;
@@ -228,7 +228,7 @@ void FingerIds::release(Key finger) {
 
 std::vector<FingerIds::Key> FingerIds::all() const {
     std::vector<Key> out;
-    for (const auto &e : ids_)
+    for (const auto& e : ids_)
         out.push_back(e.first);
     return out;
 }
@@ -252,14 +252,14 @@ SdlInput::SdlInput(Options options) : options_(options) {
 }
 
 SdlInput::~SdlInput() {
-    for (auto &[id, c] : controllers_)
+    for (auto& [id, c] : controllers_)
         SDL_GameControllerClose(c.handle);
-    for (SDL_Sensor *s : sensors_)
+    for (SDL_Sensor* s : sensors_)
         SDL_SensorClose(s);
     if (initialised_) SDL_QuitSubSystem(initialised_);
 }
 
-void SdlInput::install(Engine &engine, Options options) {
+void SdlInput::install(Engine& engine, Options options) {
     engine.input().setMouseActsAsTouch(options.mouseActsAsTouch);
     engine.input().setBackend(std::make_unique<SdlInput>(options));
 }
@@ -268,7 +268,7 @@ void SdlInput::openSensors() {
     if (!SDL_WasInit(SDL_INIT_SENSOR)) return;
     for (int i = 0; i < SDL_NumSensors(); ++i) {
         if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
-        if (SDL_Sensor *s = SDL_SensorOpen(i)) {
+        if (SDL_Sensor* s = SDL_SensorOpen(i)) {
             sensors_.push_back(s);
             accelerometers_.push_back(SDL_SensorGetInstanceID(s));
         }
@@ -277,7 +277,7 @@ void SdlInput::openSensors() {
 
 void SdlInput::openController(int deviceIndex) {
     if (!SDL_IsGameController(deviceIndex)) return;
-    SDL_GameController *gc = SDL_GameControllerOpen(deviceIndex);
+    SDL_GameController* gc = SDL_GameControllerOpen(deviceIndex);
     if (!gc) {
         Log::warning(std::string("A game controller could not be opened: ") + sdlError());
         return;
@@ -288,52 +288,52 @@ void SdlInput::openController(int deviceIndex) {
         return;
     }
     controllers_[id].handle = gc;
-    const char *name = SDL_GameControllerName(gc);
+    const char* name = SDL_GameControllerName(gc);
     Log::debug(std::string("Game controller connected: ") + (name ? name : "unnamed"));
 }
 
-void SdlInput::closeController(int32_t instanceId, InputSystem &input) {
+void SdlInput::closeController(int32_t instanceId, InputSystem& input) {
     auto it = controllers_.find(instanceId);
     if (it == controllers_.end()) return;
     // Nothing stays held by a pad that has gone.
     for (size_t i = 0; i < kPadButtons.size(); ++i)
         if (it->second.held[i]) input.buttonEvent(kPadButtons[i].name, false);
-    for (const PadAxis &a : kPadAxes)
+    for (const PadAxis& a : kPadAxes)
         input.axisEvent(a.name, 0);
     SDL_GameControllerClose(it->second.handle);
     controllers_.erase(it);
 }
 
 SdlInput::ScreenSize SdlInput::screenSize(uint32_t windowId) const {
-    if (SDL_Window *w = windowId ? SDL_GetWindowFromID(windowId) : nullptr) {
+    if (SDL_Window* w = windowId ? SDL_GetWindowFromID(windowId) : nullptr) {
         ScreenSize s{};
         SDL_GetWindowSize(w, &s.windowWidth, &s.windowHeight);
         SDL_GetWindowSizeInPixels(w, &s.pixelWidth, &s.pixelHeight);
         return s;
     }
-    const Engine *e = Engine::current();
+    const Engine* e = Engine::current();
     const int w = e ? e->screenWidth() : 0, h = e ? e->screenHeight() : 0;
     return {w, h, w, h};
 }
 
-void SdlInput::releaseEverything(InputSystem &input) {
+void SdlInput::releaseEverything(InputSystem& input) {
     for (int k = 0; k < kKeyCodeCount; ++k)
         if (keysHeld_[static_cast<size_t>(k)]) input.keyEvent(static_cast<KeyCode>(k), false);
     keysHeld_.reset();
     for (int b = 0; b < 3; ++b)
         if (mouseHeld_[static_cast<size_t>(b)]) input.mouseButtonEvent(b, false);
     mouseHeld_.reset();
-    for (const FingerIds::Key &f : fingers_.all()) {
+    for (const FingerIds::Key& f : fingers_.all()) {
         const int id = *fingers_.find(f);
         Vec2 at = input.mousePosition();
-        for (const Touch &t : input.touches())
+        for (const Touch& t : input.touches())
             if (t.fingerId == id) at = t.position;
         input.touchEvent(id, TouchPhase::Canceled, at);
     }
     fingers_.clear();
 }
 
-void SdlInput::poll(InputSystem &input, double) {
+void SdlInput::poll(InputSystem& input, double) {
     if (!configured_) {
         configured_ = true;
         input.setMouseActsAsTouch(options_.mouseActsAsTouch);
@@ -343,19 +343,19 @@ void SdlInput::poll(InputSystem &input, double) {
         handleEvent(input, e);
 }
 
-void SdlInput::handleEvent(InputSystem &input, const SDL_Event &e) {
+void SdlInput::handleEvent(InputSystem& input, const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
-        if (Engine *en = Engine::current()) en->requestQuit();
+        if (Engine* en = Engine::current()) en->requestQuit();
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-            if (Engine *en = Engine::current()) en->requestQuit();
+            if (Engine* en = Engine::current()) en->requestQuit();
         } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             int w = e.window.data1, h = e.window.data2;
-            if (SDL_Window *win = SDL_GetWindowFromID(e.window.windowID))
+            if (SDL_Window* win = SDL_GetWindowFromID(e.window.windowID))
                 SDL_GetWindowSizeInPixels(win, &w, &h);
-            if (Engine *en = Engine::current(); en && w > 0 && h > 0) en->setScreenSize(w, h);
+            if (Engine* en = Engine::current(); en && w > 0 && h > 0) en->setScreenSize(w, h);
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             // Key and button releases that happen elsewhere never reach us.
             releaseEverything(input);
@@ -421,7 +421,7 @@ void SdlInput::handleEvent(InputSystem &input, const SDL_Event &e) {
         closeController(e.cdevice.which, input);
         break;
     case SDL_CONTROLLERAXISMOTION:
-        for (const PadAxis &a : kPadAxes) {
+        for (const PadAxis& a : kPadAxes) {
             if (a.axis != e.caxis.axis) continue;
             float v = a.trigger ? triggerAxisValue(e.caxis.value) : stickAxisValue(e.caxis.value);
             input.axisEvent(a.name, a.inverted ? -v : v);

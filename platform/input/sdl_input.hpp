@@ -66,21 +66,21 @@ public:
     SdlInput();
     explicit SdlInput(Options options);
     ~SdlInput() override;
-    SdlInput(const SdlInput &) = delete;
-    SdlInput &operator=(const SdlInput &) = delete;
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
 
     // Makes this the engine's input backend, with the mouse acting as a touch for desktop play.
-    static void install(Engine &engine, Options options = {});
+    static void install(Engine& engine, Options options = {});
 
-    void poll(InputSystem &input, double time) override;
+    void poll(InputSystem& input, double time) override;
     // One event, as poll() handles it (tests feed made-up events here).
-    void handleEvent(InputSystem &input, const SDL_Event &event);
+    void handleEvent(InputSystem& input, const SDL_Event& event);
 
     int controllerCount() const { return static_cast<int>(controllers_.size()); }
 
 private:
     struct Controller {
-        _SDL_GameController *handle = nullptr;
+        _SDL_GameController* handle = nullptr;
         std::bitset<8> held; // by index into the pad button table
     };
     struct ScreenSize {
@@ -88,15 +88,15 @@ private:
     };
     ScreenSize screenSize(uint32_t windowId) const;
     void openController(int deviceIndex);
-    void closeController(int32_t instanceId, InputSystem &input);
+    void closeController(int32_t instanceId, InputSystem& input);
     void openSensors();
-    void releaseEverything(InputSystem &input);
+    void releaseEverything(InputSystem& input);
 
     Options options_;
     uint32_t initialised_ = 0; // SDL subsystems this backend brought up (and takes down)
     bool configured_ = false;
     std::map<int32_t, Controller> controllers_; // by joystick instance id
-    std::vector<_SDL_Sensor *> sensors_;
+    std::vector<_SDL_Sensor*> sensors_;
     std::vector<int32_t> accelerometers_; // sensor instance ids
     FingerIds fingers_;
     std::bitset<kKeyCodeCount> keysHeld_;

@@ -35,7 +35,9 @@ Quat Quat::normalized() const {
     return {x / m, y / m, z / m, w / m};
 }
 
-bool Quat::isFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w); }
+bool Quat::isFinite() const {
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w);
+}
 
 static Quat fromBasis(const Vec3& xa, const Vec3& ya, const Vec3& za) {
     // Columns of the rotation matrix are the rotated x, y and z axes.
@@ -92,7 +94,9 @@ float Quat::angle(const Quat& a, const Quat& b) {
     return 2.0f * std::acos(std::min(d, 1.0f)) * kRad2Deg;
 }
 
-Quat Quat::slerp(const Quat& a, const Quat& b, float t) { return slerpUnclamped(a, b, mathf::clamp01(t)); }
+Quat Quat::slerp(const Quat& a, const Quat& b, float t) {
+    return slerpUnclamped(a, b, mathf::clamp01(t));
+}
 
 Quat Quat::slerpUnclamped(const Quat& a, const Quat& b0, float t) {
     Quat b = b0;
@@ -102,13 +106,15 @@ Quat Quat::slerpUnclamped(const Quat& a, const Quat& b0, float t) {
         d = -d;
     }
     if (d > 0.9995f) {
-        return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
+        return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                    a.w + (b.w - a.w) * t}
             .normalized();
     }
     float theta = std::acos(d);
     float s = std::sin(theta);
     float wa = std::sin((1 - t) * theta) / s, wb = std::sin(t * theta) / s;
-    return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.normalized();
+    return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}
+        .normalized();
 }
 
 Quat Quat::lerp(const Quat& a, const Quat& b0, float t) {

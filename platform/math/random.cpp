@@ -1,7 +1,7 @@
 #include "platform/math/random.hpp"
+#include "platform/math/mathf.hpp"
 #include <cmath>
 #include <random>
-#include "platform/math/mathf.hpp"
 
 namespace eng::random {
 
@@ -10,11 +10,17 @@ static std::mt19937_64& generator() {
     return g;
 }
 
-void seed(uint64_t s) { generator().seed(s); }
+void seed(uint64_t s) {
+    generator().seed(s);
+}
 
-float value() { return static_cast<float>(generator()() >> 40) / static_cast<float>((1ull << 24) - 1); }
+float value() {
+    return static_cast<float>(generator()() >> 40) / static_cast<float>((1ull << 24) - 1);
+}
 
-float range(float min, float max) { return min + (max - min) * value(); }
+float range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 int range(int min, int max) {
     if (max <= min) return min;
@@ -29,7 +35,9 @@ Vec3 onUnitSphere() {
     return {r * std::cos(a), r * std::sin(a), z};
 }
 
-Vec3 insideUnitSphere() { return onUnitSphere() * std::cbrt(value()); }
+Vec3 insideUnitSphere() {
+    return onUnitSphere() * std::cbrt(value());
+}
 
 Vec2 insideUnitCircle() {
     float a = range(0.0f, 2 * mathf::kPi);

@@ -1,7 +1,7 @@
 // Random ranges from one seedable generator, so a seeded run repeats exactly.
 #pragma once
-#include <cstdint>
 #include "platform/math/quat.hpp"
+#include <cstdint>
 
 namespace eng::random {
 

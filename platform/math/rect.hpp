@@ -15,7 +15,9 @@ struct Rect {
     constexpr Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     constexpr Vec2 size() const { return {width, height}; }
     // Edges inclusive at the minimum, exclusive at the maximum.
-    constexpr bool contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    constexpr bool contains(Vec2 p) const {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
     constexpr bool operator==(const Rect&) const = default;
 };
 

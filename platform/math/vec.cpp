@@ -1,6 +1,6 @@
 #include "platform/math/vec.hpp"
-#include "platform/math/mathf.hpp"
 #include "platform/math/color.hpp"
+#include "platform/math/mathf.hpp"
 
 namespace eng {
 
@@ -15,7 +15,9 @@ float Vec2::angle(Vec2 from, Vec2 to) {
     return std::acos(mathf::clamp(dot(from, to) / d, -1.0f, 1.0f)) * mathf::kRad2Deg;
 }
 
-Vec2 Vec2::lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * mathf::clamp01(t); }
+Vec2 Vec2::lerp(Vec2 a, Vec2 b, float t) {
+    return a + (b - a) * mathf::clamp01(t);
+}
 
 Vec2 Vec2::clampMagnitude(Vec2 v, float maxLength) {
     float sq = v.sqrMagnitude();
@@ -38,8 +40,12 @@ float Vec3::signedAngle(const Vec3& from, const Vec3& to, const Vec3& axis) {
     return dot(axis, cross(from, to)) < 0 ? -a : a;
 }
 
-Vec3 Vec3::lerp(const Vec3& a, const Vec3& b, float t) { return lerpUnclamped(a, b, mathf::clamp01(t)); }
-Vec3 Vec3::lerpUnclamped(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
+Vec3 Vec3::lerp(const Vec3& a, const Vec3& b, float t) {
+    return lerpUnclamped(a, b, mathf::clamp01(t));
+}
+Vec3 Vec3::lerpUnclamped(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * t;
+}
 
 Vec3 Vec3::slerp(const Vec3& a, const Vec3& b, float t) {
     t = mathf::clamp01(t);
@@ -71,15 +77,21 @@ Vec3 Vec3::project(const Vec3& v, const Vec3& n) {
     return sq < 1e-15f ? Vec3{} : n * (dot(v, n) / sq);
 }
 
-Vec3 Vec3::projectOnPlane(const Vec3& v, const Vec3& n) { return v - project(v, n); }
+Vec3 Vec3::projectOnPlane(const Vec3& v, const Vec3& n) {
+    return v - project(v, n);
+}
 
 Vec3 Vec3::clampMagnitude(const Vec3& v, float maxLength) {
     float sq = v.sqrMagnitude();
     return sq > maxLength * maxLength ? v * (maxLength / std::sqrt(sq)) : v;
 }
 
-Vec3 Vec3::min(const Vec3& a, const Vec3& b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
-Vec3 Vec3::max(const Vec3& a, const Vec3& b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
+Vec3 Vec3::min(const Vec3& a, const Vec3& b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+}
+Vec3 Vec3::max(const Vec3& a, const Vec3& b) {
+    return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+}
 
 Color Color::lerp(const Color& a, const Color& b, float t) {
     t = mathf::clamp01(t);

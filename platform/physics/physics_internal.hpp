@@ -199,10 +199,10 @@ struct PhysicsWorldImpl {
 
     std::unordered_map<PairKey, PairRecord, PairKeyHash> pairs;
     std::vector<PairEvent> events;
-    std::deque<PairRecord> ended;  // pairs that came apart this step, kept for their exit events
+    std::deque<PairRecord> ended; // pairs that came apart this step, kept for their exit events
     bool delivering = false;
-    bool forgetPairs = false;      // the scene went away during delivery: drop the pairs after it
-    Collision scratchA, scratchB;  // reused for every contact notification (keeps their capacity)
+    bool forgetPairs = false;     // the scene went away during delivery: drop the pairs after it
+    Collision scratchA, scratchB; // reused for every contact notification (keeps their capacity)
     std::vector<BreakEvent> breaks;
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes; // freed once no compound points at them
     // Objects moved since Bullet last refreshed their bounds. Bullet redoes the bounds of every awake object

@@ -9,24 +9,24 @@ namespace eng {
 
 namespace {
 
-const Engine *engineOf(const Component &c) {
+const Engine* engineOf(const Component& c) {
     if (c.nodePtr() && c.node().engine()) return c.node().engine();
     return Engine::current();
 }
 
-Vec2 screenSize(const Component &c) {
-    const Engine *e = engineOf(c);
+Vec2 screenSize(const Component& c) {
+    const Engine* e = engineOf(c);
     if (!e) return {1280, 720};
     return {static_cast<float>(e->screenWidth()), static_cast<float>(e->screenHeight())};
 }
 
-bool usable(const Camera *c) {
+bool usable(const Camera* c) {
     return c && c->isActiveAndEnabled() && !c->going();
 }
 
 } // namespace
 
-void Camera::describe(ClassBuilder<Camera> &c) {
+void Camera::describe(ClassBuilder<Camera>& c) {
     c.field("depth", &Camera::depth)
         .field("cullingMask", &Camera::cullingMask)
         .field("nearClip", &Camera::nearClip)
@@ -45,21 +45,21 @@ void Camera::onRemove() {
     RenderRegistry::removeEverywhere(&RenderRegistry::cameras, this);
 }
 
-Camera *Camera::main() {
-    const Engine *e = Engine::current();
+Camera* Camera::main() {
+    const Engine* e = Engine::current();
     if (!e) return nullptr;
-    for (Camera *c : RenderRegistry::of(e).cameras)
+    for (Camera* c : RenderRegistry::of(e).cameras)
         if (usable(c) && c->node().compareTag("MainCamera")) return c;
     return nullptr;
 }
 
-std::vector<Camera *> Camera::allCameras() {
-    std::vector<Camera *> out;
-    const Engine *e = Engine::current();
+std::vector<Camera*> Camera::allCameras() {
+    std::vector<Camera*> out;
+    const Engine* e = Engine::current();
     if (!e) return out;
-    Camera *m = main();
+    Camera* m = main();
     if (m) out.push_back(m);
-    for (Camera *c : RenderRegistry::of(e).cameras)
+    for (Camera* c : RenderRegistry::of(e).cameras)
         if (c != m && usable(c)) out.push_back(c);
     return out;
 }
@@ -95,11 +95,11 @@ Frustum Camera::frustum() const {
     return Frustum::fromMatrix(viewProjectionMatrix());
 }
 
-bool Camera::seesBounds(const Bounds &b) const {
+bool Camera::seesBounds(const Bounds& b) const {
     return frustum().intersects(b);
 }
 
-Vec3 Camera::worldToViewportPoint(const Vec3 &world) const {
+Vec3 Camera::worldToViewportPoint(const Vec3& world) const {
     const Vec3 v = worldToCameraMatrix().transformPoint(world);
     float clip[4];
     projectionMatrix().transform4(v, clip);
@@ -108,21 +108,21 @@ Vec3 Camera::worldToViewportPoint(const Vec3 &world) const {
     return {(clip[0] / w) * 0.5f + 0.5f, (clip[1] / w) * 0.5f + 0.5f, v.z};
 }
 
-Vec3 Camera::worldToScreenPoint(const Vec3 &world) const {
+Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
     return viewportToScreenPoint(worldToViewportPoint(world));
 }
 
-Vec3 Camera::viewportToScreenPoint(const Vec3 &vp) const {
+Vec3 Camera::viewportToScreenPoint(const Vec3& vp) const {
     const Rect r = pixelRect();
     return {r.x + vp.x * r.width, r.y + vp.y * r.height, vp.z};
 }
 
-Vec3 Camera::screenToViewportPoint(const Vec3 &s) const {
+Vec3 Camera::screenToViewportPoint(const Vec3& s) const {
     const Rect r = pixelRect();
     return {r.width > 0 ? (s.x - r.x) / r.width : 0.0f, r.height > 0 ? (s.y - r.y) / r.height : 0.0f, s.z};
 }
 
-Vec3 Camera::viewportToWorldPoint(const Vec3 &vp) const {
+Vec3 Camera::viewportToWorldPoint(const Vec3& vp) const {
     const float nx = vp.x * 2 - 1, ny = vp.y * 2 - 1;
     Vec3 local;
     if (orthographic) {
@@ -134,7 +134,7 @@ Vec3 Camera::viewportToWorldPoint(const Vec3 &vp) const {
     return node().position() + node().rotation() * local;
 }
 
-Vec3 Camera::screenToWorldPoint(const Vec3 &s) const {
+Vec3 Camera::screenToWorldPoint(const Vec3& s) const {
     return viewportToWorldPoint(screenToViewportPoint(s));
 }
 

@@ -28,12 +28,12 @@ public:
     bool orthographic = false;
     float orthographicSize = 5; // half the view height in world units
 
-    static void describe(ClassBuilder<Camera> &c);
+    static void describe(ClassBuilder<Camera>& c);
 
     // The enabled camera on the first active node tagged "MainCamera", or null.
-    static Camera *main();
+    static Camera* main();
     // Enabled cameras on active nodes, the main one first, the rest in the order they joined the scene.
-    static std::vector<Camera *> allCameras();
+    static std::vector<Camera*> allCameras();
     static int allCamerasCount();
 
     bool drawsLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1; }
@@ -46,20 +46,20 @@ public:
     Mat4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
     Frustum frustum() const;
     // Whether a world box lies at least partly in this camera's view volume (ignores layers and rect size).
-    bool seesBounds(const Bounds &worldBounds) const;
+    bool seesBounds(const Bounds& worldBounds) const;
 
     // x, y in screen pixels; z = distance in front of the camera along its forward axis (negative behind).
-    Vec3 worldToScreenPoint(const Vec3 &world) const;
+    Vec3 worldToScreenPoint(const Vec3& world) const;
     // x, y as fractions of the camera's rectangle; z as above.
-    Vec3 worldToViewportPoint(const Vec3 &world) const;
+    Vec3 worldToViewportPoint(const Vec3& world) const;
     // The world point at screen (x, y) that lies z units in front of the camera.
-    Vec3 screenToWorldPoint(const Vec3 &screen) const;
-    Vec3 viewportToWorldPoint(const Vec3 &viewport) const;
-    Vec3 screenToViewportPoint(const Vec3 &screen) const;
-    Vec3 viewportToScreenPoint(const Vec3 &viewport) const;
+    Vec3 screenToWorldPoint(const Vec3& screen) const;
+    Vec3 viewportToWorldPoint(const Vec3& viewport) const;
+    Vec3 screenToViewportPoint(const Vec3& screen) const;
+    Vec3 viewportToScreenPoint(const Vec3& viewport) const;
     // A ray from the near plane through a screen / viewport point.
     Ray screenPointToRay(Vec2 screen) const;
-    Ray screenPointToRay(const Vec3 &screen) const { return screenPointToRay(Vec2{screen.x, screen.y}); }
+    Ray screenPointToRay(const Vec3& screen) const { return screenPointToRay(Vec2{screen.x, screen.y}); }
     Ray viewportPointToRay(Vec2 viewport) const;
 
     void onCreate() override;

@@ -4,7 +4,7 @@
 
 namespace eng {
 
-Frustum Frustum::fromMatrix(const Mat4 &vp) {
+Frustum Frustum::fromMatrix(const Mat4& vp) {
     // Rows of the clip matrix combine into the planes (-w <= x, y, z <= w).
     auto row = [&](int r) {
         return std::array<float, 4>{vp.at(r, 0), vp.at(r, 1), vp.at(r, 2), vp.at(r, 3)};
@@ -29,9 +29,9 @@ Frustum Frustum::fromMatrix(const Mat4 &vp) {
     return f;
 }
 
-bool Frustum::intersects(const Bounds &b) const {
+bool Frustum::intersects(const Bounds& b) const {
     const Vec3 c = b.center, e = b.extents();
-    for (const Plane &p : planes) {
+    for (const Plane& p : planes) {
         const float r =
             e.x * std::fabs(p.normal.x) + e.y * std::fabs(p.normal.y) + e.z * std::fabs(p.normal.z);
         if (p.distance(c) + r < 0) return false;
@@ -39,8 +39,8 @@ bool Frustum::intersects(const Bounds &b) const {
     return true;
 }
 
-bool Frustum::contains(const Vec3 &p) const {
-    for (const Plane &pl : planes)
+bool Frustum::contains(const Vec3& p) const {
+    for (const Plane& pl : planes)
         if (pl.distance(p) < 0) return false;
     return true;
 }

@@ -39,7 +39,7 @@ enum LitFeature : unsigned {
 
 // Ambient and key light are worked out per vertex: the meshes are flat-faced or finely divided, so only
 // the shadow lookup, the point lights and the fog need each pixel.
-const char *kLitVertex = R"(
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -82,7 +82,7 @@ void main() {
 }
 )";
 
-const char *kLitFragment = R"(
+const char* kLitFragment = R"(
 in vec2 vUv;
 in vec3 vLight;
 in vec3 vKey;
@@ -145,7 +145,7 @@ void main() {
 }
 )";
 
-const char *kDepthVertex = R"(#version 330 core
+const char* kDepthVertex = R"(#version 330 core
 #define BATCH 32
 layout(location = 0) in vec3 aPos;
 uniform mat4 uLightViewProj;
@@ -153,13 +153,13 @@ uniform mat4 uModels[BATCH];
 void main() { gl_Position = uLightViewProj * (uModels[gl_InstanceID] * vec4(aPos, 1.0)); }
 )";
 
-const char *kDepthFragment = R"(#version 330 core
+const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
 // The sky: one triangle over the view at the far plane, drawn after the opaque meshes so only the pixels
 // they leave open are shaded. The view ray is affine across the screen, so it is found per vertex.
-const char *kSkyVertex = R"(#version 330 core
+const char* kSkyVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 uniform mat4 uInvViewProj;
 out vec3 vDir;
@@ -172,7 +172,7 @@ void main() {
 }
 )";
 
-const char *kSkyFragment = R"(#version 330 core
+const char* kSkyFragment = R"(#version 330 core
 in vec3 vDir;
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
@@ -184,7 +184,7 @@ void main() {
 }
 )";
 
-const char *kFlatVertex = R"(#version 330 core
+const char* kFlatVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -198,14 +198,13 @@ void main() {
 }
 )";
 
-const char *kFlatFragment = R"(#version 330 core
+const char* kFlatFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 out vec4 frag;
 void main() { frag = texture(uTex, vUv) * vColor; }
 )";
-
 
 // Interleaved position, uv and colour for particles and the overlay.
 struct FlatVertex {
@@ -214,7 +213,7 @@ struct FlatVertex {
     float r, g, b, a;
 };
 
-GLuint compile(GLenum type, const char *src, const char *what) {
+GLuint compile(GLenum type, const char* src, const char* what) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
@@ -230,7 +229,7 @@ GLuint compile(GLenum type, const char *src, const char *what) {
     return s;
 }
 
-GLuint link(const char *vs, const char *fs, const char *what) {
+GLuint link(const char* vs, const char* fs, const char* what) {
     GLuint v = compile(GL_VERTEX_SHADER, vs, what), f = compile(GL_FRAGMENT_SHADER, fs, what);
     if (!v || !f) return 0;
     GLuint p = glCreateProgram();
@@ -254,8 +253,8 @@ GLuint link(const char *vs, const char *fs, const char *what) {
 // FNV-1a over the bytes of what went into a drawing, to tell whether it would come out the same.
 struct Signature {
     uint64_t value = 14695981039346656037ull;
-    void add(const void *data, size_t size) {
-        const auto *b = static_cast<const unsigned char *>(data);
+    void add(const void* data, size_t size) {
+        const auto* b = static_cast<const unsigned char*>(data);
         for (size_t i = 0; i < size; ++i)
             value = (value ^ b[i]) * 1099511628211ull;
     }
@@ -263,16 +262,17 @@ struct Signature {
 
 // Whether a box's shadow, cast along `dir`, can fall inside the view volume: the box swept along the light
 // stays wholly outside a plane only if it starts outside and the light does not carry it inward.
-bool shadowReaches(const Frustum &view, const Bounds &b, const Vec3 &dir) {
+bool shadowReaches(const Frustum& view, const Bounds& b, const Vec3& dir) {
     const Vec3 c = b.center, e = b.extents();
-    for (const Plane &p : view.planes) {
-        const float r = e.x * std::fabs(p.normal.x) + e.y * std::fabs(p.normal.y) + e.z * std::fabs(p.normal.z);
+    for (const Plane& p : view.planes) {
+        const float r =
+            e.x * std::fabs(p.normal.x) + e.y * std::fabs(p.normal.y) + e.z * std::fabs(p.normal.z);
         if (p.distance(c) + r < 0 && Vec3::dot(p.normal, dir) <= 0) return false;
     }
     return true;
 }
 
-Vec3 rgb(const Color &c) {
+Vec3 rgb(const Color& c) {
     return {c.r, c.g, c.b};
 }
 
@@ -318,11 +318,11 @@ struct GlBackend::Impl {
     std::vector<float> models, normals; // instance matrices of the draw being made
     CameraUniforms cam;
 
-    GLint loc(GLuint p, const char *name) const { return glGetUniformLocation(p, name); }
+    GLint loc(GLuint p, const char* name) const { return glGetUniformLocation(p, name); }
 
     // The variant for a set of features, compiled on first use; null when it does not compile.
-    LitProgram *litProgram(unsigned features) {
-        LitProgram &p = lit[features];
+    LitProgram* litProgram(unsigned features) {
+        LitProgram& p = lit[features];
         if (!p.tried) {
             p.tried = true;
             std::string head = "#version 330 core\n#define BATCH " + std::to_string(kBatch) + "\n";
@@ -359,8 +359,8 @@ struct GlBackend::Impl {
     }
 
     // Binds a variant, handing it the current camera's settings the first time it is used for that camera.
-    LitProgram *useLit(unsigned features) {
-        LitProgram *p = litProgram(features);
+    LitProgram* useLit(unsigned features) {
+        LitProgram* p = litProgram(features);
         if (!p) return nullptr;
         glUseProgram(p->id);
         if (p->cameraStamp == cameraStamp) return p;
@@ -382,8 +382,8 @@ struct GlBackend::Impl {
     }
 
     void releasePending() {
-        auto &pending = gpu::state().pendingRelease;
-        for (auto &r : pending) {
+        auto& pending = gpu::state().pendingRelease;
+        for (auto& r : pending) {
             if (r.handle.context != context) continue;
             if (r.kind == GpuKind::Texture) {
                 glDeleteTextures(1, &r.handle.ids[0]);
@@ -395,9 +395,9 @@ struct GlBackend::Impl {
         pending.clear();
     }
 
-    GLuint texture(const Texture *t) {
+    GLuint texture(const Texture* t) {
         if (!t || t->width() <= 0 || t->height() <= 0) return whiteTex;
-        GpuHandle &h = t->gpuHandle();
+        GpuHandle& h = t->gpuHandle();
         if (h.context != context) {
             h = GpuHandle{};
             glGenTextures(1, &h.ids[0]);
@@ -424,8 +424,8 @@ struct GlBackend::Impl {
     }
 
     // Binds the mesh's vertex array, uploading first if needed; returns the index count.
-    int bindMesh(const Mesh &m) {
-        GpuHandle &h = m.gpuHandle();
+    int bindMesh(const Mesh& m) {
+        GpuHandle& h = m.gpuHandle();
         if (h.context != context) {
             h = GpuHandle{};
             glGenVertexArrays(1, &h.ids[0]);
@@ -436,13 +436,13 @@ struct GlBackend::Impl {
             glBindBuffer(GL_ARRAY_BUFFER, h.ids[1]);
             glEnableVertexAttribArray(0);
             glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<void *>(offsetof(Vertex, position)));
+                                  reinterpret_cast<void*>(offsetof(Vertex, position)));
             glEnableVertexAttribArray(1);
             glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<void *>(offsetof(Vertex, normal)));
+                                  reinterpret_cast<void*>(offsetof(Vertex, normal)));
             glEnableVertexAttribArray(2);
             glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<void *>(offsetof(Vertex, uv)));
+                                  reinterpret_cast<void*>(offsetof(Vertex, uv)));
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, h.ids[2]);
         } else {
             glBindVertexArray(h.ids[0]);
@@ -507,7 +507,7 @@ struct GlBackend::Impl {
         shadowSize = size;
     }
 
-    void drawFlat(const std::vector<FlatVertex> &v, GLenum mode) {
+    void drawFlat(const std::vector<FlatVertex>& v, GLenum mode) {
         if (v.empty()) return;
         glBindVertexArray(flatVao);
         glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
@@ -520,7 +520,7 @@ struct GlBackend::Impl {
 GlBackend::GlBackend() : impl_(std::make_unique<Impl>()) {}
 
 GlBackend::~GlBackend() {
-    Impl &s = *impl_;
+    Impl& s = *impl_;
     if (!s.context) return;
     s.releasePending();
     // Everything uploaded to this context is gone with it; handles notice by the context number.
@@ -531,7 +531,7 @@ GlBackend::~GlBackend() {
     glDeleteRenderbuffers(1, &s.fboDepth);
     glDeleteBuffers(1, &s.flatVbo);
     glDeleteVertexArrays(1, &s.flatVao);
-    for (const LitProgram &p : s.lit)
+    for (const LitProgram& p : s.lit)
         if (p.id) glDeleteProgram(p.id);
     for (GLuint p : {s.depth, s.flat, s.sky})
         if (p) glDeleteProgram(p);
@@ -539,7 +539,7 @@ GlBackend::~GlBackend() {
 }
 
 bool GlBackend::init() {
-    Impl &s = *impl_;
+    Impl& s = *impl_;
     if (epoxy_gl_version() < 33) {
         Log::error("OpenGL 3.3 is needed; this context offers " + std::to_string(epoxy_gl_version() / 10) +
                    "." + std::to_string(epoxy_gl_version() % 10) + ".");
@@ -561,13 +561,13 @@ bool GlBackend::init() {
     glBindBuffer(GL_ARRAY_BUFFER, s.flatVbo);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
-                          reinterpret_cast<void *>(offsetof(FlatVertex, x)));
+                          reinterpret_cast<void*>(offsetof(FlatVertex, x)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
-                          reinterpret_cast<void *>(offsetof(FlatVertex, u)));
+                          reinterpret_cast<void*>(offsetof(FlatVertex, u)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
-                          reinterpret_cast<void *>(offsetof(FlatVertex, r)));
+                          reinterpret_cast<void*>(offsetof(FlatVertex, r)));
 
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &s.whiteTex);
@@ -577,7 +577,7 @@ bool GlBackend::init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     s.glow = Texture::glow(64);
 
-    gpu::GpuState &g = gpu::state();
+    gpu::GpuState& g = gpu::state();
     s.context = g.nextContext++;
     g.liveContext = s.context;
     if (GLenum err = glGetError(); err != GL_NO_ERROR)
@@ -590,27 +590,27 @@ void GlBackend::beginFrame(int width, int height) {
     impl_->ensureFrame(width, height);
 }
 
-void GlBackend::drawScene(const Engine &engine, const RenderSettings &settings, RenderStats &stats) {
-    Impl &s = *impl_;
-    const RenderRegistry &reg = RenderRegistry::of(&engine);
+void GlBackend::drawScene(const Engine& engine, const RenderSettings& settings, RenderStats& stats) {
+    Impl& s = *impl_;
+    const RenderRegistry& reg = RenderRegistry::of(&engine);
     stats = {};
 
     // Cameras in depth order (stable: join order breaks ties).
-    std::vector<Camera *> cams;
-    for (Camera *c : reg.cameras)
+    std::vector<Camera*> cams;
+    for (Camera* c : reg.cameras)
         if (c->isActiveAndEnabled() && !c->going()) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(),
-                     [](const Camera *a, const Camera *b) { return a->depth < b->depth; });
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
     // The key light: the brightest enabled directional light; a default sun when the scene has none.
     Vec3 keyDir = Vec3{0.45f, -0.8f, 0.4f}.normalized();
     Vec3 keyColor{0.9f, 0.88f, 0.8f};
     bool keyShadows = true;
-    std::vector<const Light *> points;
+    std::vector<const Light*> points;
     {
         float best = -1;
         bool anyDirectional = false;
-        for (const Light *l : reg.lights) {
+        for (const Light* l : reg.lights) {
             if (!l->isActiveAndEnabled() || l->going()) continue;
             if (l->type == LightType::Point) {
                 points.push_back(l);
@@ -634,16 +634,16 @@ void GlBackend::drawScene(const Engine &engine, const RenderSettings &settings, 
 
     // Renderers worth drawing at all this frame.
     struct Item {
-        const MeshRenderer *r;
+        const MeshRenderer* r;
         Mat4 model;
         Mat4 normal;
         Bounds bounds;
     };
     std::vector<Item> items;
     items.reserve(reg.renderers.size());
-    for (const MeshRenderer *r : reg.renderers) {
+    for (const MeshRenderer* r : reg.renderers) {
         if (!r->isActiveAndEnabled() || r->going() || !r->mesh() || r->mesh()->indices.empty()) continue;
-        const Node &n = r->node();
+        const Node& n = r->node();
         const Vec3 sc = n.lossyScale();
         auto inv = [](float v) { return std::fabs(v) > 1e-8f ? 1.0f / v : 0.0f; };
         Item it{r,
@@ -655,16 +655,17 @@ void GlBackend::drawScene(const Engine &engine, const RenderSettings &settings, 
     }
 
     const Material fallback(Color(1, 0, 1, 1));
-    auto materialOf = [&](const Item &it) -> const Material & {
+    auto materialOf = [&](const Item& it) -> const Material& {
         return it.r->sharedMaterial() ? *it.r->sharedMaterial() : fallback;
     };
 
     // Draws runs of items that share a mesh (and whatever `same` also asks to share) as instanced draws of
     // up to kBatch each; `begin` sets up a run's program and material and returns its matrix uniforms.
-    auto drawRuns = [&](const std::vector<const Item *> &list, auto same, auto begin, bool countTriangles) {
+    auto drawRuns = [&](const std::vector<const Item*>& list, auto same, auto begin, bool countTriangles) {
         for (size_t i = 0; i < list.size();) {
             size_t end = i + 1;
-            while (end < list.size() && list[end]->r->mesh() == list[i]->r->mesh() && same(*list[i], *list[end]))
+            while (end < list.size() && list[end]->r->mesh() == list[i]->r->mesh() &&
+                   same(*list[i], *list[end]))
                 ++end;
             const std::pair<GLint, GLint> locs = begin(*list[i]);
             if (locs.first < 0) {
@@ -677,7 +678,7 @@ void GlBackend::drawScene(const Engine &engine, const RenderSettings &settings, 
                 s.models.clear();
                 s.normals.clear();
                 for (size_t k = first; k < first + n; ++k) {
-                    const Item &it = *list[k];
+                    const Item& it = *list[k];
                     s.models.insert(s.models.end(), it.model.m, it.model.m + 16);
                     if (locs.second >= 0)
                         for (int c = 0; c < 3; ++c)
@@ -687,7 +688,8 @@ void GlBackend::drawScene(const Engine &engine, const RenderSettings &settings, 
                 glUniformMatrix4fv(locs.first, static_cast<GLsizei>(n), GL_FALSE, s.models.data());
                 if (locs.second >= 0)
                     glUniformMatrix3fv(locs.second, static_cast<GLsizei>(n), GL_FALSE, s.normals.data());
-                glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
+                glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr,
+                                        static_cast<GLsizei>(n));
                 ++stats.drawCalls;
                 if (countTriangles) stats.triangles += count / 3 * static_cast<int>(n);
             }
@@ -714,7 +716,7 @@ void GlBackend::drawScene(const Engine &engine, const RenderSettings &settings, 
     // Shadow map around the main camera's view.
     Mat4 lightViewProj;
     bool shadowOn = false;
-    const Camera *focus = Camera::main();
+    const Camera* focus = Camera::main();
     if (!focus && !cams.empty()) focus = cams.back();
     if (focus && keyShadows && settings.shadowDistance > 0 && Vec3::dot(keyColor, keyColor) > 0) {
         s.ensureShadowMap(settings.shadowMapSize);
@@ -737,22 +739,22 @@ void GlBackend::drawScene(const Engine &engine, const RenderSettings &settings, 
 
         // Only casters whose shadow can land in some camera's view are drawn into the map.
         std::vector<Frustum> views;
-        for (const Camera *c : cams)
+        for (const Camera* c : cams)
             views.push_back(c->frustum());
-        std::vector<const Item *> casters;
+        std::vector<const Item*> casters;
         Signature sig;
         sig.add(lightViewProj.m, sizeof lightViewProj.m);
         sig.add(&s.shadowSize, sizeof s.shadowSize);
-        for (const Item &it : items) {
+        for (const Item& it : items) {
             if (!it.r->castShadows || !it.r->sharedMaterial() ||
                 it.r->sharedMaterial()->blend != BlendMode::Opaque)
                 continue;
             if (!lightFrustum.intersects(it.bounds)) continue;
             if (std::none_of(views.begin(), views.end(),
-                             [&](const Frustum &v) { return shadowReaches(v, it.bounds, keyDir); }))
+                             [&](const Frustum& v) { return shadowReaches(v, it.bounds, keyDir); }))
                 continue;
             casters.push_back(&it);
-            const Mesh *mesh = it.r->mesh().get();
+            const Mesh* mesh = it.r->mesh().get();
             const uint32_t version = mesh->version();
             sig.add(&mesh, sizeof mesh);
             sig.add(&version, sizeof version);
@@ -760,8 +762,8 @@ void GlBackend::drawScene(const Engine &engine, const RenderSettings &settings, 
         }
         // The map is redrawn only when a caster, the light or the view around it has moved.
         if (!s.shadowValid || sig.value != s.shadowSignature) {
-            std::stable_sort(casters.begin(), casters.end(), [](const Item *a, const Item *b) {
-                return std::less<const Mesh *>()(a->r->mesh().get(), b->r->mesh().get());
+            std::stable_sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) {
+                return std::less<const Mesh*>()(a->r->mesh().get(), b->r->mesh().get());
             });
             glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
             glViewport(0, 0, s.shadowSize, s.shadowSize);
@@ -775,8 +777,11 @@ void GlBackend::drawScene(const Engine &engine, const RenderSettings &settings, 
             glUseProgram(s.depth);
             glUniformMatrix4fv(s.depthLightViewProj, 1, GL_FALSE, lightViewProj.m);
             drawRuns(
-                casters, [](const Item &, const Item &) { return true; },
-                [&](const Item &) { return std::pair<GLint, GLint>{s.depthModels, -1}; }, false);
+                casters, [](const Item&, const Item&) { return true; },
+                [&](const Item&) {
+                    return std::pair<GLint, GLint>{s.depthModels, -1};
+                },
+                false);
             glCullFace(GL_BACK);
             glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
             s.shadowSignature = sig.value;
@@ -786,7 +791,7 @@ void GlBackend::drawScene(const Engine &engine, const RenderSettings &settings, 
         shadowOn = true;
     }
 
-    for (const Camera *cam : cams) {
+    for (const Camera* cam : cams) {
         const Rect pr = cam->pixelRect();
         if (pr.width < 1 || pr.height < 1) continue;
         ++stats.cameras;
@@ -808,34 +813,35 @@ void GlBackend::drawScene(const Engine &engine, const RenderSettings &settings, 
 
         const Frustum fr = cam->frustum();
         const Vec3 camPos = cam->node().position();
-        std::vector<const Item *> opaque, blended;
-        for (const Item &it : items) {
+        std::vector<const Item*> opaque, blended;
+        for (const Item& it : items) {
             if (!cam->drawsLayer(it.r->node().layer()) || !fr.intersects(it.bounds)) continue;
-            const Material *m = it.r->sharedMaterial().get();
+            const Material* m = it.r->sharedMaterial().get();
             if (m && m->blend != BlendMode::Opaque)
                 blended.push_back(&it);
             else
                 opaque.push_back(&it);
         }
-        std::sort(blended.begin(), blended.end(), [&](const Item *a, const Item *b) {
+        std::sort(blended.begin(), blended.end(), [&](const Item* a, const Item* b) {
             return (a->bounds.center - camPos).sqrMagnitude() > (b->bounds.center - camPos).sqrMagnitude();
         });
 
         // Opaque meshes nearest first, so the depth test spares the pixels they hide. A mesh ranks by how far
         // its far side reaches: the ground, which spreads under everything, comes last.
-        auto reach = [&](const Item *it) {
+        auto reach = [&](const Item* it) {
             return (it->bounds.center - camPos).magnitude() + it->bounds.extents().magnitude();
         };
-        auto sameLook = [](const Item &a, const Item &b) {
-            return a.r->sharedMaterial() == b.r->sharedMaterial() && a.r->receiveShadows == b.r->receiveShadows;
+        auto sameLook = [](const Item& a, const Item& b) {
+            return a.r->sharedMaterial() == b.r->sharedMaterial() &&
+                   a.r->receiveShadows == b.r->receiveShadows;
         };
         {
             // Group the look-alikes, then order the groups by their nearest member.
-            std::stable_sort(opaque.begin(), opaque.end(), [](const Item *a, const Item *b) {
-                const auto ka = std::make_tuple(a->r->mesh().get(), a->r->sharedMaterial().get(),
-                                                a->r->receiveShadows);
-                const auto kb = std::make_tuple(b->r->mesh().get(), b->r->sharedMaterial().get(),
-                                                b->r->receiveShadows);
+            std::stable_sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) {
+                const auto ka =
+                    std::make_tuple(a->r->mesh().get(), a->r->sharedMaterial().get(), a->r->receiveShadows);
+                const auto kb =
+                    std::make_tuple(b->r->mesh().get(), b->r->sharedMaterial().get(), b->r->receiveShadows);
                 return std::less<decltype(ka)>()(ka, kb);
             });
             struct Run {
@@ -853,30 +859,31 @@ void GlBackend::drawScene(const Engine &engine, const RenderSettings &settings, 
                     runs.push_back({i, 1, r});
                 }
             }
-            std::stable_sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) { return a.reach < b.reach; });
-            std::vector<const Item *> ordered;
+            std::stable_sort(runs.begin(), runs.end(),
+                             [](const Run& a, const Run& b) { return a.reach < b.reach; });
+            std::vector<const Item*> ordered;
             ordered.reserve(opaque.size());
-            for (const Run &run : runs)
+            for (const Run& run : runs)
                 ordered.insert(ordered.end(), opaque.begin() + static_cast<std::ptrdiff_t>(run.first),
                                opaque.begin() + static_cast<std::ptrdiff_t>(run.first + run.count));
             opaque.swap(ordered);
         }
 
         // Point lights nearest the camera.
-        std::vector<const Light *> near = points;
-        std::sort(near.begin(), near.end(), [&](const Light *a, const Light *b) {
+        std::vector<const Light*> near = points;
+        std::sort(near.begin(), near.end(), [&](const Light* a, const Light* b) {
             return (a->node().position() - camPos).sqrMagnitude() <
                    (b->node().position() - camPos).sqrMagnitude();
         });
         if (near.size() > kMaxPointLights) near.resize(kMaxPointLights);
-        CameraUniforms &cu = s.cam;
+        CameraUniforms& cu = s.cam;
         cu = CameraUniforms{};
         for (size_t i = 0; i < near.size(); ++i) {
             const Vec3 p = near[i]->node().position();
-            float *ppr = &cu.pointPosRange[i * 4];
+            float* ppr = &cu.pointPosRange[i * 4];
             ppr[0] = p.x, ppr[1] = p.y, ppr[2] = p.z, ppr[3] = near[i]->range;
             const Vec3 c = rgb(near[i]->color) * near[i]->intensity;
-            float *pc = &cu.pointColor[i * 3];
+            float* pc = &cu.pointColor[i * 3];
             pc[0] = c.x, pc[1] = c.y, pc[2] = c.z;
         }
         cu.viewProj = viewProj;
@@ -897,8 +904,8 @@ void GlBackend::drawScene(const Engine &engine, const RenderSettings &settings, 
         glActiveTexture(GL_TEXTURE0);
 
         // Picks the variant for a run's material and sets the material up.
-        auto beginLook = [&](const Item &it) {
-            const Material &m = materialOf(it);
+        auto beginLook = [&](const Item& it) {
+            const Material& m = materialOf(it);
             unsigned features = 0;
             if (m.mainTexture) features |= kLitTexture;
             if (m.unlit) {
@@ -908,7 +915,7 @@ void GlBackend::drawScene(const Engine &engine, const RenderSettings &settings, 
                 if (!near.empty()) features |= kLitPoints;
             }
             if (fogDensity > 0) features |= kLitFog;
-            LitProgram *p = s.useLit(features);
+            LitProgram* p = s.useLit(features);
             if (!p) return std::pair<GLint, GLint>{-1, -1};
             glUniform4f(p->uvScaleOffset, m.textureScale.x, m.textureScale.y, m.textureOffset.x,
                         m.textureOffset.y);
@@ -944,8 +951,8 @@ void GlBackend::drawScene(const Engine &engine, const RenderSettings &settings, 
 
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
-        for (const Item *it : blended) {
-            const Material *m = it->r->sharedMaterial().get();
+        for (const Item* it : blended) {
+            const Material* m = it->r->sharedMaterial().get();
             if (m->blend == BlendMode::Additive)
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             else
@@ -956,12 +963,12 @@ void GlBackend::drawScene(const Engine &engine, const RenderSettings &settings, 
 
         // Particles: camera-facing quads, nearer emitters last.
         const Vec3 right = cam->node().right(), up = cam->node().up();
-        std::vector<const ParticleEmitter *> emitters;
-        for (const ParticleEmitter *e : reg.emitters)
+        std::vector<const ParticleEmitter*> emitters;
+        for (const ParticleEmitter* e : reg.emitters)
             if (e->isActiveAndEnabled() && !e->going() && e->particleCount() > 0 &&
                 cam->drawsLayer(e->node().layer()))
                 emitters.push_back(e);
-        std::sort(emitters.begin(), emitters.end(), [&](const ParticleEmitter *a, const ParticleEmitter *b) {
+        std::sort(emitters.begin(), emitters.end(), [&](const ParticleEmitter* a, const ParticleEmitter* b) {
             return (a->node().position() - camPos).sqrMagnitude() >
                    (b->node().position() - camPos).sqrMagnitude();
         });
@@ -970,13 +977,13 @@ void GlBackend::drawScene(const Engine &engine, const RenderSettings &settings, 
             glUniformMatrix4fv(s.loc(s.flat, "uProj"), 1, GL_FALSE, viewProj.m);
             glUniform1i(s.loc(s.flat, "uTex"), 0);
             glDisable(GL_CULL_FACE);
-            for (const ParticleEmitter *e : emitters) {
+            for (const ParticleEmitter* e : emitters) {
                 const Mat4 toWorld = e->worldSpace ? Mat4()
                                                    : Mat4::trs(e->node().position(), e->node().rotation(),
                                                                e->node().lossyScale());
-                auto &v = s.scratch;
+                auto& v = s.scratch;
                 v.clear();
-                for (const Particle &p : e->particles()) {
+                for (const Particle& p : e->particles()) {
                     const Vec3 c = e->worldSpace ? p.position : toWorld.transformPoint(p.position);
                     const float half = e->sizeOf(p) * 0.5f;
                     const Color col = e->colorOf(p);
@@ -1002,8 +1009,8 @@ void GlBackend::drawScene(const Engine &engine, const RenderSettings &settings, 
     s.hasFrame = true;
 }
 
-void GlBackend::drawOverlay(const DrawList &list, int width, int height) {
-    Impl &s = *impl_;
+void GlBackend::drawOverlay(const DrawList& list, int width, int height) {
+    Impl& s = *impl_;
     if (list.empty()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
     glViewport(0, 0, s.fboW, s.fboH);
@@ -1019,17 +1026,17 @@ void GlBackend::drawOverlay(const DrawList &list, int width, int height) {
     glUniformMatrix4fv(s.loc(s.flat, "uProj"), 1, GL_FALSE, proj.m);
     glUniform1i(s.loc(s.flat, "uTex"), 0);
     glActiveTexture(GL_TEXTURE0);
-    auto &v = s.scratch;
+    auto& v = s.scratch;
     v.clear();
     v.reserve(list.vertices().size());
-    for (const UiVertex &uv : list.vertices())
+    for (const UiVertex& uv : list.vertices())
         v.push_back({uv.position.x, uv.position.y, 0, uv.uv.x, uv.uv.y, uv.color.r, uv.color.g, uv.color.b,
                      uv.color.a});
     glBindVertexArray(s.flatVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.flatVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(FlatVertex)), v.data(),
                  GL_STREAM_DRAW);
-    for (const DrawCommand &c : list.commands()) {
+    for (const DrawCommand& c : list.commands()) {
         glBindTexture(GL_TEXTURE_2D, s.texture(c.texture.get()));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), static_cast<GLsizei>(c.count));
     }
@@ -1040,7 +1047,7 @@ void GlBackend::drawOverlay(const DrawList &list, int width, int height) {
 }
 
 void GlBackend::present(int dw, int dh) {
-    Impl &s = *impl_;
+    Impl& s = *impl_;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, s.fboW, s.fboH, 0, 0, std::max(dw, 1), std::max(dh, 1), GL_COLOR_BUFFER_BIT,
@@ -1048,8 +1055,8 @@ void GlBackend::present(int dw, int dh) {
     glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
 }
 
-bool GlBackend::readFrame(std::vector<uint8_t> &rgba, int &width, int &height) {
-    Impl &s = *impl_;
+bool GlBackend::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
+    Impl& s = *impl_;
     if (!s.fbo || !s.hasFrame) return false;
     width = s.fboW, height = s.fboH;
     std::vector<uint8_t> raw(static_cast<size_t>(width) * height * 4);

@@ -16,19 +16,19 @@ class GlBackend {
 public:
     GlBackend();
     ~GlBackend();
-    GlBackend(const GlBackend &) = delete;
-    GlBackend &operator=(const GlBackend &) = delete;
+    GlBackend(const GlBackend&) = delete;
+    GlBackend& operator=(const GlBackend&) = delete;
 
     // Compiles the shaders and makes the buffers; false (with an error logged) when the context cannot.
     bool init();
     // Frees what dropped resources left on the card and sizes the frame to the screen.
     void beginFrame(int width, int height);
-    void drawScene(const Engine &engine, const RenderSettings &settings, RenderStats &stats);
-    void drawOverlay(const DrawList &list, int width, int height);
+    void drawScene(const Engine& engine, const RenderSettings& settings, RenderStats& stats);
+    void drawOverlay(const DrawList& list, int width, int height);
     // Copies the frame to the window's framebuffer at the drawable size.
     void present(int drawableWidth, int drawableHeight);
     // The last frame, top row first, RGBA.
-    bool readFrame(std::vector<uint8_t> &rgba, int &width, int &height);
+    bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
 
 private:
     struct Impl;

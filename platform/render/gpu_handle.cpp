@@ -5,9 +5,9 @@ namespace eng {
 
 namespace gpu {
 
-GpuState &state() {
+GpuState& state() {
     // Never destroyed: textures held in statics release their handles during program exit.
-    static GpuState *s = new GpuState;
+    static GpuState* s = new GpuState;
     return *s;
 }
 
@@ -15,9 +15,9 @@ unsigned liveContext() {
     return state().liveContext;
 }
 
-void release(GpuKind kind, GpuHandle &handle) {
+void release(GpuKind kind, GpuHandle& handle) {
     if (handle.context == 0) return;
-    GpuState &s = state();
+    GpuState& s = state();
     if (handle.context != 0 && handle.context == s.liveContext) s.pendingRelease.push_back({kind, handle});
     handle = GpuHandle{};
 }

@@ -18,7 +18,7 @@ namespace gpu {
 // The live context's number, 0 when there is none.
 unsigned liveContext();
 // Frees the card's copy later, on the render thread's next frame, if it belongs to the live context.
-void release(GpuKind kind, GpuHandle &handle);
+void release(GpuKind kind, GpuHandle& handle);
 } // namespace gpu
 
 } // namespace eng

@@ -16,6 +16,6 @@ struct GpuState {
     std::vector<PendingRelease> pendingRelease;
 };
 
-GpuState &state();
+GpuState& state();
 
 } // namespace eng::gpu

@@ -4,17 +4,17 @@
 
 namespace eng {
 
-void Light::describe(ClassBuilder<Light> &c) {
+void Light::describe(ClassBuilder<Light>& c) {
     c.field("intensity", &Light::intensity)
         .field("color", &Light::color)
         .field("range", &Light::range)
         .field("castShadows", &Light::castShadows);
 }
 
-std::vector<Light *> Light::allLights() {
-    std::vector<Light *> out;
+std::vector<Light*> Light::allLights() {
+    std::vector<Light*> out;
     if (!Engine::current()) return out;
-    for (Light *l : RenderRegistry::current().lights)
+    for (Light* l : RenderRegistry::current().lights)
         if (l->isActiveAndEnabled() && !l->going()) out.push_back(l);
     return out;
 }

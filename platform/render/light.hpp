@@ -19,9 +19,9 @@ public:
     float range = 10;        // point lights: no light beyond this distance
     bool castShadows = true; // directional lights only
 
-    static void describe(ClassBuilder<Light> &c);
+    static void describe(ClassBuilder<Light>& c);
     // Enabled lights on active nodes, in the order they joined the scene.
-    static std::vector<Light *> allLights();
+    static std::vector<Light*> allLights();
 
     void onCreate() override;
     void onRemove() override;

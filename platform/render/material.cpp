@@ -2,7 +2,7 @@
 
 namespace eng {
 
-MaterialPtr Material::make(const Color &c, TexturePtr texture) {
+MaterialPtr Material::make(const Color& c, TexturePtr texture) {
     return std::make_shared<Material>(c, std::move(texture));
 }
 

@@ -17,8 +17,8 @@ enum class BlendMode { Opaque, Transparent, Additive };
 class Material {
 public:
     Material() = default;
-    explicit Material(const Color &c, TexturePtr texture = {}) : color(c), mainTexture(std::move(texture)) {}
-    static MaterialPtr make(const Color &c, TexturePtr texture = {});
+    explicit Material(const Color& c, TexturePtr texture = {}) : color(c), mainTexture(std::move(texture)) {}
+    static MaterialPtr make(const Color& c, TexturePtr texture = {});
 
     std::string name;
     Color color = Color::white();

@@ -4,7 +4,7 @@
 
 namespace eng {
 
-Mat4 Mat4::translation(const Vec3 &t) {
+Mat4 Mat4::translation(const Vec3& t) {
     Mat4 r;
     r.at(0, 3) = t.x;
     r.at(1, 3) = t.y;
@@ -12,7 +12,7 @@ Mat4 Mat4::translation(const Vec3 &t) {
     return r;
 }
 
-Mat4 Mat4::scale(const Vec3 &s) {
+Mat4 Mat4::scale(const Vec3& s) {
     Mat4 r;
     r.at(0, 0) = s.x;
     r.at(1, 1) = s.y;
@@ -20,7 +20,7 @@ Mat4 Mat4::scale(const Vec3 &s) {
     return r;
 }
 
-Mat4 Mat4::rotation(const Quat &q) {
+Mat4 Mat4::rotation(const Quat& q) {
     // Columns are the rotated axes, which keeps this in step with Quat * Vec3 whatever its convention.
     Mat4 r;
     const Vec3 cols[3] = {q * Vec3::right(), q * Vec3::up(), q * Vec3::forward()};
@@ -32,7 +32,7 @@ Mat4 Mat4::rotation(const Quat &q) {
     return r;
 }
 
-Mat4 Mat4::trs(const Vec3 &t, const Quat &q, const Vec3 &s) {
+Mat4 Mat4::trs(const Vec3& t, const Quat& q, const Vec3& s) {
     Mat4 r = rotation(q);
     for (int row = 0; row < 3; ++row) {
         r.at(row, 0) *= s.x;
@@ -73,7 +73,7 @@ Mat4 Mat4::orthographicBox(float l, float rgt, float b, float t, float n, float 
     return r;
 }
 
-Mat4 Mat4::operator*(const Mat4 &o) const {
+Mat4 Mat4::operator*(const Mat4& o) const {
     Mat4 r;
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 4; ++row) {
@@ -85,19 +85,19 @@ Mat4 Mat4::operator*(const Mat4 &o) const {
     return r;
 }
 
-Vec3 Mat4::transformPoint(const Vec3 &p) const {
+Vec3 Mat4::transformPoint(const Vec3& p) const {
     return {at(0, 0) * p.x + at(0, 1) * p.y + at(0, 2) * p.z + at(0, 3),
             at(1, 0) * p.x + at(1, 1) * p.y + at(1, 2) * p.z + at(1, 3),
             at(2, 0) * p.x + at(2, 1) * p.y + at(2, 2) * p.z + at(2, 3)};
 }
 
-Vec3 Mat4::transformDirection(const Vec3 &d) const {
+Vec3 Mat4::transformDirection(const Vec3& d) const {
     return {at(0, 0) * d.x + at(0, 1) * d.y + at(0, 2) * d.z,
             at(1, 0) * d.x + at(1, 1) * d.y + at(1, 2) * d.z,
             at(2, 0) * d.x + at(2, 1) * d.y + at(2, 2) * d.z};
 }
 
-void Mat4::transform4(const Vec3 &p, float out[4]) const {
+void Mat4::transform4(const Vec3& p, float out[4]) const {
     for (int row = 0; row < 4; ++row)
         out[row] = at(row, 0) * p.x + at(row, 1) * p.y + at(row, 2) * p.z + at(row, 3);
 }
@@ -112,7 +112,7 @@ Mat4 Mat4::transposed() const {
 
 Mat4 Mat4::inverse() const {
     // Cofactor expansion (column-major layout, as in the common GLU routine).
-    const float *a = m;
+    const float* a = m;
     float inv[16];
     inv[0] = a[5] * a[10] * a[15] - a[5] * a[11] * a[14] - a[9] * a[6] * a[15] + a[9] * a[7] * a[14] +
              a[13] * a[6] * a[11] - a[13] * a[7] * a[10];

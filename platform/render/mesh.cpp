@@ -11,7 +11,7 @@ namespace {
 
 using mathf::kPi;
 
-void addBox(Mesh &m, const Vec3 &c, const Vec3 &s) {
+void addBox(Mesh& m, const Vec3& c, const Vec3& s) {
     const Vec3 h = s * 0.5f;
     auto P = [&](float x, float y, float z) { return c + Vec3{x * h.x, y * h.y, z * h.z}; };
     m.addQuad(P(1, -1, -1), P(1, -1, 1), P(1, 1, 1), P(1, 1, -1), Vec3::right());
@@ -23,8 +23,8 @@ void addBox(Mesh &m, const Vec3 &c, const Vec3 &s) {
 }
 
 // A cylinder about y from y0 to y1, optionally with caps; `map` moves positions and normals into place.
-void addCylinder(Mesh &m, float r, float y0, float y1, int seg, bool caps,
-                 const std::function<Vec3(Vec3)> &map, float normalSign = 1) {
+void addCylinder(Mesh& m, float r, float y0, float y1, int seg, bool caps,
+                 const std::function<Vec3(Vec3)>& map, float normalSign = 1) {
     seg = std::max(seg, 3);
     for (int i = 0; i < seg; ++i) {
         const float a0 = 2 * kPi * i / seg, a1 = 2 * kPi * (i + 1) / seg;
@@ -52,13 +52,13 @@ void addCylinder(Mesh &m, float r, float y0, float y1, int seg, bool caps,
 }
 
 // A flat ring about y at height y (from inner to outer radius), facing `side` (+1 up, -1 down).
-void addAnnulus(Mesh &m, float inner, float outer, float y, float side, int seg,
-                const std::function<Vec3(Vec3)> &map) {
+void addAnnulus(Mesh& m, float inner, float outer, float y, float side, int seg,
+                const std::function<Vec3(Vec3)>& map) {
     const Vec3 n = map(Vec3{0, side, 0});
     for (int i = 0; i < seg; ++i) {
         const float a0 = 2 * kPi * i / seg, a1 = 2 * kPi * (i + 1) / seg;
         const Vec3 d0{std::sin(a0), 0, std::cos(a0)}, d1{std::sin(a1), 0, std::cos(a1)};
-        auto V = [&](const Vec3 &d, float r) {
+        auto V = [&](const Vec3& d, float r) {
             return Vertex{map(d * r + Vec3{0, y, 0}),
                           n,
                           {0.5f + d.x * r / outer * 0.5f, 0.5f + d.z * r / outer * 0.5f}};
@@ -75,7 +75,7 @@ MeshPtr finish(MeshPtr m) {
 
 } // namespace
 
-Mesh::Mesh(const Mesh &o) : vertices(o.vertices), indices(o.indices), name_(o.name_), bounds_(o.bounds_) {}
+Mesh::Mesh(const Mesh& o) : vertices(o.vertices), indices(o.indices), name_(o.name_), bounds_(o.bounds_) {}
 
 Mesh::~Mesh() {
     gpu::release(GpuKind::Mesh, gpu_);
@@ -92,14 +92,14 @@ void Mesh::recalculateBounds() {
         return;
     }
     Vec3 lo = vertices[0].position, hi = lo;
-    for (const Vertex &v : vertices) {
+    for (const Vertex& v : vertices) {
         lo = Vec3::min(lo, v.position);
         hi = Vec3::max(hi, v.position);
     }
     bounds_ = Bounds::fromMinMax(lo, hi);
 }
 
-void Mesh::addTriangle(const Vertex &a, const Vertex &b, const Vertex &c, const Vec3 &normal) {
+void Mesh::addTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const Vec3& normal) {
     // Seen from the side the normal points to, a front face runs counter-clockwise on screen; in this
     // left-handed world that is when cross(b - a, c - a) points away from the viewer.
     const auto base = static_cast<uint32_t>(vertices.size());
@@ -114,15 +114,15 @@ void Mesh::addTriangle(const Vertex &a, const Vertex &b, const Vertex &c, const 
     indices.insert(indices.end(), {base, base + 1, base + 2});
 }
 
-void Mesh::addQuad(const Vec3 &a, const Vec3 &b, const Vec3 &c, const Vec3 &d, const Vec3 &normal) {
+void Mesh::addQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec3& normal) {
     const Vertex va{a, normal, {0, 0}}, vb{b, normal, {1, 0}}, vc{c, normal, {1, 1}}, vd{d, normal, {0, 1}};
     addTriangle(va, vb, vc, normal);
     addTriangle(va, vc, vd, normal);
 }
 
-void Mesh::append(const Mesh &other, const Mat4 &t) {
+void Mesh::append(const Mesh& other, const Mat4& t) {
     const auto base = static_cast<uint32_t>(vertices.size());
-    for (const Vertex &v : other.vertices)
+    for (const Vertex& v : other.vertices)
         vertices.push_back({t.transformPoint(v.position), t.transformDirection(v.normal).normalized(), v.uv});
     // A mirroring transform would turn faces inside out; swap the winding back.
     const Vec3 x = t.transformDirection(Vec3::right()), y = t.transformDirection(Vec3::up()),
@@ -136,7 +136,7 @@ void Mesh::append(const Mesh &other, const Mat4 &t) {
     markChanged();
 }
 
-MeshPtr Mesh::box(const Vec3 &size) {
+MeshPtr Mesh::box(const Vec3& size) {
     auto m = std::make_shared<Mesh>("Box");
     addBox(*m, Vec3::zero(), size);
     return finish(m);

@@ -26,11 +26,11 @@ public:
     Mesh() = default;
     explicit Mesh(std::string name) : name_(std::move(name)) {}
     ~Mesh();
-    Mesh(const Mesh &o);
-    Mesh &operator=(const Mesh &) = delete;
+    Mesh(const Mesh& o);
+    Mesh& operator=(const Mesh&) = delete;
 
     // --- procedural shapes, centred on the origin ---
-    static MeshPtr box(const Vec3 &size = Vec3::one());
+    static MeshPtr box(const Vec3& size = Vec3::one());
     static MeshPtr cylinder(float radius = 0.5f, float height = 2, int segments = 24); // axis y
     static MeshPtr sphere(float radius = 0.5f, int segments = 24, int rings = 16);
     static MeshPtr capsule(float radius = 0.5f, float height = 2, int segments = 24); // axis y, total height
@@ -42,7 +42,7 @@ public:
     // A flat square in the xz plane facing +y; uvTiling repeats the texture across it.
     static MeshPtr plane(float width = 10, float depth = 10, float uvTiling = 1);
 
-    const std::string &name() const { return name_; }
+    const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
 
     // --- data; call markChanged after editing it directly ---
@@ -51,18 +51,18 @@ public:
     void markChanged();
     uint32_t version() const { return version_; }
 
-    const Bounds &bounds() const { return bounds_; }
+    const Bounds& bounds() const { return bounds_; }
     void recalculateBounds();
 
     // --- building ---
     // A triangle, wound so that it faces along `normal`; the vertices keep their own normals.
-    void addTriangle(const Vertex &a, const Vertex &b, const Vertex &c, const Vec3 &normal);
+    void addTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const Vec3& normal);
     // A quad a-b-c-d (in order around its edge) with one flat normal and uvs (0,0) (1,0) (1,1) (0,1).
-    void addQuad(const Vec3 &a, const Vec3 &b, const Vec3 &c, const Vec3 &d, const Vec3 &normal);
+    void addQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec3& normal);
     // Adds another mesh moved by a matrix (normals follow the rotation).
-    void append(const Mesh &other, const Mat4 &transform);
+    void append(const Mesh& other, const Mat4& transform);
 
-    GpuHandle &gpuHandle() const { return gpu_; }
+    GpuHandle& gpuHandle() const { return gpu_; }
 
 private:
     std::string name_;

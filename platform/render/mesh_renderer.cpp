@@ -5,11 +5,11 @@
 
 namespace eng {
 
-MeshRenderer::MeshRenderer(const MeshRenderer &o)
+MeshRenderer::MeshRenderer(const MeshRenderer& o)
     : ComponentOf<MeshRenderer>(o), castShadows(o.castShadows), receiveShadows(o.receiveShadows),
       mesh_(o.mesh_), shared_(o.shared_) {}
 
-void MeshRenderer::describe(ClassBuilder<MeshRenderer> &c) {
+void MeshRenderer::describe(ClassBuilder<MeshRenderer>& c) {
     c.field("castShadows", &MeshRenderer::castShadows).field("receiveShadows", &MeshRenderer::receiveShadows);
 }
 
@@ -18,7 +18,7 @@ void MeshRenderer::setSharedMaterial(MaterialPtr m) {
     ownMaterial_ = false;
 }
 
-const MaterialPtr &MeshRenderer::material() {
+const MaterialPtr& MeshRenderer::material() {
     if (!ownMaterial_) {
         shared_ = shared_ ? std::make_shared<Material>(*shared_) : std::make_shared<Material>();
         ownMaterial_ = true;
@@ -27,7 +27,7 @@ const MaterialPtr &MeshRenderer::material() {
 }
 
 Bounds MeshRenderer::worldBounds() const {
-    const Node &n = node();
+    const Node& n = node();
     const Mat4 m = Mat4::trs(n.position(), n.rotation(), n.lossyScale());
     if (!mesh_) return {n.position(), Vec3::zero()};
     return mesh_->bounds().transformed(m);

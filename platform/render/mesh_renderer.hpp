@@ -12,22 +12,22 @@ public:
     MeshRenderer() = default;
     MeshRenderer(MeshPtr mesh, MaterialPtr material) : mesh_(std::move(mesh)), shared_(std::move(material)) {}
     // A copy shares the mesh and the material; it makes its own material copy when it first asks for one.
-    MeshRenderer(const MeshRenderer &o);
+    MeshRenderer(const MeshRenderer& o);
 
     bool castShadows = true;
     bool receiveShadows = true;
 
-    static void describe(ClassBuilder<MeshRenderer> &c);
+    static void describe(ClassBuilder<MeshRenderer>& c);
 
-    const MeshPtr &mesh() const { return mesh_; }
+    const MeshPtr& mesh() const { return mesh_; }
     void setMesh(MeshPtr m) { mesh_ = std::move(m); }
 
     // The material as assigned, possibly shared with other renderers. Editing it changes all of them.
-    const MaterialPtr &sharedMaterial() const { return shared_; }
+    const MaterialPtr& sharedMaterial() const { return shared_; }
     void setSharedMaterial(MaterialPtr m);
     // This renderer's own material: the first call replaces the shared one by a copy of it (a white
     // material when none is set); later calls return that copy.
-    const MaterialPtr &material();
+    const MaterialPtr& material();
     // Whether material() has made this renderer's own copy.
     bool hasOwnMaterial() const { return ownMaterial_; }
 

@@ -16,7 +16,7 @@ uint32_t nextSeed() {
 }
 } // namespace
 
-ParticleEmitter::ParticleEmitter(const ParticleEmitter &o)
+ParticleEmitter::ParticleEmitter(const ParticleEmitter& o)
     : ComponentOf<ParticleEmitter>(o), playOnCreate(o.playOnCreate), looping(o.looping), duration(o.duration),
       startLifetime(o.startLifetime), startSpeed(o.startSpeed), startSize(o.startSize),
       startColor(o.startColor), endColor(o.endColor), endSizeScale(o.endSizeScale),
@@ -25,7 +25,7 @@ ParticleEmitter::ParticleEmitter(const ParticleEmitter &o)
       maxParticles(o.maxParticles), playbackSpeed(o.playbackSpeed), useUnscaledTime(o.useUnscaledTime),
       worldSpace(o.worldSpace), additive(o.additive), texture(o.texture) {}
 
-void ParticleEmitter::describe(ClassBuilder<ParticleEmitter> &c) {
+void ParticleEmitter::describe(ClassBuilder<ParticleEmitter>& c) {
     c.field("playOnCreate", &ParticleEmitter::playOnCreate)
         .field("looping", &ParticleEmitter::looping)
         .field("duration", &ParticleEmitter::duration)
@@ -194,12 +194,12 @@ void ParticleEmitter::simulate(float dt) {
     // Age and move the live particles.
     const Vec3 gravity{0, -9.81f * gravityScale, 0};
     const float keep = std::max(0.0f, 1 - drag * dt);
-    for (Particle &p : particles_) {
+    for (Particle& p : particles_) {
         p.age += dt;
         p.velocity = (p.velocity + gravity * dt) * keep;
         p.position += p.velocity * dt;
     }
-    std::erase_if(particles_, [](const Particle &p) { return p.age >= p.lifetime; });
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 
     if (!emitting_) return;
     if (!burstDone_) {
@@ -239,12 +239,12 @@ void ParticleEmitter::onLateUpdate() {
     simulate(step);
 }
 
-float ParticleEmitter::sizeOf(const Particle &p) const {
+float ParticleEmitter::sizeOf(const Particle& p) const {
     const float t = p.lifetime > 0 ? mathf::clamp01(p.age / p.lifetime) : 1;
     return p.size * mathf::lerp(1, endSizeScale, t);
 }
 
-Color ParticleEmitter::colorOf(const Particle &p) const {
+Color ParticleEmitter::colorOf(const Particle& p) const {
     const float t = p.lifetime > 0 ? mathf::clamp01(p.age / p.lifetime) : 1;
     return Color::lerp(p.color, endColor, t);
 }

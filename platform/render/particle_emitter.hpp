@@ -23,7 +23,7 @@ class ParticleEmitter final : public ComponentOf<ParticleEmitter> {
 public:
     ParticleEmitter() = default;
     // Copies settings only; the copy starts with no particles and plays on creation if asked to.
-    ParticleEmitter(const ParticleEmitter &o);
+    ParticleEmitter(const ParticleEmitter& o);
 
     // --- settings ---
     bool playOnCreate = true;
@@ -49,7 +49,7 @@ public:
     bool additive = false;        // additive blending (fire, flashes); otherwise alpha blending
     TexturePtr texture;           // empty: a soft round glow
 
-    static void describe(ClassBuilder<ParticleEmitter> &c);
+    static void describe(ClassBuilder<ParticleEmitter>& c);
 
     // --- presets ---
     static ParticleEmitter smoke();
@@ -69,10 +69,10 @@ public:
     bool isEmitting() const { return emitting_; }
     int particleCount() const { return static_cast<int>(particles_.size()); }
     float time() const { return cycleTime_; } // seconds into the current cycle
-    const std::vector<Particle> &particles() const { return particles_; }
+    const std::vector<Particle>& particles() const { return particles_; }
     // A particle's size and colour now, from its start values and its age.
-    float sizeOf(const Particle &p) const;
-    Color colorOf(const Particle &p) const;
+    float sizeOf(const Particle& p) const;
+    Color colorOf(const Particle& p) const;
     // Advances by `dt` seconds of emitter time (already including the playback speed).
     void simulate(float dt);
 

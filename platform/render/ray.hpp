@@ -9,7 +9,7 @@ struct Ray {
     Vec3 direction{0, 0, 1}; // unit length
 
     Ray() = default;
-    Ray(const Vec3 &o, const Vec3 &dir) : origin(o), direction(dir.normalized()) {}
+    Ray(const Vec3& o, const Vec3& dir) : origin(o), direction(dir.normalized()) {}
     Vec3 getPoint(float distance) const { return origin + direction * distance; }
 };
 

@@ -16,17 +16,17 @@ namespace eng {
 
 namespace {
 
-void notifyVisibility(Node &node, bool visible) {
+void notifyVisibility(Node& node, bool visible) {
     // A copy: a handler may add or remove components.
     const auto components = node.components();
-    for (const auto &c : components) {
+    for (const auto& c : components) {
         if (!c || c->removed()) continue;
         try {
             if (visible)
                 c->onBecameVisible();
             else
                 c->onBecameInvisible();
-        } catch (const std::exception &e) {
+        } catch (const std::exception& e) {
             Log::error("A visibility step of '" + c->className() + "' on '" + node.name() +
                        "' failed: " + e.what());
         }
@@ -115,29 +115,29 @@ void RenderSystem::afterLateUpdate() {
 }
 
 void RenderSystem::updateVisibility() {
-    Engine *e = Engine::current();
+    Engine* e = Engine::current();
     if (!e) return;
-    RenderRegistry &reg = RenderRegistry::of(e);
+    RenderRegistry& reg = RenderRegistry::of(e);
     struct View {
-        const Camera *camera;
+        const Camera* camera;
         Frustum frustum;
     };
     std::vector<View> views;
-    for (const Camera *c : reg.cameras) {
+    for (const Camera* c : reg.cameras) {
         if (!c->isActiveAndEnabled() || c->going()) continue;
         const Rect pr = c->pixelRect();
         if (pr.width <= 0 || pr.height <= 0) continue;
         views.push_back({c, c->frustum()});
     }
     // A copy: a visibility handler may create or remove renderers.
-    const std::vector<MeshRenderer *> renderers = reg.renderers;
-    for (MeshRenderer *r : renderers) {
+    const std::vector<MeshRenderer*> renderers = reg.renderers;
+    for (MeshRenderer* r : renderers) {
         if (r->removed()) continue;
         bool visible = false;
         if (r->isActiveAndEnabled() && !r->going() && r->mesh()) {
             const Bounds b = r->worldBounds();
             const int layer = r->node().layer();
-            for (const View &v : views)
+            for (const View& v : views)
                 if (v.camera->drawsLayer(layer) && v.frustum.intersects(b)) {
                     visible = true;
                     break;
@@ -151,7 +151,7 @@ void RenderSystem::updateVisibility() {
 
 void RenderSystem::render() {
     Gui::beginFrame();
-    Engine *e = Engine::current();
+    Engine* e = Engine::current();
     if (!gl_ || !e) return;
     SDL_GL_MakeCurrent(window_, glContext_);
     gl_->beginFrame(e->screenWidth(), e->screenHeight());
@@ -163,7 +163,7 @@ void RenderSystem::render() {
 }
 
 void RenderSystem::afterGui() {
-    Engine *e = Engine::current();
+    Engine* e = Engine::current();
     if (!gl_ || !e) return;
     gl_->drawOverlay(Gui::drawList(), e->screenWidth(), e->screenHeight());
     int dw = 0, dh = 0;
@@ -177,7 +177,7 @@ void RenderSystem::sceneUnloaded() {
     pointers_->reset();
 }
 
-bool RenderSystem::screenshot(const std::string &path) {
+bool RenderSystem::screenshot(const std::string& path) {
     if (!gl_) {
         Log::warning("No screenshot '" + path + "': this run draws nothing (headless).");
         return false;

@@ -38,13 +38,13 @@ public:
 
     // True when a window and a context are up (false headless or when opening the window failed).
     bool hasWindow() const;
-    SDL_Window *window() const { return window_; }
+    SDL_Window* window() const { return window_; }
 
     // Writes a PNG of the last drawn frame. Headless there is none: writes nothing, warns, returns false.
-    bool screenshot(const std::string &path);
+    bool screenshot(const std::string& path);
 
-    RenderSettings &settings() { return settings_; }
-    const RenderStats &stats() const { return stats_; }
+    RenderSettings& settings() { return settings_; }
+    const RenderStats& stats() const { return stats_; }
 
     void beginFrame() override;
     void afterLateUpdate() override;
@@ -59,9 +59,9 @@ private:
     bool openWindow();
     void syncScreenSize();
 
-    Engine *engine_ = nullptr;
-    SDL_Window *window_ = nullptr;
-    void *glContext_ = nullptr;
+    Engine* engine_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    void* glContext_ = nullptr;
     std::unique_ptr<GlBackend> gl_;
     std::unique_ptr<PointerRouter> pointers_;
     RenderSettings settings_;

@@ -14,7 +14,7 @@ uint8_t toByte(float v) {
 }
 
 // Builds an image from a coverage function of the pixel centre in -1..1 (y up).
-template <class Fn> TexturePtr shape(int size, const Color &c, const char *name, Fn coverage) {
+template <class Fn> TexturePtr shape(int size, const Color& c, const char* name, Fn coverage) {
     size = std::max(size, 2);
     std::vector<uint8_t> px(static_cast<size_t>(size) * size * 4);
     for (int y = 0; y < size; ++y)
@@ -22,7 +22,7 @@ template <class Fn> TexturePtr shape(int size, const Color &c, const char *name,
             const float u = (x + 0.5f) / size * 2 - 1;
             const float v = 1 - (y + 0.5f) / size * 2;
             const float a = mathf::clamp01(coverage(u, v));
-            uint8_t *p = &px[(static_cast<size_t>(y) * size + x) * 4];
+            uint8_t* p = &px[(static_cast<size_t>(y) * size + x) * 4];
             p[0] = toByte(c.r);
             p[1] = toByte(c.g);
             p[2] = toByte(c.b);
@@ -45,7 +45,7 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string n
     }
 }
 
-Texture::Texture(const Texture &o)
+Texture::Texture(const Texture& o)
     : filter(o.filter), wrap(o.wrap), mipmaps(o.mipmaps), name_(o.name_), width_(o.width_),
       height_(o.height_), pixels_(o.pixels_) {}
 
@@ -53,11 +53,11 @@ Texture::~Texture() {
     gpu::release(GpuKind::Texture, gpu_);
 }
 
-TexturePtr Texture::solid(const Color &c, int size) {
+TexturePtr Texture::solid(const Color& c, int size) {
     return shape(size, c, "solid", [](float, float) { return 1.0f; });
 }
 
-TexturePtr Texture::circle(int size, const Color &c, float softness) {
+TexturePtr Texture::circle(int size, const Color& c, float softness) {
     const float soft = std::max(softness, 1.5f / std::max(size, 2));
     return shape(size, c, "circle", [soft](float u, float v) {
         const float r = std::sqrt(u * u + v * v);
@@ -65,7 +65,7 @@ TexturePtr Texture::circle(int size, const Color &c, float softness) {
     });
 }
 
-TexturePtr Texture::ring(int size, const Color &c, float thickness) {
+TexturePtr Texture::ring(int size, const Color& c, float thickness) {
     const float edge = 1.5f / std::max(size, 2);
     return shape(size, c, "ring", [thickness, edge](float u, float v) {
         const float r = std::sqrt(u * u + v * v);
@@ -75,7 +75,7 @@ TexturePtr Texture::ring(int size, const Color &c, float thickness) {
     });
 }
 
-TexturePtr Texture::crosshair(int size, const Color &c, float lineWidth) {
+TexturePtr Texture::crosshair(int size, const Color& c, float lineWidth) {
     const float half = std::max(lineWidth, 1.0f / std::max(size, 2));
     return shape(size, c, "crosshair", [half](float u, float v) {
         const float au = std::fabs(u), av = std::fabs(v);
@@ -89,15 +89,15 @@ TexturePtr Texture::crosshair(int size, const Color &c, float lineWidth) {
     });
 }
 
-TexturePtr Texture::checker(int size, const Color &a, const Color &b, int cells) {
+TexturePtr Texture::checker(int size, const Color& a, const Color& b, int cells) {
     size = std::max(size, 2);
     cells = std::max(cells, 1);
     std::vector<uint8_t> px(static_cast<size_t>(size) * size * 4);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const bool odd = ((x * cells / size) + (y * cells / size)) % 2 == 1;
-            const Color &c = odd ? b : a;
-            uint8_t *p = &px[(static_cast<size_t>(y) * size + x) * 4];
+            const Color& c = odd ? b : a;
+            uint8_t* p = &px[(static_cast<size_t>(y) * size + x) * 4];
             p[0] = toByte(c.r), p[1] = toByte(c.g), p[2] = toByte(c.b), p[3] = toByte(c.a);
         }
     auto t = std::make_shared<Texture>(size, size, std::move(px), "checker");
@@ -105,7 +105,7 @@ TexturePtr Texture::checker(int size, const Color &a, const Color &b, int cells)
     return t;
 }
 
-TexturePtr Texture::glow(int size, const Color &c) {
+TexturePtr Texture::glow(int size, const Color& c) {
     return shape(size, c, "glow", [](float u, float v) {
         const float r = mathf::clamp01(std::sqrt(u * u + v * v));
         const float f = 1 - r;
@@ -113,9 +113,9 @@ TexturePtr Texture::glow(int size, const Color &c) {
     });
 }
 
-TexturePtr Texture::load(const std::string &path) {
+TexturePtr Texture::load(const std::string& path) {
     int w = 0, h = 0, n = 0;
-    unsigned char *data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!data) {
         Log::warning("Cannot read the image '" + path +
                      "': " + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
@@ -128,13 +128,13 @@ TexturePtr Texture::load(const std::string &path) {
 
 Color Texture::getPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
-    const uint8_t *p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
-void Texture::setPixel(int x, int y, const Color &c) {
+void Texture::setPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    uint8_t *p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+    uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
     p[0] = toByte(c.r), p[1] = toByte(c.g), p[2] = toByte(c.b), p[3] = toByte(c.a);
     ++version_;
 }

@@ -7,7 +7,7 @@
 
 namespace eng {
 
-void Canvas::describe(ClassBuilder<Canvas> &c) {
+void Canvas::describe(ClassBuilder<Canvas>& c) {
     c.field("referenceResolution", &Canvas::referenceResolution)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .field("scaleWithScreen", &Canvas::scaleWithScreen)
@@ -29,10 +29,10 @@ Rect Canvas::canvasRect() const {
     return {0, 0, s.x / k, s.y / k};
 }
 
-Canvas *Canvas::rootOf(const Node &node) {
-    Canvas *found = nullptr;
-    for (const Node *n = &node; n; n = n->parent())
-        if (Canvas *c = n->getComponent<Canvas>()) found = c;
+Canvas* Canvas::rootOf(const Node& node) {
+    Canvas* found = nullptr;
+    for (const Node* n = &node; n; n = n->parent())
+        if (Canvas* c = n->getComponent<Canvas>()) found = c;
     return found;
 }
 

@@ -15,14 +15,14 @@ public:
     float constantScale = 1;
     int sortingOrder = 0;
 
-    static void describe(ClassBuilder<Canvas> &c);
+    static void describe(ClassBuilder<Canvas>& c);
 
     // Pixels per canvas unit.
     float scaleFactor() const;
     // The canvas' own rectangle in canvas units (origin lower left): the screen size divided by the scale.
     Rect canvasRect() const;
     // The outermost canvas at or above a node, or null.
-    static Canvas *rootOf(const Node &node);
+    static Canvas* rootOf(const Node& node);
 
     void onCreate() override;
     void onRemove() override;

@@ -9,7 +9,7 @@ void DrawList::clear() {
     commands_.clear();
 }
 
-void DrawList::begin(const TexturePtr &texture) {
+void DrawList::begin(const TexturePtr& texture) {
     if (commands_.empty() || commands_.back().texture != texture) {
         DrawCommand c;
         c.texture = texture;
@@ -18,15 +18,15 @@ void DrawList::begin(const TexturePtr &texture) {
     }
 }
 
-void DrawList::addTriangle(const UiVertex &a, const UiVertex &b, const UiVertex &c,
-                           const TexturePtr &texture) {
+void DrawList::addTriangle(const UiVertex& a, const UiVertex& b, const UiVertex& c,
+                           const TexturePtr& texture) {
     begin(texture);
     vertices_.insert(vertices_.end(), {a, b, c});
     commands_.back().count += 3;
 }
 
-void DrawList::addRect(const Rect &r, const TexturePtr &texture, const Color &color, const GuiMatrix &m,
-                       const Rect &uv) {
+void DrawList::addRect(const Rect& r, const TexturePtr& texture, const Color& color, const GuiMatrix& m,
+                       const Rect& uv) {
     if (color.a <= 0 || r.width == 0 || r.height == 0) return;
     const UiVertex tl{m.apply({r.x, r.y}), {uv.x, uv.y}, color};
     const UiVertex tr{m.apply({r.x + r.width, r.y}), {uv.x + uv.width, uv.y}, color};
@@ -36,8 +36,8 @@ void DrawList::addRect(const Rect &r, const TexturePtr &texture, const Color &co
     addTriangle(tl, br, bl, texture);
 }
 
-Vec2 DrawList::addText(const Rect &box, std::string_view text, float size, const Color &color,
-                       TextAnchor anchor, const Font &font, const GuiMatrix &m) {
+Vec2 DrawList::addText(const Rect& box, std::string_view text, float size, const Color& color,
+                       TextAnchor anchor, const Font& font, const GuiMatrix& m) {
     const Vec2 total = font.measure(text, size);
     if (!font.loaded() || text.empty() || color.a <= 0 || size <= 0) return total;
     const float lh = font.lineHeight(size);
@@ -53,7 +53,7 @@ Vec2 DrawList::addText(const Rect &box, std::string_view text, float size, const
         float base = top + line * lh + font.ascent(size);
         if (snap) pen = std::round(pen), base = std::round(base);
         for (uint32_t cp : decodeUtf8(ln)) {
-            const Glyph *g = font.glyph(cp);
+            const Glyph* g = font.glyph(cp);
             if (!g) g = font.glyph('?');
             if (!g) continue;
             if (g->x1 > g->x0)

@@ -28,20 +28,20 @@ struct DrawCommand {
 class DrawList {
 public:
     // A rectangle (top-left coordinates); uv (0,0) is the image's top-left corner.
-    void addRect(const Rect &r, const TexturePtr &texture, const Color &color, const GuiMatrix &m = {},
-                 const Rect &uv = Rect(0, 0, 1, 1));
-    void addTriangle(const UiVertex &a, const UiVertex &b, const UiVertex &c, const TexturePtr &texture);
+    void addRect(const Rect& r, const TexturePtr& texture, const Color& color, const GuiMatrix& m = {},
+                 const Rect& uv = Rect(0, 0, 1, 1));
+    void addTriangle(const UiVertex& a, const UiVertex& b, const UiVertex& c, const TexturePtr& texture);
     // Text laid out in a box by an anchor; returns the drawn size.
-    Vec2 addText(const Rect &box, std::string_view text, float size, const Color &color, TextAnchor anchor,
-                 const Font &font, const GuiMatrix &m = {});
+    Vec2 addText(const Rect& box, std::string_view text, float size, const Color& color, TextAnchor anchor,
+                 const Font& font, const GuiMatrix& m = {});
 
     void clear();
     bool empty() const { return commands_.empty(); }
-    const std::vector<UiVertex> &vertices() const { return vertices_; }
-    const std::vector<DrawCommand> &commands() const { return commands_; }
+    const std::vector<UiVertex>& vertices() const { return vertices_; }
+    const std::vector<DrawCommand>& commands() const { return commands_; }
 
 private:
-    void begin(const TexturePtr &texture);
+    void begin(const TexturePtr& texture);
     std::vector<UiVertex> vertices_;
     std::vector<DrawCommand> commands_;
 };

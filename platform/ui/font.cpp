@@ -65,12 +65,12 @@ std::vector<uint32_t> decodeUtf8(std::string_view s) {
     return out;
 }
 
-Font &Font::standard() {
+Font& Font::standard() {
     static Font font(kDefaultPath);
     return font;
 }
 
-Font::Font(const std::string &path, float bakeSize) : bakeSize_(bakeSize) {
+Font::Font(const std::string& path, float bakeSize) : bakeSize_(bakeSize) {
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     stbtt_fontinfo info;
@@ -91,11 +91,11 @@ Font::Font(const std::string &path, float bakeSize) : bakeSize_(bakeSize) {
         return;
     }
     stbtt_PackSetOversampling(&pc, 2, 2);
-    for (const Range &r : kRanges) {
+    for (const Range& r : kRanges) {
         std::vector<stbtt_packedchar> chars(static_cast<size_t>(r.count));
         stbtt_PackFontRange(&pc, data.data(), 0, bakeSize_, static_cast<int>(r.first), r.count, chars.data());
         for (int i = 0; i < r.count; ++i) {
-            const stbtt_packedchar &pch = chars[static_cast<size_t>(i)];
+            const stbtt_packedchar& pch = chars[static_cast<size_t>(i)];
             Glyph g;
             g.codepoint = r.first + static_cast<uint32_t>(i);
             g.x0 = pch.xoff, g.y0 = pch.yoff, g.x1 = pch.xoff2, g.y1 = pch.yoff2;
@@ -107,7 +107,7 @@ Font::Font(const std::string &path, float bakeSize) : bakeSize_(bakeSize) {
     }
     stbtt_PackEnd(&pc);
     std::sort(glyphs_.begin(), glyphs_.end(),
-              [](const Glyph &a, const Glyph &b) { return a.codepoint < b.codepoint; });
+              [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });
 
     std::vector<uint8_t> rgba(alpha.size() * 4);
     for (size_t i = 0; i < alpha.size(); ++i) {
@@ -118,9 +118,9 @@ Font::Font(const std::string &path, float bakeSize) : bakeSize_(bakeSize) {
     loaded_ = true;
 }
 
-const Glyph *Font::glyph(uint32_t cp) const {
+const Glyph* Font::glyph(uint32_t cp) const {
     auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), cp,
-                               [](const Glyph &g, uint32_t c) { return g.codepoint < c; });
+                               [](const Glyph& g, uint32_t c) { return g.codepoint < c; });
     return (it != glyphs_.end() && it->codepoint == cp) ? &*it : nullptr;
 }
 
@@ -139,7 +139,7 @@ float Font::lineWidth(std::string_view line, float size) const {
             w += kFallbackAdvance * size;
             continue;
         }
-        const Glyph *g = glyph(cp);
+        const Glyph* g = glyph(cp);
         if (!g) g = glyph('?');
         if (g) w += g->advance * size / bakeSize_;
     }

@@ -19,11 +19,11 @@ struct Glyph {
 
 class Font {
 public:
-    static constexpr const char *kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     // The game's font, loaded on first use.
-    static Font &standard();
+    static Font& standard();
 
-    explicit Font(const std::string &path, float bakeSize = 48);
+    explicit Font(const std::string& path, float bakeSize = 48);
     bool loaded() const { return loaded_; }
 
     // Metrics at a given pixel size.
@@ -33,8 +33,8 @@ public:
     // Width of the widest line and the height of all lines ('\n' separates lines).
     Vec2 measure(std::string_view text, float size) const;
 
-    const Glyph *glyph(uint32_t codepoint) const; // null when the font lacks it (drawn as '?')
-    const TexturePtr &atlas() const { return atlas_; }
+    const Glyph* glyph(uint32_t codepoint) const; // null when the font lacks it (drawn as '?')
+    const TexturePtr& atlas() const { return atlas_; }
     float bakeSize() const { return bakeSize_; }
 
 private:

@@ -34,7 +34,7 @@ GuiMatrix GuiMatrix::scaling(Vec2 s, Vec2 pivot) {
     return m;
 }
 
-GuiMatrix GuiMatrix::operator*(const GuiMatrix &o) const {
+GuiMatrix GuiMatrix::operator*(const GuiMatrix& o) const {
     GuiMatrix r;
     r.a = a * o.a + c * o.b;
     r.b = b * o.a + d * o.b;

@@ -16,7 +16,7 @@ struct GuiMatrix {
 
     Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // This transform applied after `o` (as in `this * o`).
-    GuiMatrix operator*(const GuiMatrix &o) const;
+    GuiMatrix operator*(const GuiMatrix& o) const;
     bool isIdentity() const { return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0; }
 };
 

@@ -11,21 +11,21 @@ namespace eng {
 
 namespace {
 
-void collect(const Node &n, std::vector<UiWidget *> &out) {
+void collect(const Node& n, std::vector<UiWidget*>& out) {
     if (!n.activeInHierarchy() || n.going()) return;
-    for (const auto &c : n.components())
+    for (const auto& c : n.components())
         if (c && !c->removed() && c->enabled())
-            if (auto *w = dynamic_cast<UiWidget *>(c.get())) out.push_back(w);
-    for (const auto &ch : n.children())
+            if (auto* w = dynamic_cast<UiWidget*>(c.get())) out.push_back(w);
+    for (const auto& ch : n.children())
         collect(*ch, out);
 }
 
-UiSelectable *selectableFor(UiWidget *hit) {
-    if (hit->isSelectable()) return static_cast<UiSelectable *>(hit);
-    for (const Node *n = &hit->node(); n; n = n->parent()) {
-        for (const auto &c : n->components())
+UiSelectable* selectableFor(UiWidget* hit) {
+    if (hit->isSelectable()) return static_cast<UiSelectable*>(hit);
+    for (const Node* n = &hit->node(); n; n = n->parent()) {
+        for (const auto& c : n->components())
             if (c && !c->removed() && c->enabled())
-                if (auto *s = dynamic_cast<UiSelectable *>(c.get())) return s;
+                if (auto* s = dynamic_cast<UiSelectable*>(c.get())) return s;
         if (n->getComponent<Canvas>() && Canvas::rootOf(*n) == n->getComponent<Canvas>()) break;
     }
     return nullptr;
@@ -33,35 +33,35 @@ UiSelectable *selectableFor(UiWidget *hit) {
 
 } // namespace
 
-std::vector<UiWidget *> uiDrawOrder(const Engine &engine) {
-    std::vector<Canvas *> roots;
-    for (Canvas *c : RenderRegistry::of(&engine).canvases)
+std::vector<UiWidget*> uiDrawOrder(const Engine& engine) {
+    std::vector<Canvas*> roots;
+    for (Canvas* c : RenderRegistry::of(&engine).canvases)
         if (c->isActiveAndEnabled() && !c->going() && Canvas::rootOf(c->node()) == c) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas *a, const Canvas *b) { return a->sortingOrder < b->sortingOrder; });
-    std::vector<UiWidget *> out;
-    for (Canvas *c : roots)
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::vector<UiWidget*> out;
+    for (Canvas* c : roots)
         collect(c->node(), out);
     return out;
 }
 
-UiWidget *uiRaycast(const Engine &engine, Vec2 p) {
+UiWidget* uiRaycast(const Engine& engine, Vec2 p) {
     const auto order = uiDrawOrder(engine);
     for (auto it = order.rbegin(); it != order.rend(); ++it)
         if ((*it)->raycastTarget && (*it)->screenRect().contains(p)) return *it;
     return nullptr;
 }
 
-UiSelectable *uiPointerTarget(const Engine &engine, Vec2 p) {
-    UiWidget *hit = uiRaycast(engine, p);
+UiSelectable* uiPointerTarget(const Engine& engine, Vec2 p) {
+    UiWidget* hit = uiRaycast(engine, p);
     if (!hit) return nullptr;
-    UiSelectable *s = selectableFor(hit);
+    UiSelectable* s = selectableFor(hit);
     return (s && s->acceptsPointer()) ? s : nullptr;
 }
 
-void PointerRouter::down(Engine &engine, int id, Vec2 p) {
+void PointerRouter::down(Engine& engine, int id, Vec2 p) {
     if (pressed_.count(id)) up(engine, id, p, true);
-    UiSelectable *target = uiPointerTarget(engine, p);
+    UiSelectable* target = uiPointerTarget(engine, p);
     if (!target) return;
     pressed_[id] = {Ref<UiSelectable>(target), p};
     target->pointerDown({id, p, p});
@@ -70,24 +70,24 @@ void PointerRouter::down(Engine &engine, int id, Vec2 p) {
 void PointerRouter::move(int id, Vec2 p) {
     auto it = pressed_.find(id);
     if (it == pressed_.end()) return;
-    if (UiSelectable *w = it->second.widget.get()) w->pointerDrag({id, p, it->second.pressPosition});
+    if (UiSelectable* w = it->second.widget.get()) w->pointerDrag({id, p, it->second.pressPosition});
 }
 
-void PointerRouter::up(Engine &engine, int id, Vec2 p, bool cancelled) {
+void PointerRouter::up(Engine& engine, int id, Vec2 p, bool cancelled) {
     auto it = pressed_.find(id);
     if (it == pressed_.end()) return;
     const Press press = it->second;
     pressed_.erase(it);
-    UiSelectable *w = press.widget.get();
+    UiSelectable* w = press.widget.get();
     if (!w) return;
     const bool over = !cancelled && uiPointerTarget(engine, p) == w;
     w->pointerUp({id, p, press.pressPosition}, over);
 }
 
-void PointerRouter::update(Engine &engine) {
-    const InputSystem &in = engine.input();
+void PointerRouter::update(Engine& engine) {
+    const InputSystem& in = engine.input();
     std::set<int> present;
-    for (const Touch &t : in.touches()) {
+    for (const Touch& t : in.touches()) {
         present.insert(t.fingerId);
         switch (t.phase) {
         case TouchPhase::Began:
@@ -107,7 +107,7 @@ void PointerRouter::update(Engine &engine) {
     }
     // A finger that vanished without an end is cancelled.
     std::vector<int> lost;
-    for (const auto &[id, press] : pressed_)
+    for (const auto& [id, press] : pressed_)
         if (id != PointerEvent::kMousePointer && !present.count(id)) lost.push_back(id);
     for (int id : lost)
         up(engine, id, {}, true);

@@ -14,15 +14,15 @@ class UiWidget;
 class UiSelectable;
 
 // Canvas widgets of the running scene in drawing order (last is topmost).
-std::vector<UiWidget *> uiDrawOrder(const Engine &engine);
+std::vector<UiWidget*> uiDrawOrder(const Engine& engine);
 // The topmost pointer target under a screen point (pixels, lower-left origin), or null.
-UiWidget *uiRaycast(const Engine &engine, Vec2 screenPoint);
+UiWidget* uiRaycast(const Engine& engine, Vec2 screenPoint);
 // The selectable that a pointer going down at the point would reach, or null (nothing or blocked).
-UiSelectable *uiPointerTarget(const Engine &engine, Vec2 screenPoint);
+UiSelectable* uiPointerTarget(const Engine& engine, Vec2 screenPoint);
 
 class PointerRouter {
 public:
-    void update(Engine &engine);
+    void update(Engine& engine);
     void reset() { pressed_.clear(); }
 
 private:
@@ -30,9 +30,9 @@ private:
         Ref<UiSelectable> widget;
         Vec2 pressPosition;
     };
-    void down(Engine &engine, int id, Vec2 p);
+    void down(Engine& engine, int id, Vec2 p);
     void move(int id, Vec2 p);
-    void up(Engine &engine, int id, Vec2 p, bool cancelled);
+    void up(Engine& engine, int id, Vec2 p, bool cancelled);
     std::map<int, Press> pressed_;
     bool mouseHeld_ = false;
 };

@@ -5,17 +5,17 @@
 
 namespace eng::screen_layer {
 
-Vec2 screenSize(const Component &c) {
-    const Engine *e = (c.nodePtr() && c.node().engine()) ? c.node().engine() : Engine::current();
+Vec2 screenSize(const Component& c) {
+    const Engine* e = (c.nodePtr() && c.node().engine()) ? c.node().engine() : Engine::current();
     if (!e) return {1280, 720};
     return {static_cast<float>(e->screenWidth()), static_cast<float>(e->screenHeight())};
 }
 
-bool seenThroughCameras(const Node &n) {
-    const Engine *e = n.engine() ? n.engine() : Engine::current();
+bool seenThroughCameras(const Node& n) {
+    const Engine* e = n.engine() ? n.engine() : Engine::current();
     if (!e) return true;
     bool anyCamera = false;
-    for (const Camera *c : RenderRegistry::of(e).cameras) {
+    for (const Camera* c : RenderRegistry::of(e).cameras) {
         if (!c->isActiveAndEnabled() || c->going()) continue;
         anyCamera = true;
         if (c->drawsLayer(n.layer())) return true;

@@ -6,7 +6,7 @@
 
 namespace eng {
 
-void ScreenText::describe(ClassBuilder<ScreenText> &c) {
+void ScreenText::describe(ClassBuilder<ScreenText>& c) {
     c.field("text", &ScreenText::text)
         .field("fontSize", &ScreenText::fontSize)
         .field("color", &ScreenText::color)

@@ -20,7 +20,7 @@ public:
     Vec2 pixelOffset;
     TextAnchor anchor = TextAnchor::UpperLeft;
 
-    static void describe(ClassBuilder<ScreenText> &c);
+    static void describe(ClassBuilder<ScreenText>& c);
 
     // The rectangle the text covers, in pixels from the lower-left corner.
     Rect screenRect() const;

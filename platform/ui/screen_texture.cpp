@@ -5,7 +5,7 @@
 
 namespace eng {
 
-void ScreenTexture::describe(ClassBuilder<ScreenTexture> &c) {
+void ScreenTexture::describe(ClassBuilder<ScreenTexture>& c) {
     c.field("color", &ScreenTexture::color).field("pixelInset", &ScreenTexture::pixelInset);
 }
 

@@ -20,13 +20,13 @@ public:
     Color color = Color::white(); // alpha sets the opacity
     Rect pixelInset;
 
-    static void describe(ClassBuilder<ScreenTexture> &c);
+    static void describe(ClassBuilder<ScreenTexture>& c);
 
     // The rectangle it is drawn at, in pixels from the lower-left corner.
     Rect screenRect() const;
     // Whether a screen point (pixels, lower-left origin) lies inside the drawn rectangle.
     bool hitTest(Vec2 screenPoint) const;
-    bool hitTest(const Vec3 &screenPoint) const { return hitTest(Vec2{screenPoint.x, screenPoint.y}); }
+    bool hitTest(const Vec3& screenPoint) const { return hitTest(Vec2{screenPoint.x, screenPoint.y}); }
     // Shown: enabled on an active node, and seen through a camera as described above.
     bool isShown() const;
 

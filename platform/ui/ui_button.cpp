@@ -3,14 +3,14 @@
 
 namespace eng {
 
-void UiButton::describe(ClassBuilder<UiButton> &c) {
+void UiButton::describe(ClassBuilder<UiButton>& c) {
     c.field("interactable", &UiButton::interactable)
         .field("color", &UiButton::color)
         .field("clickTarget", &UiButton::clickTarget)
         .field("clickMessage", &UiButton::clickMessage);
 }
 
-void UiButton::sendOnClick(Node *target, std::string message, MessageArg argument) {
+void UiButton::sendOnClick(Node* target, std::string message, MessageArg argument) {
     clickTarget = target;
     clickMessage = std::move(message);
     clickArgument = argument;
@@ -19,7 +19,7 @@ void UiButton::sendOnClick(Node *target, std::string message, MessageArg argumen
 void UiButton::click() {
     if (!acceptsPointer()) return;
     onClick.invoke();
-    if (Node *t = clickTarget.get(); t && !clickMessage.empty())
+    if (Node* t = clickTarget.get(); t && !clickMessage.empty())
         t->send(MessageId(clickMessage), clickArgument);
 }
 
@@ -29,12 +29,12 @@ Color UiButton::tint() const {
     return Color::white();
 }
 
-void UiButton::pointerDown(const PointerEvent &e) {
+void UiButton::pointerDown(const PointerEvent& e) {
     UiSelectable::pointerDown(e);
     onPointerDown.invoke();
 }
 
-void UiButton::pointerUp(const PointerEvent &e, bool over) {
+void UiButton::pointerUp(const PointerEvent& e, bool over) {
     UiSelectable::pointerUp(e, over);
     onPointerUp.invoke();
     if (over) click();

@@ -22,16 +22,16 @@ public:
     Ref<Node> clickTarget;
     std::string clickMessage;
     MessageArg clickArgument;
-    void sendOnClick(Node *target, std::string message, MessageArg argument = {});
+    void sendOnClick(Node* target, std::string message, MessageArg argument = {});
 
-    static void describe(ClassBuilder<UiButton> &c);
+    static void describe(ClassBuilder<UiButton>& c);
 
     // Clicks as if a pointer went down and up on it (when interactable).
     void click();
     Color tint() const;
 
-    void pointerDown(const PointerEvent &e) override;
-    void pointerUp(const PointerEvent &e, bool over) override;
+    void pointerDown(const PointerEvent& e) override;
+    void pointerUp(const PointerEvent& e, bool over) override;
 };
 
 } // namespace eng

@@ -19,10 +19,10 @@ public:
     int listenerCount() const { return static_cast<int>(listeners_.size()); }
     void invoke(Args... args) const {
         auto copy = listeners_; // a listener may add or clear listeners
-        for (auto &fn : copy) {
+        for (auto& fn : copy) {
             try {
                 fn(args...);
-            } catch (const std::exception &e) {
+            } catch (const std::exception& e) {
                 Log::error(std::string("A widget callback failed: ") + e.what());
             }
         }

@@ -19,7 +19,7 @@ Vec2 screenDir(float deg) {
 }
 
 // The point where a ray from the centre of `r` leaves the rectangle.
-Vec2 edgePoint(const Rect &r, float deg) {
+Vec2 edgePoint(const Rect& r, float deg) {
     const Vec2 c = r.center(), d = screenDir(deg);
     const float hx = r.width * 0.5f, hy = r.height * 0.5f;
     float t = 1e30f;
@@ -30,7 +30,7 @@ Vec2 edgePoint(const Rect &r, float deg) {
 
 } // namespace
 
-void UiImage::describe(ClassBuilder<UiImage> &c) {
+void UiImage::describe(ClassBuilder<UiImage>& c) {
     c.field("color", &UiImage::color)
         .field("raycastTarget", &UiImage::raycastTarget)
         .field("fillOrigin", &UiImage::fillOrigin)
@@ -46,7 +46,7 @@ void UiImage::setFillAmount(float v) {
     fillAmount_ = mathf::clamp01(v);
 }
 
-void UiImage::draw(DrawList &out, const UiPaint &paint) const {
+void UiImage::draw(DrawList& out, const UiPaint& paint) const {
     const Rect r = paint::toTopLeft(screenRect(), paint.screenHeight);
     const Color col = paint::multiply(color, paint.tint);
     const float f = mathf::clamp01(fillAmount_);

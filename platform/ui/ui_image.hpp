@@ -21,13 +21,13 @@ public:
     int fillOrigin = 0;
     bool fillClockwise = true;
 
-    static void describe(ClassBuilder<UiImage> &c);
+    static void describe(ClassBuilder<UiImage>& c);
 
     float fillAmount() const { return fillAmount_; }
     // Clamped to 0..1; a value that is not a number is refused with a warning.
     void setFillAmount(float v);
 
-    void draw(DrawList &out, const UiPaint &paint) const override;
+    void draw(DrawList& out, const UiPaint& paint) const override;
 
 private:
     float fillAmount_ = 1;

@@ -6,7 +6,7 @@ namespace eng {
 class DrawList;
 class Engine;
 
-void paintScreenWidgets(DrawList &out, const Engine &engine);
-void paintCanvases(DrawList &out, const Engine &engine);
+void paintScreenWidgets(DrawList& out, const Engine& engine);
+void paintCanvases(DrawList& out, const Engine& engine);
 
 } // namespace eng

@@ -4,7 +4,7 @@
 
 namespace eng {
 
-void UiRect::describe(ClassBuilder<UiRect> &c) {
+void UiRect::describe(ClassBuilder<UiRect>& c) {
     c.field("anchorMin", &UiRect::anchorMin)
         .field("anchorMax", &UiRect::anchorMax)
         .field("pivot", &UiRect::pivot)
@@ -31,7 +31,7 @@ UiRect UiRect::stretched(float left, float bottom, float right, float top) {
     return r;
 }
 
-Rect UiRect::rectIn(const Rect &parent) const {
+Rect UiRect::rectIn(const Rect& parent) const {
     const Vec2 lo{parent.x + anchorMin.x * parent.width, parent.y + anchorMin.y * parent.height};
     const Vec2 hi{parent.x + anchorMax.x * parent.width, parent.y + anchorMax.y * parent.height};
     const Vec2 size = (hi - lo) + sizeDelta;
@@ -43,27 +43,27 @@ Rect UiRect::rectIn(const Rect &parent) const {
 namespace {
 
 // The rectangle of a node below the root canvas, one parent at a time.
-Rect rectBelow(const Node &node, const Canvas *root) {
+Rect rectBelow(const Node& node, const Canvas* root) {
     if (root && &node == &root->node()) return root->canvasRect();
     Rect parent;
     if (node.parent()) {
         parent = rectBelow(*node.parent(), root);
-    } else if (const Engine *e = node.engine() ? node.engine() : Engine::current()) {
+    } else if (const Engine* e = node.engine() ? node.engine() : Engine::current()) {
         parent = {0, 0, float(e->screenWidth()), float(e->screenHeight())};
     }
-    if (const UiRect *r = node.getComponent<UiRect>()) return r->rectIn(parent);
+    if (const UiRect* r = node.getComponent<UiRect>()) return r->rectIn(parent);
     return parent;
 }
 
 } // namespace
 
-Rect uiCanvasRect(const Node &node) {
+Rect uiCanvasRect(const Node& node) {
     return rectBelow(node, Canvas::rootOf(node));
 }
 
-Rect uiScreenRect(const Node &node) {
+Rect uiScreenRect(const Node& node) {
     const Rect r = uiCanvasRect(node);
-    const Canvas *c = Canvas::rootOf(node);
+    const Canvas* c = Canvas::rootOf(node);
     const float k = c ? c->scaleFactor() : 1;
     return {r.x * k, r.y * k, r.width * k, r.height * k};
 }

@@ -15,7 +15,7 @@ public:
     Vec2 anchoredPosition;
     Vec2 sizeDelta{100, 100};
 
-    static void describe(ClassBuilder<UiRect> &c);
+    static void describe(ClassBuilder<UiRect>& c);
 
     // A fixed-size box with its pivot placed relative to one anchor point of the parent.
     static UiRect placed(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = {0.5f, 0.5f});
@@ -23,12 +23,12 @@ public:
     static UiRect stretched(float left = 0, float bottom = 0, float right = 0, float top = 0);
 
     // The rectangle inside a parent rectangle, both in canvas units.
-    Rect rectIn(const Rect &parent) const;
+    Rect rectIn(const Rect& parent) const;
 };
 
 // A canvas node's rectangle in canvas units (the canvas' own rectangle for nodes outside any canvas).
-Rect uiCanvasRect(const Node &node);
+Rect uiCanvasRect(const Node& node);
 // The same in screen pixels from the lower-left corner.
-Rect uiScreenRect(const Node &node);
+Rect uiScreenRect(const Node& node);
 
 } // namespace eng

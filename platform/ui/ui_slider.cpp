@@ -9,7 +9,7 @@
 
 namespace eng {
 
-void UiSlider::describe(ClassBuilder<UiSlider> &c) {
+void UiSlider::describe(ClassBuilder<UiSlider>& c) {
     c.field("minValue", &UiSlider::minValue)
         .field("maxValue", &UiSlider::maxValue)
         .field("wholeNumbers", &UiSlider::wholeNumbers)
@@ -47,7 +47,7 @@ void UiSlider::setValue(float v) {
     const float now = value();
     if (now == before) return;
     onValueChanged.invoke(now);
-    if (Node *t = valueChangedTarget.get(); t && !valueChangedMessage.empty())
+    if (Node* t = valueChangedTarget.get(); t && !valueChangedMessage.empty())
         t->send(MessageId(valueChangedMessage), now);
 }
 
@@ -80,16 +80,16 @@ void UiSlider::setFromPointer(Vec2 p) {
     setNormalizedValue(t);
 }
 
-void UiSlider::pointerDown(const PointerEvent &e) {
+void UiSlider::pointerDown(const PointerEvent& e) {
     UiSelectable::pointerDown(e);
     if (acceptsPointer()) setFromPointer(e.position);
 }
 
-void UiSlider::pointerDrag(const PointerEvent &e) {
+void UiSlider::pointerDrag(const PointerEvent& e) {
     if (acceptsPointer()) setFromPointer(e.position);
 }
 
-void UiSlider::draw(DrawList &out, const UiPaint &paint) const {
+void UiSlider::draw(DrawList& out, const UiPaint& paint) const {
     static const TexturePtr handle = Texture::circle(64);
     const Rect r = paint::toTopLeft(screenRect(), paint.screenHeight);
     out.addRect(r, nullptr, paint::multiply(color, paint.tint));

@@ -29,7 +29,7 @@ public:
     Ref<Node> valueChangedTarget;
     std::string valueChangedMessage;
 
-    static void describe(ClassBuilder<UiSlider> &c);
+    static void describe(ClassBuilder<UiSlider>& c);
 
     // The value, kept inside the range (and rounded for whole numbers) even if the range changed since.
     float value() const;
@@ -38,9 +38,9 @@ public:
     float normalizedValue() const; // 0 at minValue, 1 at maxValue
     void setNormalizedValue(float t);
 
-    void draw(DrawList &out, const UiPaint &paint) const override;
-    void pointerDown(const PointerEvent &e) override;
-    void pointerDrag(const PointerEvent &e) override;
+    void draw(DrawList& out, const UiPaint& paint) const override;
+    void pointerDown(const PointerEvent& e) override;
+    void pointerDrag(const PointerEvent& e) override;
 
 private:
     float constrain(float v) const;

@@ -5,14 +5,14 @@
 
 namespace eng {
 
-void UiText::describe(ClassBuilder<UiText> &c) {
+void UiText::describe(ClassBuilder<UiText>& c) {
     c.field("text", &UiText::text)
         .field("fontSize", &UiText::fontSize)
         .field("color", &UiText::color)
         .field("raycastTarget", &UiText::raycastTarget);
 }
 
-void UiText::draw(DrawList &out, const UiPaint &paint) const {
+void UiText::draw(DrawList& out, const UiPaint& paint) const {
     if (text.empty()) return;
     out.addText(paint::toTopLeft(screenRect(), paint.screenHeight), text, fontSize * paint.scale,
                 paint::multiply(color, paint.tint), alignment, Font::standard());

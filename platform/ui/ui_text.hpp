@@ -18,8 +18,8 @@ public:
     float fontSize = 24;
     TextAnchor alignment = TextAnchor::MiddleCenter;
 
-    static void describe(ClassBuilder<UiText> &c);
-    void draw(DrawList &out, const UiPaint &paint) const override;
+    static void describe(ClassBuilder<UiText>& c);
+    void draw(DrawList& out, const UiPaint& paint) const override;
     // The size the text needs, in canvas units.
     Vec2 preferredSize() const;
 };

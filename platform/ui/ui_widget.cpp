@@ -9,7 +9,7 @@ Rect UiWidget::screenRect() const {
     return uiScreenRect(node());
 }
 
-Canvas *UiWidget::canvas() const {
+Canvas* UiWidget::canvas() const {
     return Canvas::rootOf(node());
 }
 
@@ -17,7 +17,7 @@ bool UiWidget::isShown() const {
     return isActiveAndEnabled() && !going() && canvas();
 }
 
-void UiWidget::draw(DrawList &, const UiPaint &) const {}
+void UiWidget::draw(DrawList&, const UiPaint&) const {}
 
 bool UiSelectable::acceptsPointer() const {
     return interactable && isActiveAndEnabled() && !going();

@@ -33,17 +33,17 @@ public:
 
     // The node's rectangle in screen pixels (lower-left origin).
     Rect screenRect() const;
-    Canvas *canvas() const;
+    Canvas* canvas() const;
     // Drawn this frame: enabled, on an active node, inside a canvas.
     bool isShown() const;
 
-    virtual void draw(DrawList &out, const UiPaint &paint) const;
+    virtual void draw(DrawList& out, const UiPaint& paint) const;
     // Selectables (buttons, sliders) take pointer events.
     virtual bool isSelectable() const { return false; }
 
 protected:
     UiWidget() = default;
-    UiWidget(const UiWidget &) = default;
+    UiWidget(const UiWidget&) = default;
 };
 
 // A widget that takes pointer events.
@@ -57,16 +57,16 @@ public:
     bool isPressed() const { return pressCount_ > 0; }
 
     // --- called by the pointer router ---
-    virtual void pointerDown(const PointerEvent &) { ++pressCount_; }
-    virtual void pointerDrag(const PointerEvent &) {}
+    virtual void pointerDown(const PointerEvent&) { ++pressCount_; }
+    virtual void pointerDrag(const PointerEvent&) {}
     // `over`: the pointer came up over this widget.
-    virtual void pointerUp(const PointerEvent &, bool /*over*/) {
+    virtual void pointerUp(const PointerEvent&, bool /*over*/) {
         if (pressCount_ > 0) --pressCount_;
     }
 
 protected:
     UiSelectable() = default;
-    UiSelectable(const UiSelectable &o) : UiWidget(o), interactable(o.interactable) {}
+    UiSelectable(const UiSelectable& o) : UiWidget(o), interactable(o.interactable) {}
     int pressCount_ = 0;
 };
 

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-#include <cstdlib>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include "app/options.hpp"
 #include "platform/input/input_script.hpp"
 #include "tests/test_support.hpp"
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 int run(const std::string& args, const std::string& outFile) {
@@ -39,7 +39,8 @@ TEST(Options, BadOptionsGetAClearReason) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
     std::string error;
-    auto o = app::parseOptions({"--headless", "--size", "640x480", "--watch", "A,B/C", "--seed", "7", "--dt", "0.01"}, error);
+    auto o = app::parseOptions(
+        {"--headless", "--size", "640x480", "--watch", "A,B/C", "--seed", "7", "--dt", "0.01"}, error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->width, 640);
     EXPECT_EQ(o->watch, (std::vector<std::string>{"A", "B/C"}));
@@ -49,8 +50,8 @@ TEST(Options, BadOptionsGetAClearReason) {
 TEST(TankgameCli, HeadlessRunWritesAReportOfWatchedTanks) {
     auto dir = testing_support::tempDir("cli-report");
     auto report = dir / "r.json";
-    int rc = run("--headless --scene Tank_Core_Test --seconds 5 --prefs " + (dir / "p.json").string() + " --report " +
-                     report.string() + " --watch Tank_1,Tank_2",
+    int rc = run("--headless --scene Tank_Core_Test --seconds 5 --prefs " + (dir / "p.json").string() +
+                     " --report " + report.string() + " --watch Tank_1,Tank_2",
                  (dir / "out.txt").string());
     ASSERT_EQ(rc, 0) << slurp(dir / "out.txt");
     auto r = nlohmann::json::parse(slurp(report));
@@ -61,15 +62,13 @@ TEST(TankgameCli, HeadlessRunWritesAReportOfWatchedTanks) {
     EXPECT_EQ(tank2["position"][2], 20.0);
     auto fields = tank2["components"][0]["fields"];
     EXPECT_EQ(tank2["components"][0]["class"], "Tank_ID_Control_CS");
-    EXPECT_EQ(fields["Tank_ID"], 2);  // asked for 1, which Tank_1 holds
+    EXPECT_EQ(fields["Tank_ID"], 2); // asked for 1, which Tank_1 holds
     EXPECT_EQ(fields["Current_ID"], 1);
 }
 
 TEST(TankgameCli, BadInputIsRefusedWithANonZeroExit) {
     auto dir = testing_support::tempDir("cli-bad");
-    {
-        std::ofstream(dir / "in.txt") << "# drive\n0.5 key w down\n1.0 key nosuchkey down\n";
-    }
+    { std::ofstream(dir / "in.txt") << "# drive\n0.5 key w down\n1.0 key nosuchkey down\n"; }
     struct Case {
         std::string args;
         std::string message;
@@ -89,22 +88,22 @@ TEST(TankgameCli, BadInputIsRefusedWithANonZeroExit) {
 
 TEST(TankgameCli, SameSeedAndScriptGiveTheSameRun) {
     auto dir = testing_support::tempDir("cli-repeat");
-    {
-        std::ofstream(dir / "in.txt") << "0.2 key 2 down\n0.3 key 2 up\n";
-    }
-    std::string base = "--headless --scene Tank_Core_Test --seconds 1 --seed 9 --input " + (dir / "in.txt").string() +
-                       " --prefs " + (dir / "p.json").string() + " --watch Tank_1,Tank_2 --report ";
+    { std::ofstream(dir / "in.txt") << "0.2 key 2 down\n0.3 key 2 up\n"; }
+    std::string base = "--headless --scene Tank_Core_Test --seconds 1 --seed 9 --input " +
+                       (dir / "in.txt").string() + " --prefs " + (dir / "p.json").string() +
+                       " --watch Tank_1,Tank_2 --report ";
     ASSERT_EQ(run(base + (dir / "a.json").string(), (dir / "o1").string()), 0);
     ASSERT_EQ(run(base + (dir / "b.json").string(), (dir / "o2").string()), 0);
     auto a = nlohmann::json::parse(slurp(dir / "a.json"));
     auto b = nlohmann::json::parse(slurp(dir / "b.json"));
     EXPECT_EQ(a["nodes"], b["nodes"]);
-    EXPECT_EQ(a["nodes"]["Tank_1"]["components"][0]["fields"]["Current_ID"], 2);  // the script pressed 2
+    EXPECT_EQ(a["nodes"]["Tank_1"]["components"][0]["fields"]["Current_ID"], 2); // the script pressed 2
 }
 
 TEST(TankgameCli, TheDemoScriptOfMakePlayParses) {
     std::string error;
-    auto script = eng::ScriptedInput::fromFile(std::string(TANK_SOURCE_DIR) + "/scripts/demo-input.txt", error);
+    auto script =
+        eng::ScriptedInput::fromFile(std::string(TANK_SOURCE_DIR) + "/scripts/demo-input.txt", error);
     ASSERT_TRUE(script) << error;
     EXPECT_GT(script->remaining(), 0u);
 }

@@ -1,5 +1,4 @@
 #include "audio/tank_sound.hpp"
-#include <gtest/gtest.h>
 #include "content/medium_tank.hpp"
 #include "content/proving_ground.hpp"
 #include "content/tank_sounds.hpp"
@@ -12,6 +11,7 @@
 #include "platform/physics/physics.hpp"
 #include "tests/test_support.hpp"
 #include "weapons/turret_horizontal.hpp"
+#include <gtest/gtest.h>
 
 using namespace eng;
 using testing_support::EngineTest;
@@ -60,7 +60,8 @@ struct EngineCase {
 
 TEST_F(TankSoundTest, EnginePitchAndVolumeSettleOnTheMeanRimSpeed) {
     // Rim speed = spin x radius; 3.5 is half of Max_Velocity 7; 14 is beyond full rate.
-    for (EngineCase k : {EngineCase{1, 0, 1, 0.1f}, EngineCase{1, 3.5f, 1.5f, 0.2f}, EngineCase{4, 3.5f, 2, 0.3f}}) {
+    for (EngineCase k :
+         {EngineCase{1, 0, 1, 0.1f}, EngineCase{1, 3.5f, 1.5f, 0.2f}, EngineCase{4, 3.5f, 2, 0.3f}}) {
         SCOPED_TRACE(k.radius * k.spin);
         SetUp();
         buildRunningGear(k.radius);

@@ -1,6 +1,3 @@
-#include <gtest/gtest.h>
-#include <cmath>
-#include <functional>
 #include "cameras/camera_distance.hpp"
 #include "cameras/crosshair.hpp"
 #include "cameras/gun_camera.hpp"
@@ -16,6 +13,9 @@
 #include "platform/render/light.hpp"
 #include "platform/ui/screen_texture.hpp"
 #include "tests/test_support.hpp"
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
 
 using namespace eng;
 using testing_support::EngineTest;
@@ -54,7 +54,7 @@ struct GunCamera : EngineTest {
     }
     SightTank start(int inputType) {
         SightTank t = build("Tank", 1, inputType);
-        engine->frame();  // first frame: settings, Get_Main_Camera, Get_Gun_Camera
+        engine->frame(); // first frame: settings, Get_Main_Camera, Get_Gun_Camera
         return t;
     }
     void key(const char* name, bool down) { engine->input().keyEvent(keyFromName(name), down); }
@@ -65,7 +65,8 @@ struct GunCamera : EngineTest {
         engine->frame();
     }
     static void operate(std::initializer_list<SightTank*> tanks, int current) {
-        for (SightTank* t : tanks) t->root->broadcast(tank::msg::Receive_Current_ID, current);
+        for (SightTank* t : tanks)
+            t->root->broadcast(tank::msg::Receive_Current_ID, current);
     }
 };
 
@@ -93,7 +94,7 @@ TEST_F(GunCamera, EachSwitchTogglesBetweenSightAndOrbitView) {
     EXPECT_EQ(t.gunCam()->rect, Rect(0, 0, 1, 1));
     EXPECT_TRUE(t.sight.camera->compareTag("MainCamera"));
     EXPECT_EQ(Camera::main(), t.gunCam());
-    EXPECT_FALSE(t.orbitCam()->enabled());  // Change_Camera_Mode 2 reached the orbit camera
+    EXPECT_FALSE(t.orbitCam()->enabled()); // Change_Camera_Mode 2 reached the orbit camera
     EXPECT_FALSE(t.orbitEar()->enabled());
 
     press("q");
@@ -114,19 +115,19 @@ TEST_F(GunCamera, ZoomsByTenPercentStepsWithinItsLimits) {
     key("c", true);
     engine->input().axisEvent("Horizontal", 1);
     engine->runFrames(5);
-    EXPECT_NEAR(t.gunCam()->fieldOfView, 30 * std::pow(0.9f, 5), 1e-3f);  // about 17.7
+    EXPECT_NEAR(t.gunCam()->fieldOfView, 30 * std::pow(0.9f, 5), 1e-3f); // about 17.7
 
     t.gunCam()->fieldOfView = 48;
     engine->input().axisEvent("Horizontal", -1);
     engine->frame();
-    EXPECT_FLOAT_EQ(t.gunCam()->fieldOfView, 50);  // 52.8, held at the limit
+    EXPECT_FLOAT_EQ(t.gunCam()->fieldOfView, 50); // 52.8, held at the limit
 }
 
 TEST_F(GunCamera, TiltsDownToNinetyAndNeverAboveLevel) {
     SightTank t = start(0);
     press("q");
     key("c", true);
-    engine->input().axisEvent("Vertical", 1);  // tilt input +0.05 per frame: already at the top
+    engine->input().axisEvent("Vertical", 1); // tilt input +0.05 per frame: already at the top
     engine->runFrames(3);
     EXPECT_FLOAT_EQ(t.gun().Angle, 0);
     engine->input().axisEvent("Vertical", -1);
@@ -190,7 +191,7 @@ TEST_F(GunCamera, PointerSchemesZoomAndTiltWithTheWheel) {
 
 TEST_F(GunCamera, AimOrderWaitsForTheOperatedTanksSight) {
     SightTank t = start(5);
-    operate({&t}, 2);  // another tank is operated
+    operate({&t}, 2); // another tank is operated
     Game_Manager::cameraLink = true;
     engine->runFrames(3);
     EXPECT_TRUE(Game_Manager::cameraLink);
@@ -207,9 +208,9 @@ TEST_F(GunCamera, AimOrderWaitsForTheOperatedTanksSight) {
 // and the class-wide sight is the operated tank's.
 TEST_F(GunCamera, EachTankSwitchesItsOwnSight) {
     SightTank a = build("Tank_A", 1, 5);
-    SightTank b = build("Tank_B", 2, 5);  // created last
+    SightTank b = build("Tank_B", 2, 5); // created last
     engine->frame();
-    EXPECT_EQ(Gun_Camera_CS::This_Camera.get(), a.gunCam());  // tank A is operated
+    EXPECT_EQ(Gun_Camera_CS::This_Camera.get(), a.gunCam()); // tank A is operated
     EXPECT_EQ(a.sight.crossHair->Gun_Camera.get(), a.gunCam());
     EXPECT_EQ(b.sight.crossHair->Gun_Camera.get(), b.gunCam());
 
@@ -236,7 +237,7 @@ TEST_F(GunCamera, LosingTheTurretEndsTheSightViewAndBringsTheOrbitBack) {
     const Ref<Node> sightNode = t.sight.camera;
     t.turretBase->broadcast(tank::msg::Turret_Linkage);
     engine->frame();
-    EXPECT_FALSE(sightNode);  // the sight's node is gone
+    EXPECT_FALSE(sightNode); // the sight's node is gone
     EXPECT_TRUE(t.orbitCam()->enabled());
     EXPECT_FALSE(Gun_Camera_CS::Camera_Flag);
     EXPECT_EQ(Gun_Camera_CS::This_Camera.get(), nullptr);
@@ -247,7 +248,7 @@ TEST_F(GunCamera, CrosshairShowsOnlyThroughTheOperatedTanksSight) {
     SightTank t = start(0);
     auto* image = t.sight.crosshair->getComponent<ScreenTexture>();
     EXPECT_EQ(t.sight.crosshair->layer(), 8);
-    EXPECT_EQ(image->screenRect(), Rect(0, 0, 1280, 720));  // centred, full screen
+    EXPECT_EQ(image->screenRect(), Rect(0, 0, 1280, 720)); // centred, full screen
     EXPECT_FALSE(image->isShown());                        // the orbit camera does not draw layer 8
     press("q");
     EXPECT_TRUE(image->isShown());
@@ -267,7 +268,7 @@ TEST_F(GunCamera, HeadLampShinesOnlyForTheOperatedTank) {
     SightTank b = build("Tank_B", 2, 0);
     auto* lampA = a.lamp->getComponent<Light>();
     auto* lampB = b.lamp->getComponent<Light>();
-    EXPECT_FALSE(lampA->enabled());  // dark from creation
+    EXPECT_FALSE(lampA->enabled()); // dark from creation
     EXPECT_FALSE(lampB->enabled());
     engine->frame();
     EXPECT_TRUE(lampA->enabled());

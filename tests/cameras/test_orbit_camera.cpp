@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-#include <functional>
 #include "cameras/camera_distance.hpp"
 #include "cameras/look_at_point.hpp"
 #include "content/hud.hpp"
@@ -11,6 +9,8 @@
 #include "platform/math/mathf.hpp"
 #include "platform/render/camera.hpp"
 #include "tests/test_support.hpp"
+#include <functional>
+#include <gtest/gtest.h>
 
 using namespace eng;
 using testing_support::EngineTest;
@@ -34,15 +34,13 @@ struct OrbitCamera : EngineTest {
         content::OrbitCameraSettings s;
         s.invert = invert;
         rig = content::addOrbitCamera(*root, s);
-        engine->frame();  // first frame: settings, Get_Main_Camera, pivot set-up
+        engine->frame(); // first frame: settings, Get_Main_Camera, pivot set-up
     }
     Camera* camera() const { return rig.camera->getComponent<Camera>(); }
     AudioListener* ear() const { return rig.camera->getComponent<AudioListener>(); }
     float distance() const { return Vec3::distance(rig.camera->position(), rig.pivot->position()); }
     // Puts the camera `d` units behind the pivot along its viewing axis.
-    void placeCamera(float d) {
-        rig.camera->setPosition(rig.pivot->position() - rig.camera->forward() * d);
-    }
+    void placeCamera(float d) { rig.camera->setPosition(rig.pivot->position() - rig.camera->forward() * d); }
     void hold(const char* key, bool down = true) { engine->input().keyEvent(keyFromName(key), down); }
 };
 
@@ -72,7 +70,7 @@ TEST_F(OrbitCamera, ForwardStepsDropIntoFirstPersonWithinOneUnit) {
     EXPECT_TRUE(rig.distance->TPV_Flag);
     engine->frame();
     EXPECT_FALSE(rig.distance->TPV_Flag);
-    EXPECT_FALSE(rig.lookAt->TPS_View_Flag);  // Switch_View false reached the pivot
+    EXPECT_FALSE(rig.lookAt->TPS_View_Flag); // Switch_View false reached the pivot
     EXPECT_EQ(rig.camera->localPosition(), Vec3::zero());
     EXPECT_FLOAT_EQ(camera()->fieldOfView, 50);
     EXPECT_EQ(rig.pivot->localPosition(), rig.lookAt->Default_Position);
@@ -93,7 +91,7 @@ TEST_F(OrbitCamera, BackingOutOfFirstPersonRestoresTheOrbit) {
     hold("r", false);
     engine->frame();
     EXPECT_TRUE(rig.distance->TPV_Flag);
-    EXPECT_TRUE(rig.lookAt->TPS_View_Flag);  // Switch_View true reached the pivot
+    EXPECT_TRUE(rig.lookAt->TPS_View_Flag); // Switch_View true reached the pivot
     EXPECT_NEAR(distance(), 3.5f, 1e-4f);
     EXPECT_FLOAT_EQ(camera()->fieldOfView, 30);
     const Vec3 expected = rig.lookAt->Default_Position + Vec3{0, -1, 0.75f};
@@ -210,13 +208,13 @@ TEST_F(OrbitCamera, PointerSchemesTurnOnlyWhileTheRightButtonIsHeld) {
         auto& in = engine->input();
         in.mouseMove({100, 100});
         engine->frame();
-        in.mouseMove({300, 100});  // no button: nothing
+        in.mouseMove({300, 100}); // no button: nothing
         engine->frame();
         EXPECT_FLOAT_EQ(rig.lookAt->Angle_Y, y0) << type;
-        in.mouseButtonEvent(1, true);  // the press frame gives no movement
+        in.mouseButtonEvent(1, true); // the press frame gives no movement
         engine->frame();
         EXPECT_FLOAT_EQ(rig.lookAt->Angle_Y, y0) << type;
-        in.mouseMove({320, 110});  // 20 and 10 pixels: 2 and 1 of input
+        in.mouseMove({320, 110}); // 20 and 10 pixels: 2 and 1 of input
         engine->frame();
         EXPECT_NEAR(rig.lookAt->Angle_Y - y0, 6, 1e-4f) << type;
         EXPECT_NEAR(rig.lookAt->Angle_Z - z0, -2, 1e-4f) << type;

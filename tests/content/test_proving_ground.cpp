@@ -1,9 +1,5 @@
 // The medium tank on the proving ground: keyboard driving with default settings, headless, through the
 // input events. Both track variants drive; the ramp and endurance runs use the physical belt.
-#include <gtest/gtest.h>
-#include <cmath>
-#include <functional>
-#include <vector>
 #include "content/medium_tank.hpp"
 #include "content/proving_ground.hpp"
 #include "core/tank_names.hpp"
@@ -12,6 +8,10 @@
 #include "platform/input/input.hpp"
 #include "platform/physics/physics.hpp"
 #include "tests/test_support.hpp"
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
 
 using namespace eng;
 using content::TrackKind;
@@ -49,7 +49,7 @@ struct TankOnGround : EngineTest {
         drive->Torque_Limitter = slopeLimiter;
         for (HingeJoint* h : tank->getComponentsInChildren<HingeJoint>())
             if (!h->node().getComponent<Joint_Break_Counter>()) h->node().addComponent<Joint_Break_Counter>();
-        engine->runSeconds(1.5f);  // the tank lands and its belt settles
+        engine->runSeconds(1.5f); // the tank lands and its belt settles
     }
     void key(const char* name, bool down) { engine->input().keyEvent(keyFromName(name), down); }
     Vec3 position() const { return body->position(); }
@@ -62,7 +62,8 @@ struct TankOnGround : EngineTest {
         bool ok = true;
         std::function<void(const Node&)> visit = [&](const Node& n) {
             ok = ok && n.position().isFinite() && n.rotation().isFinite();
-            for (const auto& c : n.children()) visit(*c);
+            for (const auto& c : n.children())
+                visit(*c);
         };
         visit(*tank);
         return ok && rb->velocity().isFinite();
@@ -75,7 +76,8 @@ struct TankOnGround : EngineTest {
         if (belt) spacing = belt->Spacing;
         for (const char* side : {"L", "R"}) {
             int count = 0;
-            while (track->find(Create_TrackBelt_CS::pieceName(side, count + 1))) ++count;
+            while (track->find(Create_TrackBelt_CS::pieceName(side, count + 1)))
+                ++count;
             for (int n = 1; n <= count; ++n) {
                 Node* a = track->find(Create_TrackBelt_CS::pieceName(side, n));
                 Node* b = track->find(Create_TrackBelt_CS::pieceName(side, n % count + 1));
@@ -104,7 +106,7 @@ TEST_P(TankDrive, ForwardSettlesNearTopSpeedOnItsLine) {
     key("w", true);
     std::vector<Vec3> path;
     float slowest = 1e9f, fastest = 0;
-    for (int i = 0; i < 100; ++i) {  // 10 s
+    for (int i = 0; i < 100; ++i) { // 10 s
         engine->runSeconds(0.1f);
         if (i >= 29) path.push_back(position());
         if (i >= 70) slowest = std::min(slowest, speed()), fastest = std::max(fastest, speed());
@@ -132,7 +134,7 @@ TEST_P(TankDrive, SidewaysKeyAlonePivotsOnTheSpot) {
     float lastHeading = heading(), turned = 0;
     key("d", true);
     float worstDrift = 0;
-    for (int i = 0; i < 40; ++i) {  // 4 s
+    for (int i = 0; i < 40; ++i) { // 4 s
         engine->runSeconds(0.1f);
         Vec3 d = position() - start;
         worstDrift = std::max(worstDrift, std::sqrt(d.x * d.x + d.z * d.z));
@@ -151,7 +153,7 @@ TEST_P(TankDrive, ReleasingTheKeysStopsAndTheParkingBrakeHolds) {
     engine->runSeconds(4);
     ASSERT_GT(speed(), 5);
     key("w", false);
-    engine->runSeconds(8);  // it stops, and the belt settles round its locked wheels
+    engine->runSeconds(8); // it stops, and the belt settles round its locked wheels
     EXPECT_TRUE(drive->Parking_Brake);
     EXPECT_LT(speed(), 0.05f);
     const Vec3 parked = position();
@@ -163,8 +165,8 @@ TEST_P(TankDrive, ReleasingTheKeysStopsAndTheParkingBrakeHolds) {
 namespace {
 
 struct TankOnRamp : TankOnGround, ::testing::WithParamInterface<float> {
-    static constexpr float kFoot = 30;    // the ramp's foot, ahead of the tank: a run-up to top speed
-    static constexpr float kLength = 16;  // along the slope
+    static constexpr float kFoot = 30;   // the ramp's foot, ahead of the tank: a run-up to top speed
+    static constexpr float kLength = 16; // along the slope
 };
 
 } // namespace
@@ -183,7 +185,7 @@ TEST_P(TankOnRamp, SlopeLimiterClimbsTheGentleRampButNotTheSteepOne) {
     key("w", true);
     float highest = 0;
     bool onTop = false;
-    for (int i = 0; i < 120; ++i) {  // 12 s
+    for (int i = 0; i < 120; ++i) { // 12 s
         engine->runSeconds(0.1f);
         highest = std::max(highest, position().y);
         onTop = onTop || (position().z > topZ + 1 && position().y > height);
@@ -205,20 +207,22 @@ TEST_F(TankOnGround, BeltSurvivesAMinuteOfDrivingInOrder) {
         const char* keys;
         float seconds;
     };
-    const Leg legs[] = {{"w", 8}, {"d", 4}, {"w", 6}, {"wa", 6}, {"", 3}, {"s", 5}, {"a", 5}, {"wd", 8},
-                        {"sd", 4}, {"w", 6}, {"", 5}};
+    const Leg legs[] = {{"w", 8}, {"d", 4},  {"w", 6},  {"wa", 6}, {"", 3}, {"s", 5},
+                        {"a", 5}, {"wd", 8}, {"sd", 4}, {"w", 6},  {"", 5}};
     float worstStretch = 0;
     for (const Leg& leg : legs) {
-        for (const char* k = leg.keys; *k; ++k) key(std::string(1, *k).c_str(), true);
+        for (const char* k = leg.keys; *k; ++k)
+            key(std::string(1, *k).c_str(), true);
         for (float t = 0; t < leg.seconds; t += 0.5f) {
             engine->runSeconds(0.5f);
             worstStretch = std::max(worstStretch, worstLinkStretch());
             ASSERT_TRUE(allFinite()) << "at leg '" << leg.keys << "'";
         }
-        for (const char* k = leg.keys; *k; ++k) key(std::string(1, *k).c_str(), false);
+        for (const char* k = leg.keys; *k; ++k)
+            key(std::string(1, *k).c_str(), false);
     }
     EXPECT_EQ(Joint_Break_Counter::breaks, 0);
     EXPECT_EQ(tank->getComponentsInChildren<HingeJoint>().size(), joints);
     EXPECT_LT(worstStretch, 1.5f);
-    EXPECT_GT(worstStretch, 0.9f);  // the belt is there at all
+    EXPECT_GT(worstStretch, 0.9f); // the belt is there at all
 }

@@ -1,6 +1,3 @@
-#include <gtest/gtest.h>
-#include <cmath>
-#include <vector>
 #include "content/game_setup.hpp"
 #include "content/scenes.hpp"
 #include "content/shooting_range.hpp"
@@ -15,6 +12,9 @@
 #include "weapons/bullet_generator.hpp"
 #include "weapons/cannon_vertical.hpp"
 #include "weapons/turret_horizontal.hpp"
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
 
 using namespace eng;
 using testing_support::EngineTest;
@@ -29,7 +29,7 @@ struct ShootingRange : EngineTest {
         EngineTest::SetUp();
         content::installSubsystems(*engine, {});
         content::buildShootingRange(*engine);
-        engine->runSeconds(1.5f);  // the tanks settle on their tracks
+        engine->runSeconds(1.5f); // the tanks settle on their tracks
         player = engine->findNode("Player_Tank");
         target = engine->findNode("Target_Tank");
         ASSERT_TRUE(player && target);
@@ -72,7 +72,8 @@ struct ShootingRange : EngineTest {
     }
     static std::vector<Vec3> blockPositions(Node* wall) {
         std::vector<Vec3> out;
-        for (const auto& b : wall->children()) out.push_back(b->position());
+        for (const auto& b : wall->children())
+            out.push_back(b->position());
         return out;
     }
     static int movedBlocks(Node* wall, const std::vector<Vec3>& before, float by) {
@@ -91,22 +92,23 @@ TEST_F(ShootingRange, StandsReadyWithAssembledTurrets) {
     EXPECT_NEAR(target->find("MainBody")->position().z, L::kTargetDistance, 0.5f);
     EXPECT_NE(engine->findNode("Slider"), nullptr);
     content::registerScenes(*engine);
-    EXPECT_EQ(engine->scenes().nameAt(0), "Shooting_Range");  // what a plain run opens
-    for (const auto& line : log->lines()) ADD_FAILURE() << line.text;  // a clean start
+    EXPECT_EQ(engine->scenes().nameAt(0), "Shooting_Range"); // what a plain run opens
+    for (const auto& line : log->lines())
+        ADD_FAILURE() << line.text; // a clean start
 }
 
 TEST_F(ShootingRange, SquareHitOnTheTargetsTurretDestroysTheTank) {
     aimAt(targetTurret()->find("Turret_Armour"));
     fire();
     engine->runSeconds(1);
-    EXPECT_NE(targetTurret()->getComponent<RigidBody>(), nullptr);  // the turret came off
+    EXPECT_NE(targetTurret()->getComponent<RigidBody>(), nullptr); // the turret came off
     EXPECT_TRUE(target->compareTag("Finish"));
     EXPECT_EQ(target->find("MainBody")->getComponent<Damage_Control_CS>(), nullptr);
 }
 
 TEST_F(ShootingRange, GlancingHitLeavesTheTargetStanding) {
     Node* turret = targetTurret();
-    turret->setLocalEulerAngles({0, 40, 0});  // its faces meet the shot at 40 and 50 degrees
+    turret->setLocalEulerAngles({0, 40, 0}); // its faces meet the shot at 40 and 50 degrees
     engine->frame();
     Node* armourNode = turret->find("Turret_Armour");
     aimAt(armourNode);
@@ -114,8 +116,8 @@ TEST_F(ShootingRange, GlancingHitLeavesTheTargetStanding) {
     ASSERT_EQ(shells("Bullet_AP").size(), 1u);
     Ref<Bullet_Control_CS> shell = shells("Bullet_AP")[0]->getComponent<Bullet_Control_CS>();
     engine->runSeconds(1);
-    ASSERT_TRUE(shell);  // it did not go through
-    EXPECT_EQ(shell->Hit_Object.get(), armourNode);  // it did strike the turret
+    ASSERT_TRUE(shell);                             // it did not go through
+    EXPECT_EQ(shell->Hit_Object.get(), armourNode); // it did strike the turret
     EXPECT_EQ(turret->getComponent<RigidBody>(), nullptr);
     EXPECT_TRUE(target->compareTag("Untagged"));
     auto* armour = turret->find("Turret_Armour")->getComponent<Damage_Control_CS>();
@@ -126,7 +128,7 @@ TEST_F(ShootingRange, GlancingHitLeavesTheTargetStanding) {
 TEST_F(ShootingRange, HighExplosiveShellMovesTheUncoveredBlocksInItsRadius) {
     Node* left = engine->findNode("Wall_Left");
     Node* covered = engine->findNode("Wall_Covered");
-    Node* right = engine->findNode("Wall_Right");  // 25 and more from the blast, beyond its radius of 20
+    Node* right = engine->findNode("Wall_Right"); // 25 and more from the blast, beyond its radius of 20
     ASSERT_TRUE(left && covered && right);
     playerPart("MainBody/Turret/Turret_Base/Cannon_Base/Barrel_Base/Bullet_Generator")
         ->getComponent<Bullet_Generator_CS>()
@@ -138,7 +140,7 @@ TEST_F(ShootingRange, HighExplosiveShellMovesTheUncoveredBlocksInItsRadius) {
     engine->runSeconds(1.5f);
     EXPECT_EQ(shells("Bullet_HE").size(), 0u);
     EXPECT_EQ(movedBlocks(left, leftBefore, 0.5f), static_cast<int>(leftBefore.size()));
-    EXPECT_EQ(movedBlocks(covered, coveredBefore, 0.05f), 0);  // behind the barrier
+    EXPECT_EQ(movedBlocks(covered, coveredBefore, 0.05f), 0); // behind the barrier
     EXPECT_EQ(movedBlocks(right, rightBefore, 0.05f), 0);
 }
 

@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-#include <memory>
 #include "cameras/gun_camera.hpp"
 #include "content/turret_assembly.hpp"
 #include "controls/game_manager.hpp"
@@ -12,6 +10,8 @@
 #include "platform/ui/ui_slider.hpp"
 #include "tests/test_support.hpp"
 #include "weapons/cannon_fire.hpp"
+#include <gtest/gtest.h>
+#include <memory>
 
 using namespace eng;
 using testing_support::EngineTest;
@@ -30,7 +30,7 @@ struct FireButtons : EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         engine->addSubsystem(std::make_unique<PhysicsWorld>());
-        Physics::setGravity({0, 0, 0});  // the shells fly straight, so their speed reads exactly
+        Physics::setGravity({0, 0, 0}); // the shells fly straight, so their speed reads exactly
     }
 
     void build(bool withBar = true) {
@@ -61,7 +61,7 @@ struct FireButtons : EngineTest {
         gm = make("Game_Manager")->addComponent<Game_Manager>();
         gm->scroll = zoomNode;
         gm->dMeter = meter;
-        engine->frame();  // first frame: settings, turret assembly, button set-up
+        engine->frame(); // first frame: settings, turret assembly, button set-up
     }
 
     Vec2 fireCentre() const { return gm->MobiletouchPosition.center(); }
@@ -83,7 +83,8 @@ struct FireButtons : EngineTest {
     }
     // Runs until the game clock reaches `t` seconds.
     void runUntil(float t) {
-        while (Time::time() + 1e-4f < t) engine->frame();
+        while (Time::time() + 1e-4f < t)
+            engine->frame();
     }
 };
 
@@ -97,14 +98,15 @@ TEST_F(FireButtons, TouchOnTheFireButtonFiresOneShellFromTheMuzzle) {
     const Vec3 muzzle = turret.muzzle->position(), ahead = turret.muzzle->forward();
     down(fireCentre());
     engine->frame();
-    EXPECT_NEAR(bar->value(), 0.57f / 60, 1e-6f);  // emptied, and one frame of refill
-    for (int i = 0; i < 2 && shells().empty(); ++i) engine->frame();
+    EXPECT_NEAR(bar->value(), 0.57f / 60, 1e-6f); // emptied, and one frame of refill
+    for (int i = 0; i < 2 && shells().empty(); ++i)
+        engine->frame();
     ASSERT_EQ(shells().size(), 1u);
     EXPECT_FALSE(Game_Manager::fireLink);
     Node* shell = shells()[0];
     EXPECT_LT(Vec3::distance(shell->position(), muzzle + ahead * 0.5f), 1e-3f);
 
-    engine->frame();  // the muzzle velocity is given in the next physics step
+    engine->frame(); // the muzzle velocity is given in the next physics step
     const Vec3 v = shell->getComponent<RigidBody>()->velocity();
     EXPECT_NEAR(v.magnitude(), 250, 1);
     EXPECT_LT(Vec3::angle(v, ahead), 0.1f);
@@ -125,13 +127,14 @@ TEST_F(FireButtons, NextShotOnlyAfterTheBarRefillsAndTheGunReloads) {
     // The bar refills at 0.57 per second and is full from 0.9 on (about 95 frames).
     runUntil(shotAt + 1.0f);
     EXPECT_FALSE(gm->isMobiletouchPosition);
-    tap(fireCentre());  // refilling: ignored
+    tap(fireCentre()); // refilling: ignored
     EXPECT_EQ(shells().size(), 1u);
-    while (gm->reloadCannon) engine->frame();
+    while (gm->reloadCannon)
+        engine->frame();
     EXPECT_FLOAT_EQ(bar->value(), 1);
     EXPECT_NEAR(Time::time() - shotAt, 0.9f / 0.57f, 0.05f);
 
-    runUntil(shotAt + 1.8f);  // bar full, gun still reloading (2 s)
+    runUntil(shotAt + 1.8f); // bar full, gun still reloading (2 s)
     tap(fireCentre());
     EXPECT_EQ(shells().size(), 1u);
     EXPECT_FLOAT_EQ(bar->value(), 1);
@@ -150,7 +153,7 @@ TEST_F(FireButtons, OnlyFingersThatGoDownOnTheButtonFire) {
     EXPECT_EQ(shells().size(), 1u);
     up(fireCentre(), 0);
     up(fireCentre(), 1);
-    engine->runFrames(200);  // reloaded and refilled
+    engine->runFrames(200); // reloaded and refilled
 
     // A finger that lands beside the button and slides onto it never fires.
     const Vec2 beside = fireCentre() - Vec2{gm->MobiletouchPosition.width, 0};
@@ -174,7 +177,7 @@ TEST_F(FireButtons, AimButtonTogglesTheSightAndShowsTheZoomSlider) {
     EXPECT_FALSE(Gun_Camera_CS::Camera_Flag);
     EXPECT_FALSE(cam->enabled());
     EXPECT_FALSE(meter->activeSelf());
-    EXPECT_TRUE(gm->scroll->activeSelf());  // the zoom slider stays once shown
+    EXPECT_TRUE(gm->scroll->activeSelf()); // the zoom slider stays once shown
 }
 
 // The zoom slider's steps set the sight's field of view and far clip every frame of the sight view; other
@@ -192,7 +195,7 @@ TEST_F(FireButtons, ZoomSliderStepsDriveTheSight) {
     ASSERT_TRUE(Gun_Camera_CS::Camera_Flag);
     for (const Case& c : cases) {
         zoom->setValue(c.value);
-        cam->fieldOfView = 45;  // any other change is overridden in the next frame
+        cam->fieldOfView = 45; // any other change is overridden in the next frame
         engine->frame();
         EXPECT_FLOAT_EQ(cam->fieldOfView, c.fov) << c.value;
         EXPECT_FLOAT_EQ(cam->farClip, c.farClip) << c.value;
@@ -213,7 +216,7 @@ TEST_F(FireButtons, WithoutAReloadBarTheButtonStillReloads) {
     EXPECT_TRUE(log->contains("finds no node 'Slider'"));
     tap(fireCentre());
     EXPECT_EQ(shells().size(), 1u);
-    engine->runFrames(150);  // 2.5 s
+    engine->runFrames(150); // 2.5 s
     EXPECT_TRUE(gm->isMobiletouchPosition);
     tap(fireCentre());
     EXPECT_EQ(shells().size(), 2u);
@@ -227,8 +230,8 @@ TEST_F(FireButtons, ScopeFollowsItsSlider) {
         bool shown;
         float fov;
     };
-    const Case cases[] = {{3, true, 30}, {4, true, 29}, {5, true, 27}, {16, true, 16}, {30, true, 2},
-                          {2, false, 60}, {1.5f, false, 60}};
+    const Case cases[] = {{3, true, 30}, {4, true, 29},  {5, true, 27},    {16, true, 16},
+                          {30, true, 2}, {2, false, 60}, {1.5f, false, 60}};
     for (const Case& c : cases) {
         SetUp();
         Node* scopeCam = make("Scope_Camera");
@@ -254,7 +257,7 @@ TEST_F(FireButtons, ScopeFollowsItsSlider) {
         EXPECT_EQ(reticle->activeSelf(), c.shown) << c.value;
         EXPECT_EQ(gunCam->enabled(), c.shown) << c.value;
         EXPECT_FLOAT_EQ(scopeCam->getComponent<Camera>()->fieldOfView, c.fov) << c.value;
-        if (c.value == 1.5f) {  // from shown to hidden
+        if (c.value == 1.5f) { // from shown to hidden
             slider->setValue(10);
             slider->setValue(1.5f);
             EXPECT_FALSE(scopeCam->activeSelf());

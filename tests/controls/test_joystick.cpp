@@ -1,4 +1,3 @@
-#include <gtest/gtest.h>
 #include "content/hud.hpp"
 #include "controls/tank_joystick.hpp"
 #include "platform/core/scenes.hpp"
@@ -6,6 +5,7 @@
 #include "platform/ui/screen_texture.hpp"
 #include "platform/ui/ui_image.hpp"
 #include "tests/test_support.hpp"
+#include <gtest/gtest.h>
 
 using namespace eng;
 using testing_support::EngineTest;
@@ -68,13 +68,13 @@ TEST_F(Joystick, DeadZoneNormalisingAndRoundingShapeEachAxis) {
     const Case cases[] = {
         {{0.2f, 0.2f}, true, false, false, {0.6f, 0}, {0.5f, 0}},
         {{0.2f, 0.2f}, true, false, false, {0.1f, -0.6f}, {0, -0.5f}},
-        {{0.2f, 0.2f}, false, false, false, {0.6f, 0.1f}, {0.6f, 0}},   // dead zone without rescaling
-        {{0, 0}, true, true, false, {0.49f, 0.3f}, {0, 0.3f}},           // below the threshold: 0
+        {{0.2f, 0.2f}, false, false, false, {0.6f, 0.1f}, {0.6f, 0}}, // dead zone without rescaling
+        {{0, 0}, true, true, false, {0.49f, 0.3f}, {0, 0.3f}},        // below the threshold: 0
         {{0, 0}, true, true, false, {0.51f, 0}, {1, 0}},
         {{0, 0}, true, true, true, {-0.7f, 0.7f}, {-1, 1}},
-        {{0, 0}, false, true, true, {0.7f, -0.7f}, {0.7f, -0.7f}},       // snapping needs normalize
-        {{0.5f, 0}, false, false, false, {-0.4f, 0.2f}, {0, 0.2f}},      // per-axis zones
-        {{0, 0}, false, false, false, {5, 0}, {1, 0}},                   // far beyond the travel: exactly 1
+        {{0, 0}, false, true, true, {0.7f, -0.7f}, {0.7f, -0.7f}},  // snapping needs normalize
+        {{0.5f, 0}, false, false, false, {-0.4f, 0.2f}, {0, 0.2f}}, // per-axis zones
+        {{0, 0}, false, false, false, {5, 0}, {1, 0}},              // far beyond the travel: exactly 1
         {{0, 0}, false, false, false, {-5, -5}, {-1, -1}},
     };
     for (const Case& c : cases) {
@@ -129,8 +129,12 @@ TEST_F(Joystick, EveryWayOfLettingGoRecentresInTheSameFrame) {
         ASSERT_GT(Tank_Joystick::position.x, 0) << how;
         const Vec2 p = centre + Vec2{48, 48};
         switch (how) {
-        case Lift: up(p); break;
-        case Cancel: touch(0, TouchPhase::Canceled, p); break;
+        case Lift:
+            up(p);
+            break;
+        case Cancel:
+            touch(0, TouchPhase::Canceled, p);
+            break;
         case NoTouchesAtAll:
             // A stick left latched while the finger is gone (its end was missed, say).
             up(p);
@@ -139,7 +143,9 @@ TEST_F(Joystick, EveryWayOfLettingGoRecentresInTheSameFrame) {
             Tank_Joystick::position = {1, 1};
             engine->frame();
             break;
-        case Disable: stick->Disable(); break;
+        case Disable:
+            stick->Disable();
+            break;
         }
         EXPECT_EQ(Tank_Joystick::position, Vec2{}) << how;
         EXPECT_EQ(stick->lastFingerId, -1) << how;
@@ -152,7 +158,7 @@ TEST_F(Joystick, SecondFingerTakesTheKnobOver) {
     down(centre, 0);
     down(centre + Vec2{90, 0}, 1);
     EXPECT_EQ(stick->lastFingerId, 1);
-    move(centre + Vec2{300, 0}, 1);  // the knob stops at the end of its travel
+    move(centre + Vec2{300, 0}, 1); // the knob stops at the end of its travel
     EXPECT_EQ(Tank_Joystick::position, (Vec2{1, 0}));
     // The first finger still rests on the knob; its movements no longer move it.
     move(centre + Vec2{10, 5}, 0);
@@ -194,7 +200,7 @@ TEST_F(Joystick, TouchPadMarksPressesWithoutMovingOrPublishing) {
 
 TEST_F(Joystick, CanvasKnobFollowsTheFingerAtAnyCanvasScale) {
     stick->Disable();
-    engine->setScreenSize(1920, 1080);  // the canvas scales by 1.5
+    engine->setScreenSize(1920, 1080); // the canvas scales by 1.5
     auto* j = content::addCanvasJoystick(*engine, nullptr);
     j->deadZone = {0, 0};
     j->normalize = false;
@@ -238,7 +244,8 @@ TEST_F(Joystick, RemovedAndEarlierSceneJoysticksAreSkipped) {
     engine->frame();
     auto sticks = engine->findComponents<Tank_Joystick>();
     ASSERT_EQ(sticks.size(), 2u);
-    for (const auto& r : Tank_Joystick::joysticks) EXPECT_TRUE(r) << "a stale entry is still listed";
+    for (const auto& r : Tank_Joystick::joysticks)
+        EXPECT_TRUE(r) << "a stale entry is still listed";
     // Both knobs overlap: the latest to take finger 0 owns it, the other is released.
     down(centre);
     EXPECT_EQ((sticks[0]->lastFingerId == 0) + (sticks[1]->lastFingerId == 0), 1);

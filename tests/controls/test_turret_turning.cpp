@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
 #include "controls/turret_turning.hpp"
 #include "platform/core/prefs.hpp"
 #include "tests/test_support.hpp"
+#include <gtest/gtest.h>
 
 using namespace eng;
 using testing_support::EngineTest;
@@ -18,26 +18,26 @@ TEST_F(TurretTurning, OneSwipePerFingerPastThirtyPixels) {
     make("Swipe")->addComponent<SmoothMoveSwipe>();
     Prefs::setInt("leftright", 5);
     touch(0, TouchPhase::Began, {640, 400});
-    touch(0, TouchPhase::Moved, {615, 400});  // 25 px: nothing yet
+    touch(0, TouchPhase::Moved, {615, 400}); // 25 px: nothing yet
     EXPECT_EQ(order(), 5);
-    touch(0, TouchPhase::Moved, {609, 400});  // 31 px to the left
+    touch(0, TouchPhase::Moved, {609, 400}); // 31 px to the left
     EXPECT_EQ(order(), -1);
     Prefs::setInt("leftright", 7);
-    touch(0, TouchPhase::Moved, {500, 400});  // no second swipe for this finger
+    touch(0, TouchPhase::Moved, {500, 400}); // no second swipe for this finger
     EXPECT_EQ(order(), 7);
     touch(0, TouchPhase::Ended, {500, 400});
     EXPECT_EQ(order(), 0);
     EXPECT_EQ(Prefs::getInt("updown"), 0);
 
     touch(1, TouchPhase::Began, {640, 400});
-    touch(1, TouchPhase::Moved, {680, 440});  // diagonal: takes the swipe, writes nothing
+    touch(1, TouchPhase::Moved, {680, 440}); // diagonal: takes the swipe, writes nothing
     EXPECT_EQ(order(), 0);
     EXPECT_TRUE(engine->findComponent<SmoothMoveSwipe>()->swiped);
 }
 
 TEST_F(TurretTurning, FirstFingerOutsideTheAreaBlindsTheSwipe) {
     make("Swipe")->addComponent<SmoothMoveSwipe>();
-    engine->input().touchEvent(0, TouchPhase::Began, {100, 100});  // on the joystick, lower left
+    engine->input().touchEvent(0, TouchPhase::Began, {100, 100}); // on the joystick, lower left
     engine->input().touchEvent(1, TouchPhase::Began, {640, 400});
     engine->frame();
     touch(1, TouchPhase::Moved, {560, 400});
@@ -59,7 +59,7 @@ TEST_F(TurretTurning, TurnerTurnsPerFrameFromRestAndStopsOnGameOver) {
     Node* turret = make("Turret");
     auto* turn = turret->addComponent<turretRotate>();
     turn->speed = 10;
-    engine->frame();  // first frame: factor 0.1, then no order sets it back to rest (0.4)
+    engine->frame(); // first frame: factor 0.1, then no order sets it back to rest (0.4)
     EXPECT_FLOAT_EQ(turn->aaa, 0.4f);
     Prefs::setInt("leftright", 1);
     engine->frame();

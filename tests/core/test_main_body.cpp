@@ -1,4 +1,3 @@
-#include <gtest/gtest.h>
 #include "core/main_body_setting.hpp"
 #include "core/stabilizer.hpp"
 #include "core/tank_messages.hpp"
@@ -8,6 +7,7 @@
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/render_system.hpp"
 #include "tests/test_support.hpp"
+#include <gtest/gtest.h>
 
 using namespace eng;
 using testing_support::EngineTest;
@@ -76,7 +76,7 @@ TEST_F(MainBody, FirstFrameSetsTheKitLayerRulesSolverCountAndIntroducesTheBody) 
 
 TEST_F(MainBody, WithoutEasyCullingTheTankIsVisibleExactlyWhileTheMeshIsReported) {
     setting->Easy_Culling_Flag = false;
-    wall(-40);  // no rays are cast, so even a far blocker does not hide it
+    wall(-40); // no rays are cast, so even a far blocker does not hide it
     engine->runFrames(2);
     EXPECT_TRUE(setting->Visible_Flag);
     EXPECT_FALSE(setting->Work_Flag);
@@ -90,7 +90,7 @@ TEST_F(MainBody, WithoutEasyCullingTheTankIsVisibleExactlyWhileTheMeshIsReported
 
 TEST_F(MainBody, VisibilityRayCountsOwnTankAndBlockersNearerThanTheIgnoreDistance) {
     struct Case {
-        float wallZ;   // 0: no wall
+        float wallZ; // 0: no wall
         bool visible;
     };
     // The camera stands 100 in front; a wall at z -40 is 60 away from it, at z -60 it is 40 away.
@@ -135,7 +135,7 @@ TEST_F(MainBody, StabilizerHoldsATrackPieceAtItsSidewaysPlaceAndTilt) {
     Node* gear = make("Track", body);
     gear->setLocalEulerAngles({0, 0, 90});
     Node* piece = make("TrackBelt_L_1", gear);
-    piece->setLocalPosition({5, 0.8f, 1});  // above the hull, clear of its box
+    piece->setLocalPosition({5, 0.8f, 1}); // above the hull, clear of its box
     piece->setLocalEulerAngles({10, 0, 5});
     auto* prb = piece->addComponent<RigidBody>();
     prb->setMass(5);

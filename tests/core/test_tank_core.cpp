@@ -1,4 +1,3 @@
-#include <gtest/gtest.h>
 #include "content/test_scenes.hpp"
 #include "core/ai_operations.hpp"
 #include "core/game_controller.hpp"
@@ -8,6 +7,7 @@
 #include "platform/core/templates.hpp"
 #include "platform/input/input.hpp"
 #include "tests/test_support.hpp"
+#include <gtest/gtest.h>
 
 using namespace eng;
 using testing_support::EngineTest;
@@ -103,7 +103,7 @@ TEST_F(TankCore, FullRegistryReturnsZeroAndFilesNothing) {
     auto* small = engine->createNode("Other")->addComponent<Game_Controller_CS>();
     small->Max_Friendly_Num = 1;
     small->Max_Hostile_Num = 0;
-    small->onCreate();  // reallocate with the smaller capacity
+    small->onCreate(); // reallocate with the smaller capacity
     EXPECT_EQ(small->Receive_ID(1, addTank("A", 0, 0)), 1);
     Node* b = addTank("B", 0, 0);
     EXPECT_EQ(small->Receive_ID(1, b), 0);
@@ -116,7 +116,8 @@ TEST_F(TankCore, MissingMainBodyIsReportedAndTheIdKept) {
     engine->addRoot(lone);
     engine->frame();
     EXPECT_EQ(lone->getComponent<Tank_ID_Control_CS>()->Tank_ID, 4);
-    EXPECT_TRUE(log->contains("'Game_Controller' cannot find the MainBody of 'Lonely'. (Varnhold)", LogLevel::Warning));
+    EXPECT_TRUE(log->contains("'Game_Controller' cannot find the MainBody of 'Lonely'. (Varnhold)",
+                              LogLevel::Warning));
     EXPECT_TRUE(log->contains("Make sure the name of MainBody.", LogLevel::Warning));
 }
 
@@ -150,13 +151,13 @@ TEST_F(TankCore, NumberKeysSwitchTheOperatedTank) {
     engine->frame();
     EXPECT_TRUE(idOf(a)->Flag);
     EXPECT_FALSE(idOf(b)->Flag);
-    pressKey(*engine, "0");  // 0 selects ID 10
+    pressKey(*engine, "0"); // 0 selects ID 10
     EXPECT_EQ(idOf(a)->Current_ID, 10);
     EXPECT_FALSE(idOf(a)->Flag);
     EXPECT_TRUE(idOf(b)->Flag);
-    pressKey(*engine, "5");  // empty slot: nothing changes
+    pressKey(*engine, "5"); // empty slot: nothing changes
     EXPECT_EQ(idOf(b)->Current_ID, 10);
-    pressKey(*engine, "[1]");  // the keypad counts too
+    pressKey(*engine, "[1]"); // the keypad counts too
     EXPECT_TRUE(idOf(a)->Flag);
 }
 
@@ -166,7 +167,7 @@ TEST_F(TankCore, AssignTargetPicksTheNearestVisibleAndRespectsFireFlag) {
     ai->Visibility_Radius = 30;
     Node* near = addTank("Near", 2, 1, {0, 0, 20});
     Node* far = addTank("Far", 3, 1, {0, 0, 25});
-    Node* out = addTank("Out", 4, 1, {0, 0, 30});  // exactly at the radius: not taken
+    Node* out = addTank("Out", 4, 1, {0, 0, 30}); // exactly at the radius: not taken
     engine->frame();
     gc->Assign_Target();
     EXPECT_EQ(ai->target.get(), near->find("MainBody"));
@@ -175,7 +176,7 @@ TEST_F(TankCore, AssignTargetPicksTheNearestVisibleAndRespectsFireFlag) {
     gc->Assign_Target();
     EXPECT_EQ(ai->target.get(), far->find("MainBody"));
 
-    ai->Fire_Flag = true;  // a clear shot keeps its target
+    ai->Fire_Flag = true; // a clear shot keeps its target
     near->setTag("Untagged");
     gc->Assign_Target();
     EXPECT_EQ(ai->target.get(), far->find("MainBody"));
@@ -189,7 +190,7 @@ TEST_F(TankCore, AssignmentFrameAddsNoTime) {
         before = gc->Assign_Count;
         engine->frame();
     }
-    EXPECT_GT(before, 0.05f);  // compared before it is advanced
+    EXPECT_GT(before, 0.05f); // compared before it is advanced
     EXPECT_EQ(gc->Assign_Count, 0.0f);
     engine->frame();
     EXPECT_NEAR(gc->Assign_Count, 1.0f / 60.0f, 1e-6f);
@@ -197,12 +198,12 @@ TEST_F(TankCore, AssignmentFrameAddsNoTime) {
 
 TEST_F(TankCore, ReturnRebuildsAtTheRootKeepingIdAndOperation) {
     Node* a = addTank("A", 1, 0);
-    Node* b = addTank("B", 1, 0, {5, 0, 5});  // registered as ID 2
+    Node* b = addTank("B", 1, 0, {5, 0, 5}); // registered as ID 2
     Ref<Fake_AI> oldAi = b->find("MainBody")->addComponent<Fake_AI>();
     engine->frame();
     pressKey(*engine, "2");
     Node* oldBody = b->find("MainBody");
-    oldBody->setPosition({50, 0, 50});  // the body travelled; the root stayed
+    oldBody->setPosition({50, 0, 50}); // the body travelled; the root stayed
     Ref<Node> oldRef = oldBody;
     pressKey(*engine, "return");
     EXPECT_FALSE(oldRef);
@@ -213,8 +214,8 @@ TEST_F(TankCore, ReturnRebuildsAtTheRootKeepingIdAndOperation) {
     EXPECT_EQ(idOf(b)->Tank_ID, 2);
     EXPECT_TRUE(idOf(b)->Flag);
     EXPECT_EQ(gc->Friendly_Body_Transforms[1].get(), newBody);
-    EXPECT_FALSE(oldAi);  // the old AI went with the old body
-    EXPECT_EQ(engine->findNode("Bare_Tank"), nullptr);  // the copy's empty top node is gone
+    EXPECT_FALSE(oldAi);                               // the old AI went with the old body
+    EXPECT_EQ(engine->findNode("Bare_Tank"), nullptr); // the copy's empty top node is gone
     EXPECT_EQ(idOf(a)->Tank_ID, 1);
 }
 
@@ -227,10 +228,10 @@ TEST_F(TankCore, KeysDoNothingOnATankThatIsNotOperated) {
     engine->frame();
     Ref<Node> bBody = b->find("MainBody");
     (void)a;
-    pressKey(*engine, "return");  // only A is operated: B keeps its body
+    pressKey(*engine, "return"); // only A is operated: B keeps its body
     EXPECT_TRUE(bBody);
     pressKey(*engine, "2");
-    pressKey(*engine, "backspace");  // reload
+    pressKey(*engine, "backspace"); // reload
     EXPECT_EQ(engine->findNode("B"), nullptr);
 }
 

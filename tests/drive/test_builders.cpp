@@ -1,8 +1,5 @@
 // The running-gear and wall builders: what an assembled tank must look like, builders leaving at play
 // start, and the wall's layouts and finishing.
-#include <gtest/gtest.h>
-#include <cmath>
-#include <functional>
 #include "content/medium_tank.hpp"
 #include "core/tank_names.hpp"
 #include "drive/create_idlerwheel.hpp"
@@ -14,6 +11,9 @@
 #include "drive/wall_builder.hpp"
 #include "platform/physics/physics.hpp"
 #include "tests/test_support.hpp"
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
 
 using namespace eng;
 using content::TrackKind;
@@ -23,7 +23,8 @@ namespace {
 
 void visit(Node& n, const std::function<void(Node&)>& fn) {
     fn(n);
-    for (const auto& c : n.children()) visit(*c, fn);
+    for (const auto& c : n.children())
+        visit(*c, fn);
 }
 
 // The radius a wheel's builder gave it.
@@ -70,7 +71,7 @@ TEST_F(Builders, AssembledTankMeetsTheRunningGearContract) {
             }
         }
         EXPECT_EQ(roadWheels, 12);
-        EXPECT_EQ(wheels, 22);  // 12 road wheels, 2 sprockets, 2 idlers, 6 support rollers
+        EXPECT_EQ(wheels, 22); // 12 road wheels, 2 sprockets, 2 idlers, 6 support rollers
     }
 }
 
@@ -99,8 +100,8 @@ TEST_F(Builders, RoadWheelBuilderReportsBadCountsAndBuildsNothing) {
     EXPECT_TRUE(log->contains("Num is 0"));
     b->Num = 2;
     b->Build();
-    b->Build();  // building again replaces the old gear
-    EXPECT_EQ(gear->childCount(), 8);  // two arms and two wheels a side
+    b->Build();                       // building again replaces the old gear
+    EXPECT_EQ(gear->childCount(), 8); // two arms and two wheels a side
     EXPECT_NEAR(gear->localEulerAngles().z, 90, 1e-3);
 }
 

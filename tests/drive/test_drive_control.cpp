@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
 #include "controls/tank_joystick.hpp"
 #include "core/ai_operations.hpp"
 #include "drive/drive_control.hpp"
 #include "platform/input/input.hpp"
 #include "tests/test_support.hpp"
+#include <gtest/gtest.h>
 
 using namespace eng;
 using testing_support::EngineTest;
@@ -72,7 +72,8 @@ TEST_F(DriveControl, SidewaysInputPivotsInEasyTurnAndBrakesInClassicTurn) {
 
 TEST_F(DriveControl, MouseSchemeSpeedStepsAreClampedAndXStopsEverything) {
     start(4);
-    for (int i = 0; i < 5; ++i) tap("w");
+    for (int i = 0; i < 5; ++i)
+        tap("w");
     EXPECT_EQ(drive->Speed_Step, 4);
     EXPECT_FLOAT_EQ(drive->L_Temp, -1);
     EXPECT_FLOAT_EQ(drive->R_Temp, 1);
@@ -87,7 +88,8 @@ TEST_F(DriveControl, MouseSchemeSpeedStepsAreClampedAndXStopsEverything) {
     engine->input().keyEvent(keyFromName("x"), false);
     engine->frame();
 
-    for (int i = 0; i < 3; ++i) tap("s");
+    for (int i = 0; i < 3; ++i)
+        tap("s");
     EXPECT_EQ(drive->Speed_Step, -2);
     EXPECT_FLOAT_EQ(drive->L_Temp, 0.5f);
     EXPECT_FLOAT_EQ(drive->R_Temp, -0.5f);
@@ -107,7 +109,7 @@ TEST_F(DriveControl, AccelerationRampsUpInItsTimeAndReversesThroughZero) {
     engine->input().axisEvent("Vertical", -1);
     engine->runSeconds(1.9f);
     EXPECT_GT(drive->R_Forward_Rate, 0.0f);
-    EXPECT_EQ(drive->R_Backward_Rate, 0.0f);  // no backward speed before the forward one is gone
+    EXPECT_EQ(drive->R_Backward_Rate, 0.0f); // no backward speed before the forward one is gone
     engine->runSeconds(0.2f);
     EXPECT_EQ(drive->R_Forward_Rate, 0.0f);
     EXPECT_FALSE(drive->R_Forward_Flag);
@@ -125,14 +127,14 @@ TEST_F(DriveControl, AiOrdersAndJoystickSigns) {
     EXPECT_FLOAT_EQ(drive->L_Temp, -1);
     EXPECT_FLOAT_EQ(drive->R_Temp, 0.5f);
     EXPECT_FLOAT_EQ(drive->Deceleration_Rate, 10);
-    drive->Receive_Current_ID(7);  // the AI drives whatever tank the player operates
+    drive->Receive_Current_ID(7); // the AI drives whatever tank the player operates
     EXPECT_TRUE(drive->Flag);
 
     SetUp();
     start(5);
     Tank_Joystick::position = {-0.2f, 0.7f};
     engine->frame();
-    EXPECT_FLOAT_EQ(drive->L_Temp, -1);  // only the signs count
+    EXPECT_FLOAT_EQ(drive->L_Temp, -1); // only the signs count
     EXPECT_FLOAT_EQ(drive->R_Temp, 1);
     EXPECT_FLOAT_EQ(drive->L_Brake, 1);
 }
@@ -141,7 +143,7 @@ TEST_F(DriveControl, SlopeLimiterScalesTorqueWithTheRaisedFront) {
     drive->Torque_Limitter = true;
     start(0);
     engine->input().axisEvent("Vertical", 1);
-    body->setRotation(Quat::euler(-17.5f, 0, 0));  // front raised
+    body->setRotation(Quat::euler(-17.5f, 0, 0)); // front raised
     engine->frame();
     EXPECT_NEAR(drive->Torque, 200, 0.1f);
     body->setRotation(Quat::euler(-40, 0, 0));
@@ -149,7 +151,7 @@ TEST_F(DriveControl, SlopeLimiterScalesTorqueWithTheRaisedFront) {
     EXPECT_EQ(drive->Torque, 0);
     EXPECT_EQ(drive->L_Temp, 0);
     EXPECT_EQ(drive->R_Temp, 0);
-    body->setRotation(Quat::euler(17.5f, 0, 0));  // nose down while going forward: full torque
+    body->setRotation(Quat::euler(17.5f, 0, 0)); // nose down while going forward: full torque
     engine->frame();
     EXPECT_FLOAT_EQ(drive->Torque, 400);
 }

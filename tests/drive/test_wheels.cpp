@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-#include <cmath>
 #include "core/main_body_setting.hpp"
 #include "core/tank_messages.hpp"
 #include "core/tank_names.hpp"
@@ -12,17 +10,21 @@
 #include "platform/input/input.hpp"
 #include "platform/physics/physics.hpp"
 #include "tests/test_support.hpp"
+#include <cmath>
+#include <gtest/gtest.h>
 
 using namespace eng;
 using testing_support::EngineTest;
 
 namespace {
-constexpr int kNoDriveHandler = 99;  // the drive control reads no controls: the tests write its orders
+constexpr int kNoDriveHandler = 99; // the drive control reads no controls: the tests write its orders
 
 // Stands in for the road wheel's damage model, which takes the drive off a lost side.
 class Wheel_Loss_Probe : public ComponentOf<Wheel_Loss_Probe> {
 public:
-    static void describe(ClassBuilder<Wheel_Loss_Probe>& c) { c.message<&Wheel_Loss_Probe::Wheel_Linkage>("Wheel_Linkage"); }
+    static void describe(ClassBuilder<Wheel_Loss_Probe>& c) {
+        c.message<&Wheel_Loss_Probe::Wheel_Linkage>("Wheel_Linkage");
+    }
     void Wheel_Linkage(int side) {
         if (tank::sideOf(node().localPosition().y) != side) return;
         if (auto* d = getComponent<Drive_Wheel_CS>()) Destroy(d);
@@ -91,7 +93,7 @@ struct WheelRig : EngineTest {
         rb->setMass(10);
         steer->addComponent<SphereCollider>()->setRadius(0.05f);
         auto* hinge = steer->addComponent<HingeJoint>();
-        hinge->setAxis({1, 0, 0});  // the body's up axis
+        hinge->setAxis({1, 0, 0}); // the body's up axis
         hinge->setConnectedBody(bodyRb);
         hinge->setUseSpring(true);
         hinge->setSpring({20000, 500, 0});
@@ -110,7 +112,8 @@ struct WheelRig : EngineTest {
     // Runs frames until one more physics step has been taken.
     void physicsStep() {
         const int64_t n = Physics::world()->stepCount();
-        while (Physics::world()->stepCount() == n) engine->frame();
+        while (Physics::world()->stepCount() == n)
+            engine->frame();
     }
     void hold(const char* key, bool down) { engine->input().keyEvent(keyFromName(key), down); }
 };
@@ -118,7 +121,7 @@ struct WheelRig : EngineTest {
 TEST_F(WheelRig, TorqueDrivesTheBodyForwardAndTheCapHoldsTheWheelSpin) {
     EXPECT_NEAR(Drive_Wheel_CS::maxAngVelocityFor(10, 0.3f), 33.35f, 0.01f);
     drive->Max_Speed = 2;
-    engine->runSeconds(0.3f);  // settle on the ground
+    engine->runSeconds(0.3f); // settle on the ground
     const float cap = Drive_Wheel_CS::maxAngVelocityFor(2, 0.3f);
     ASSERT_NEAR(left[0]->getComponent<Drive_Wheel_CS>()->MaxAngVelocity, cap, 1e-4f);
 
@@ -126,12 +129,16 @@ TEST_F(WheelRig, TorqueDrivesTheBodyForwardAndTheCapHoldsTheWheelSpin) {
     float maxSpin = 0;
     for (int i = 0; i < 150; ++i) {
         physicsStep();
-        for (Node* w : left) maxSpin = std::max(maxSpin, w->getComponent<RigidBody>()->angularVelocity().magnitude());
-        for (Node* w : right) maxSpin = std::max(maxSpin, w->getComponent<RigidBody>()->angularVelocity().magnitude());
+        for (Node* w : left)
+            maxSpin = std::max(maxSpin, w->getComponent<RigidBody>()->angularVelocity().magnitude());
+        for (Node* w : right)
+            maxSpin = std::max(maxSpin, w->getComponent<RigidBody>()->angularVelocity().magnitude());
     }
     EXPECT_LE(maxSpin, cap * 1.02f);
-    for (Node* w : left) EXPECT_GT(spinAboutAxle(w), cap * 0.9f);
-    for (Node* w : right) EXPECT_GT(spinAboutAxle(w), cap * 0.9f);
+    for (Node* w : left)
+        EXPECT_GT(spinAboutAxle(w), cap * 0.9f);
+    for (Node* w : right)
+        EXPECT_GT(spinAboutAxle(w), cap * 0.9f);
     // At the cap the wheels roll at the top speed: the body goes straight ahead at about Max_Speed.
     EXPECT_GT(bodyRb->velocity().z, 1.6f);
     EXPECT_LT(bodyRb->velocity().z, 2.2f);
@@ -177,30 +184,39 @@ TEST_F(WheelRig, BrakeFactorOneAppliesTheTurnBrakeDragExceptBelowASteerInAcceler
 
 TEST_F(WheelRig, LeftWheelsTakeTheMirroredCommandSoOppositeOrdersPivotTheTank) {
     engine->runSeconds(0.3f);
-    for (Node* w : left) EXPECT_TRUE(w->getComponent<Drive_Wheel_CS>()->Direction);
-    for (Node* w : right) EXPECT_FALSE(w->getComponent<Drive_Wheel_CS>()->Direction);
+    for (Node* w : left)
+        EXPECT_TRUE(w->getComponent<Drive_Wheel_CS>()->Direction);
+    for (Node* w : right)
+        EXPECT_FALSE(w->getComponent<Drive_Wheel_CS>()->Direction);
 
-    order(-1, -1);  // left side forward, right side backward
+    order(-1, -1); // left side forward, right side backward
     engine->runSeconds(1.0f);
-    for (Node* w : left) EXPECT_GT(spinAboutAxle(w), 3);
-    for (Node* w : right) EXPECT_LT(spinAboutAxle(w), -3);
-    EXPECT_GT(bodyRb->angularVelocity().y, 0.3f);  // a turn to the right
+    for (Node* w : left)
+        EXPECT_GT(spinAboutAxle(w), 3);
+    for (Node* w : right)
+        EXPECT_LT(spinAboutAxle(w), -3);
+    EXPECT_GT(bodyRb->angularVelocity().y, 0.3f); // a turn to the right
     EXPECT_NEAR(body->position().z, 0, 0.3f);
 }
 
 TEST_F(WheelRig, WheelLinkageOnTheRightLeavesTheLeftWheelsDriving) {
-    for (Node* w : left) w->addComponent<Wheel_Loss_Probe>();
-    for (Node* w : right) w->addComponent<Wheel_Loss_Probe>();
+    for (Node* w : left)
+        w->addComponent<Wheel_Loss_Probe>();
+    for (Node* w : right)
+        w->addComponent<Wheel_Loss_Probe>();
     engine->runSeconds(0.3f);
     body->broadcast(tank::msg::Wheel_Linkage, 1);
     engine->frame();
-    for (Node* w : right) EXPECT_EQ(w->getComponent<Drive_Wheel_CS>(), nullptr);
-    for (Node* w : left) ASSERT_NE(w->getComponent<Drive_Wheel_CS>(), nullptr);
+    for (Node* w : right)
+        EXPECT_EQ(w->getComponent<Drive_Wheel_CS>(), nullptr);
+    for (Node* w : left)
+        ASSERT_NE(w->getComponent<Drive_Wheel_CS>(), nullptr);
 
     order(-1, 1);
     engine->runSeconds(1.0f);
-    for (Node* w : left) EXPECT_GT(spinAboutAxle(w), 3);
-    EXPECT_GT(bodyRb->angularVelocity().y, 0.1f);  // pushed on the left only, it swings right
+    for (Node* w : left)
+        EXPECT_GT(spinAboutAxle(w), 3);
+    EXPECT_GT(bodyRb->angularVelocity().y, 0.1f); // pushed on the left only, it swings right
 }
 
 TEST_F(WheelRig, SteerWheelFollowsTheMouseKeysAndHandsTheAngleToItsHingeSpring) {
@@ -214,7 +230,8 @@ TEST_F(WheelRig, SteerWheelFollowsTheMouseKeysAndHandsTheAngleToItsHingeSpring) 
         const char* b;
         float horizontal;
     };
-    for (const Keys k : {Keys{"e", "q", 0}, Keys{"d", "a", 0}, Keys{"d", "q", 0.7f}, Keys{"a", nullptr, -1}}) {
+    for (const Keys k :
+         {Keys{"e", "q", 0}, Keys{"d", "a", 0}, Keys{"d", "q", 0.7f}, Keys{"a", nullptr, -1}}) {
         hold(k.a, true);
         if (k.b) hold(k.b, true);
         engine->frame();
@@ -270,7 +287,7 @@ TEST_F(WheelRig, SteerWheelLeavesOnMainBodyLinkageAndIdlesWhileAnotherTankIsOper
 TEST_F(WheelRig, WheelResizeBringsTheWheelToFullSizeOverTheFirstStepsAndLeaves) {
     struct Case {
         float start;
-        int minSteps, maxSteps;  // physics steps until the resizer is gone (0.05 a step, then one at 1)
+        int minSteps, maxSteps; // physics steps until the resizer is gone (0.05 a step, then one at 1)
     };
     for (const Case c : {Case{0.5f, 11, 12}, Case{1.0f, 1, 1}, Case{1.5f, 11, 12}}) {
         Node* w = left[0];
@@ -312,11 +329,11 @@ TEST_F(WheelRig, StaticWheelTurnsWithTheTrackReferenceWheelOnlyWhileTheTankIsVis
     body->broadcast(tank::msg::Get_Static_Track, static_cast<Component*>(track.get()));
     EXPECT_TRUE(sw->Work_Flag);
     EXPECT_FALSE(sw->Direction);
-    EXPECT_FLOAT_EQ(sw->Rate, 2);  // the right reference radius over its own
+    EXPECT_FLOAT_EQ(sw->Rate, 2); // the right reference radius over its own
 
     const Quat start = show->localRotation();
     engine->runFrames(3);
-    EXPECT_LT(Quat::angle(show->localRotation(), start), 1e-3f);  // nobody sees the tank: no work
+    EXPECT_LT(Quat::angle(show->localRotation(), start), 1e-3f); // nobody sees the tank: no work
 
     body->getComponent<MainBody_Setting_CS>()->Visible_Flag = true;
     engine->runFrames(4);

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-#include <string>
-#include <vector>
 #include "platform/core/application.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "tests/test_support.hpp"
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace eng;
 
@@ -30,7 +30,10 @@ protected:
 } // namespace
 
 TEST_F(ApplicationTest, OnlyPlainWebAddressesAreSafe) {
-    struct Case { std::string url; bool safe; };
+    struct Case {
+        std::string url;
+        bool safe;
+    };
     const Case cases[] = {
         {"https://example.com/x?y=1", true},
         {"http://example.com", true},
@@ -60,8 +63,8 @@ TEST_F(ApplicationTest, OnlyPlainWebAddressesAreSafe) {
         {"https://.../", false},
         {" https://x", false},
         {"", false},
-        {"https://x/" + std::string(2037, 'a'), true},   // 2047 characters
-        {"https://x/" + std::string(2038, 'a'), false},  // 2048
+        {"https://x/" + std::string(2037, 'a'), true},  // 2047 characters
+        {"https://x/" + std::string(2038, 'a'), false}, // 2048
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.substr(0, 60));
@@ -100,5 +103,5 @@ TEST_F(ApplicationTest, QuitAsksTheCurrentEngine) {
     Application::quit();
     EXPECT_TRUE(engine->quitRequested());
     engine.reset();
-    Application::quit();  // without an engine: nothing to ask
+    Application::quit(); // without an engine: nothing to ask
 }

@@ -31,23 +31,23 @@ struct RecordingBackend : AudioBackend {
     explicit RecordingBackend(int n) : voices(static_cast<size_t>(n)) {}
     bool hasDevice() const override { return false; }
     int voiceCount() const override { return static_cast<int>(voices.size()); }
-    void start(int v, const AudioClip::Ptr &, float offset, bool) override {
+    void start(int v, const AudioClip::Ptr&, float offset, bool) override {
         voices[static_cast<size_t>(v)].active = true;
         voices[static_cast<size_t>(v)].offset = offset;
         ++voices[static_cast<size_t>(v)].starts;
     }
-    void update(int v, const VoiceParams &p) override { voices[static_cast<size_t>(v)].params = p; }
+    void update(int v, const VoiceParams& p) override { voices[static_cast<size_t>(v)].params = p; }
     void stop(int v) override { voices[static_cast<size_t>(v)].active = false; }
     int active() const {
         int n = 0;
-        for (const Voice &v : voices)
+        for (const Voice& v : voices)
             n += v.active;
         return n;
     }
 };
 
 // A silent clip of an exact length.
-AudioClip::Ptr clipOf(float seconds, const std::string &name = "tone") {
+AudioClip::Ptr clipOf(float seconds, const std::string& name = "tone") {
     constexpr int kRate = 1000;
     return AudioClip::fromSamples(
         name, std::vector<int16_t>(static_cast<size_t>(std::lround(seconds * kRate)), 100), kRate);
@@ -55,8 +55,8 @@ AudioClip::Ptr clipOf(float seconds, const std::string &name = "tone") {
 
 class AudioTest : public EngineTest {
 protected:
-    AudioSystem *audio = nullptr;
-    RecordingBackend *voices = nullptr; // owned by the audio system
+    AudioSystem* audio = nullptr;
+    RecordingBackend* voices = nullptr; // owned by the audio system
 
     void SetUp() override {
         EngineTest::SetUp();
@@ -66,18 +66,18 @@ protected:
         audio = engine->subsystem<AudioSystem>();
     }
 
-    AudioSource *source(const std::string &name, AudioClip::Ptr clip, bool loop = false,
+    AudioSource* source(const std::string& name, AudioClip::Ptr clip, bool loop = false,
                         bool playNow = true) {
         auto n = Node::make(name);
-        auto *s = n->addComponent<AudioSource>();
+        auto* s = n->addComponent<AudioSource>();
         s->setClip(std::move(clip));
         s->loop = loop;
         s->playOnAwake = playNow;
         engine->addRoot(n);
         return s;
     }
-    AudioListener *listener(const Vec3 &position, float yaw = 0) {
-        Node *n = make("Ear");
+    AudioListener* listener(const Vec3& position, float yaw = 0) {
+        Node* n = make("Ear");
         n->setPosition(position);
         n->setEulerAngles({0, yaw, 0});
         return n->addComponent<AudioListener>();
@@ -93,7 +93,7 @@ TEST(AudioClipTest, LengthIsFramesOverRate) {
         int rate;
         float length;
     };
-    for (const Case &c :
+    for (const Case& c :
          {Case{22050, 44100, 0.5f}, Case{1000, 1000, 1.0f}, Case{0, 8000, 0.0f}, Case{12000, 8000, 1.5f}}) {
         auto clip = AudioClip::fromSamples("c", std::vector<int16_t>(c.frames), c.rate);
         ASSERT_TRUE(clip);
@@ -154,15 +154,15 @@ struct WavBuilder {
     int fmtSize = 16;
     int64_t declaredData = -1; // -1: the real size
 
-    static void u16(std::vector<uint8_t> &o, uint32_t v) {
+    static void u16(std::vector<uint8_t>& o, uint32_t v) {
         o.push_back(static_cast<uint8_t>(v));
         o.push_back(static_cast<uint8_t>(v >> 8));
     }
-    static void u32(std::vector<uint8_t> &o, uint32_t v) {
+    static void u32(std::vector<uint8_t>& o, uint32_t v) {
         u16(o, v & 0xFFFF);
         u16(o, v >> 16);
     }
-    static void tag(std::vector<uint8_t> &o, const char *t) {
+    static void tag(std::vector<uint8_t>& o, const char* t) {
         for (int i = 0; i < 4; ++i)
             o.push_back(static_cast<uint8_t>(t[i]));
     }
@@ -203,9 +203,9 @@ struct WavBuilder {
     }
 };
 
-std::filesystem::path writeFile(const std::filesystem::path &path, const std::vector<uint8_t> &bytes) {
+std::filesystem::path writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 
@@ -255,9 +255,9 @@ TEST(WavFileTest, WrittenClipsReadBackTheSame) {
 
 TEST(WavFileTest, MalformedFilesGiveAClearErrorAndNoClip) {
     struct Case {
-        const char *what;
+        const char* what;
         std::function<std::vector<uint8_t>()> bytes;
-        const char *error;
+        const char* error;
     };
     auto with = [](auto change) {
         return [change] {
@@ -279,16 +279,16 @@ TEST(WavFileTest, MalformedFilesGiveAClearErrorAndNoClip) {
     const std::vector<Case> cases = {
         {"empty", [] { return std::vector<uint8_t>{}; }, "too short"},
         {"not a wav", [] { return std::vector<uint8_t>(64, 'x'); }, "not a RIFF/WAVE file"},
-        {"no format", with([](WavBuilder &b) { b.withFmt = false; }), "no format chunk"},
-        {"short format", with([](WavBuilder &b) { b.fmtSize = 12; }), "format chunk is too short"},
-        {"float samples", with([](WavBuilder &b) { b.format = 3; }), "unsupported encoding 3"},
-        {"24 bits", with([](WavBuilder &b) { b.bits = 24; }), "unsupported sample size"},
-        {"six channels", with([](WavBuilder &b) { b.channels = 6; }), "unsupported channel count 6"},
-        {"no rate", with([](WavBuilder &b) { b.rate = 0; }), "implausible sample rate"},
-        {"bad block size", with([](WavBuilder &b) { b.blockAlignOverride = 7; }), "block size"},
-        {"no data", with([](WavBuilder &b) { b.withData = false; }), "no data chunk"},
-        {"empty data", with([](WavBuilder &b) { b.data.clear(); }), "holds no samples"},
-        {"data cut at once", with([](WavBuilder &b) {
+        {"no format", with([](WavBuilder& b) { b.withFmt = false; }), "no format chunk"},
+        {"short format", with([](WavBuilder& b) { b.fmtSize = 12; }), "format chunk is too short"},
+        {"float samples", with([](WavBuilder& b) { b.format = 3; }), "unsupported encoding 3"},
+        {"24 bits", with([](WavBuilder& b) { b.bits = 24; }), "unsupported sample size"},
+        {"six channels", with([](WavBuilder& b) { b.channels = 6; }), "unsupported channel count 6"},
+        {"no rate", with([](WavBuilder& b) { b.rate = 0; }), "implausible sample rate"},
+        {"bad block size", with([](WavBuilder& b) { b.blockAlignOverride = 7; }), "block size"},
+        {"no data", with([](WavBuilder& b) { b.withData = false; }), "no data chunk"},
+        {"empty data", with([](WavBuilder& b) { b.data.clear(); }), "holds no samples"},
+        {"data cut at once", with([](WavBuilder& b) {
              b.data = {1};
              b.declaredData = 100;
          }),
@@ -297,7 +297,7 @@ TEST(WavFileTest, MalformedFilesGiveAClearErrorAndNoClip) {
         {"cut before the format chunk", cut(30), "no format chunk"},
         {"cut after the RIFF tag", cut(10), "too short"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LogCapture log;
         std::string error;
@@ -326,7 +326,7 @@ TEST(WavFileTest, CutShortDataLoadsWhatIsThereWithAWarning) {
 TEST_F(AudioTest, NonLoopingSoundEndsAfterItsLengthOverPitch) {
     for (float pitch : {1.0f, 2.0f, 0.5f}) {
         SCOPED_TRACE(pitch);
-        AudioSource *s = source("S", clipOf(0.5f), false, false);
+        AudioSource* s = source("S", clipOf(0.5f), false, false);
         s->pitch = pitch;
         s->play();
         const float expected = 0.5f / pitch;
@@ -341,7 +341,7 @@ TEST_F(AudioTest, NonLoopingSoundEndsAfterItsLengthOverPitch) {
 }
 
 TEST_F(AudioTest, LoopingSoundKeepsPlaying) {
-    AudioSource *s = source("S", clipOf(0.25f), true);
+    AudioSource* s = source("S", clipOf(0.25f), true);
     engine->runSeconds(2.1f);
     EXPECT_TRUE(s->isPlaying());
     EXPECT_GE(s->time(), 0);
@@ -352,7 +352,7 @@ TEST_F(AudioTest, LoopingSoundKeepsPlaying) {
 }
 
 TEST_F(AudioTest, PitchChangesTakeEffectFromTheFrameTheyAreMade) {
-    AudioSource *s = source("S", clipOf(10), false);
+    AudioSource* s = source("S", clipOf(10), false);
     engine->runFrames(30); // 0.5 s at pitch 1
     s->pitch = 2;
     engine->runFrames(30); // 1 s more of the clip
@@ -363,7 +363,7 @@ TEST_F(AudioTest, PitchChangesTakeEffectFromTheFrameTheyAreMade) {
 }
 
 TEST_F(AudioTest, OneShotPlaysOverTheCurrentSoundWithoutStoppingIt) {
-    AudioSource *s = source("S", clipOf(1), true);
+    AudioSource* s = source("S", clipOf(1), true);
     engine->runFrames(6);
     const float before = s->time();
     s->playOneShot(clipOf(0.2f, "shot"), 0.5f);
@@ -383,7 +383,7 @@ TEST_F(AudioTest, OneShotPlaysOverTheCurrentSoundWithoutStoppingIt) {
 }
 
 TEST_F(AudioTest, OneShotsAloneDoNotMakeTheSourcePlaying) {
-    AudioSource *s = source("S", nullptr, false, false);
+    AudioSource* s = source("S", nullptr, false, false);
     s->playOneShot(AudioClip::synth(SynthClip::Click));
     EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(s->oneShotCount(), 1);
@@ -392,8 +392,8 @@ TEST_F(AudioTest, OneShotsAloneDoNotMakeTheSourcePlaying) {
 }
 
 TEST_F(AudioTest, GlobalPauseHoldsEverySoundWhereItIs) {
-    AudioSource *a = source("A", clipOf(0.5f), false);
-    AudioSource *b = source("B", clipOf(3), true);
+    AudioSource* a = source("A", clipOf(0.5f), false);
+    AudioSource* b = source("B", clipOf(3), true);
     b->playOneShot(clipOf(0.4f, "shot"));
     engine->runSeconds(0.2f);
     const float ta = a->time(), tb = b->time();
@@ -405,7 +405,7 @@ TEST_F(AudioTest, GlobalPauseHoldsEverySoundWhereItIs) {
     EXPECT_FLOAT_EQ(b->time(), tb);
     EXPECT_EQ(b->oneShotCount(), 1);
     engine->frame();
-    for (const auto &v : voices->voices)
+    for (const auto& v : voices->voices)
         EXPECT_TRUE(!v.active || v.params.paused);
     AudioListener::setPause(false);
     engine->runSeconds(0.1f);
@@ -416,8 +416,8 @@ TEST_F(AudioTest, GlobalPauseHoldsEverySoundWhereItIs) {
 }
 
 TEST_F(AudioTest, PausingOneSourceHoldsOnlyThatSource) {
-    AudioSource *a = source("A", clipOf(2), false);
-    AudioSource *b = source("B", clipOf(2), false);
+    AudioSource* a = source("A", clipOf(2), false);
+    AudioSource* b = source("B", clipOf(2), false);
     engine->runSeconds(0.5f);
     a->pause();
     engine->runSeconds(0.5f);
@@ -432,12 +432,12 @@ TEST_F(AudioTest, PausingOneSourceHoldsOnlyThatSource) {
 }
 
 TEST_F(AudioTest, GlobalVolumeScalesEveryGainAndIsClamped) {
-    AudioSource *s = source("S", clipOf(5), false);
+    AudioSource* s = source("S", clipOf(5), false);
     s->volume = 0.8f;
     struct Case {
         float set, reads;
     };
-    for (const Case &c : {Case{0.5f, 0.5f}, Case{2.0f, 1.0f}, Case{-1.0f, 0.0f}, Case{1.0f, 1.0f}}) {
+    for (const Case& c : {Case{0.5f, 0.5f}, Case{2.0f, 1.0f}, Case{-1.0f, 0.0f}, Case{1.0f, 1.0f}}) {
         AudioListener::setVolume(c.set);
         EXPECT_FLOAT_EQ(AudioListener::volume(), c.reads);
         EXPECT_FLOAT_EQ(s->audibleGain(), 0.8f * c.reads);
@@ -459,7 +459,7 @@ TEST(AudioMixTest, LinearRolloffFromMinToMaxDistance) {
     struct Case {
         float distance, expected;
     };
-    for (const Case &c : {Case{0, 1}, Case{1, 1}, Case{6, 0.5f}, Case{8.5f, 0.25f}, Case{11, 0}, Case{50, 0}})
+    for (const Case& c : {Case{0, 1}, Case{1, 1}, Case{6, 0.5f}, Case{8.5f, 0.25f}, Case{11, 0}, Case{50, 0}})
         EXPECT_FLOAT_EQ(linearRolloff(c.distance, 1, 11), c.expected) << c.distance;
     EXPECT_FLOAT_EQ(linearRolloff(5, 1, 1), 0); // max at min: a step
     EXPECT_FLOAT_EQ(linearRolloff(NAN, 1, 11), 1);
@@ -477,11 +477,11 @@ TEST_F(AudioTest, DistanceAndBlendShapeTheGain) {
         {0, false, 1},                                    // ... and 2D still plays
         {0.5f, false, 0.5f},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "blend " << c.blend << (c.withListener ? " with" : " without") << " ear");
-        AudioListener *ear = c.withListener ? listener({0, 0, 0}) : nullptr;
-        AudioSource *s = source("S", clipOf(5), false);
+        AudioListener* ear = c.withListener ? listener({0, 0, 0}) : nullptr;
+        AudioSource* s = source("S", clipOf(5), false);
         s->node().setPosition({0, 0, 6});
         s->spatialBlend = c.blend;
         s->maxDistance = 11;
@@ -498,7 +498,7 @@ TEST(AudioMixTest, DirectionsReachOpenAlInItsRightHandedFrame) {
         Vec3 source;
         Vec3 al;
     };
-    for (const Case &c :
+    for (const Case& c :
          {Case{{5, 0, 0}, {0, 0, -1}}, Case{{0, 0, -5}, {1, 0, 0}}, Case{{0, 0, 5}, {-1, 0, 0}},
           Case{{0, 5, 0}, {0, 1, 0}}, Case{{-5, 0, 0}, {0, 0, 1}}}) {
         const VoiceMix m = mixVoice(1, 1, 100, c.source, &ear);
@@ -512,9 +512,9 @@ TEST(AudioMixTest, DirectionsReachOpenAlInItsRightHandedFrame) {
 }
 
 TEST_F(AudioTest, VoicesFollowTheirNodesAndTheLastEnabledListener) {
-    AudioListener *first = listener({0, 0, 0});
-    AudioListener *second = listener({0, 0, 0}, 90);
-    AudioSource *s = source("S", clipOf(5), true);
+    AudioListener* first = listener({0, 0, 0});
+    AudioListener* second = listener({0, 0, 0}, 90);
+    AudioSource* s = source("S", clipOf(5), true);
     s->spatialBlend = 1;
     s->node().setPosition({10, 0, 0});
     engine->frame();
@@ -531,9 +531,9 @@ TEST_F(AudioTest, VoicesFollowTheirNodesAndTheLastEnabledListener) {
 // ---------- voices ----------
 
 TEST_F(AudioTest, VoiceCountIsBoundedAndTheQuietestSoundsGoVirtual) {
-    std::vector<AudioSource *> all;
+    std::vector<AudioSource*> all;
     for (int i = 0; i < 70; ++i) {
-        AudioSource *s = source("S" + std::to_string(i), clipOf(10), true);
+        AudioSource* s = source("S" + std::to_string(i), clipOf(10), true);
         s->volume = 0.2f + 0.01f * static_cast<float>(i); // the first six are the quietest
         all.push_back(s);
     }
@@ -552,16 +552,16 @@ TEST_F(AudioTest, VoiceCountIsBoundedAndTheQuietestSoundsGoVirtual) {
     EXPECT_TRUE(all[0]->hasVoice());
     // A sound that gets a voice late starts where its time has got to, not at the beginning.
     float lateOffset = 0;
-    for (const auto &v : voices->voices)
+    for (const auto& v : voices->voices)
         if (v.active) lateOffset = std::max(lateOffset, v.offset);
     EXPECT_NEAR(lateOffset, all[0]->time(), 0.05f);
     EXPECT_GT(lateOffset, 0.9f);
 }
 
 TEST_F(AudioTest, StoppedMutedAndRemovedSoundsGiveTheirVoicesBack) {
-    AudioSource *a = source("A", clipOf(5), true);
-    AudioSource *b = source("B", clipOf(5), true);
-    AudioSource *c = source("C", clipOf(5), true);
+    AudioSource* a = source("A", clipOf(5), true);
+    AudioSource* b = source("B", clipOf(5), true);
+    AudioSource* c = source("C", clipOf(5), true);
     engine->frame();
     EXPECT_EQ(voices->active(), 3);
     a->stop();
@@ -580,21 +580,21 @@ TEST_F(AudioTest, StoppedMutedAndRemovedSoundsGiveTheirVoicesBack) {
 // Stops its node's sound as it is created, as effect nodes do before they schedule the sound themselves.
 class StopsSoundOnCreate : public ComponentOf<StopsSoundOnCreate> {
 public:
-    static void describe(ClassBuilder<StopsSoundOnCreate> &) {}
+    static void describe(ClassBuilder<StopsSoundOnCreate>&) {}
     void onCreate() override {
-        if (auto *s = node().getComponent<AudioSource>()) s->stop();
+        if (auto* s = node().getComponent<AudioSource>()) s->stop();
     }
 };
 
 TEST_F(AudioTest, PlayOnAwakeFollowsActivationAndCanBeStoppedDuringCreation) {
-    AudioSource *plain = source("Plain", clipOf(1), false);
+    AudioSource* plain = source("Plain", clipOf(1), false);
     EXPECT_TRUE(plain->isPlaying());
 
     for (bool stopperFirst : {true, false}) {
         SCOPED_TRACE(stopperFirst ? "stopper before the source" : "stopper after the source");
         auto n = Node::make("Effect");
         if (stopperFirst) n->addComponent<StopsSoundOnCreate>();
-        auto *s = n->addComponent<AudioSource>();
+        auto* s = n->addComponent<AudioSource>();
         s->setClip(clipOf(1));
         if (!stopperFirst) n->addComponent<StopsSoundOnCreate>();
         engine->addRoot(n);
@@ -616,15 +616,15 @@ TEST_F(AudioTest, PlayOnAwakeFollowsActivationAndCanBeStoppedDuringCreation) {
 }
 
 TEST_F(AudioTest, CopiesTakeTheSettingsButNotThePlayback) {
-    AudioSource *s = source("S", AudioClip::synth(SynthClip::Horn), true);
+    AudioSource* s = source("S", AudioClip::synth(SynthClip::Horn), true);
     s->volume = 0.3f;
     s->pitch = 1.5f;
     s->spatialBlend = 1;
     s->maxDistance = 40;
     s->playOnAwake = false;
     engine->runSeconds(0.2f);
-    Node *copy = engine->instantiate(s->node());
-    auto *c = copy->getComponent<AudioSource>();
+    Node* copy = engine->instantiate(s->node());
+    auto* c = copy->getComponent<AudioSource>();
     ASSERT_TRUE(c);
     EXPECT_FALSE(c->isPlaying());
     EXPECT_EQ(c->clip(), s->clip());
@@ -635,7 +635,7 @@ TEST_F(AudioTest, CopiesTakeTheSettingsButNotThePlayback) {
 }
 
 TEST_F(AudioTest, ClipsNamedInFilesAreLoadedWhenNeeded) {
-    AudioSource *s = source("S", nullptr, false, false);
+    AudioSource* s = source("S", nullptr, false, false);
     ASSERT_TRUE(setFieldValue(*s, "clip", "synth:Siren"));
     EXPECT_EQ(s->clip(), AudioClip::synth(SynthClip::Siren));
     s->play();
@@ -651,7 +651,7 @@ TEST_F(AudioTest, ClipsNamedInFilesAreLoadedWhenNeeded) {
 }
 
 TEST_F(AudioTest, SetClipStopsTheMainSoundOnly) {
-    AudioSource *s = source("S", clipOf(3), false);
+    AudioSource* s = source("S", clipOf(3), false);
     s->playOneShot(clipOf(1, "shot"));
     s->setClip(clipOf(2, "other"));
     EXPECT_FALSE(s->isPlaying());
@@ -670,8 +670,8 @@ TEST(AudioSystemTest, NoDeviceFallsBackToSilenceWithAWarning) {
     engine.addSubsystem(std::make_unique<AudioSystem>(std::unique_ptr<AudioBackend>()));
     EXPECT_TRUE(log.contains("No sound device; sound is off.", LogLevel::Warning));
     EXPECT_FALSE(engine.subsystem<AudioSystem>()->hasDevice());
-    Node *n = engine.createNode("S");
-    auto *s = n->addComponent<AudioSource>();
+    Node* n = engine.createNode("S");
+    auto* s = n->addComponent<AudioSource>();
     s->setClip(clipOf(0.1f));
     s->play();
     engine.runSeconds(0.2f);
@@ -680,8 +680,8 @@ TEST(AudioSystemTest, NoDeviceFallsBackToSilenceWithAWarning) {
 
 TEST(AudioSystemTest, SourcesKeepTimeEvenWithoutAnAudioSystem) {
     Engine engine(EngineConfig{});
-    Node *n = engine.createNode("S");
-    auto *s = n->addComponent<AudioSource>();
+    Node* n = engine.createNode("S");
+    auto* s = n->addComponent<AudioSource>();
     s->setClip(clipOf(0.5f));
     s->play();
     engine.runSeconds(0.25f);
@@ -703,11 +703,11 @@ TEST(AudioSystemTest, DeviceAndSilentRunsAgree) {
         Engine engine(EngineConfig{});
         engine.addSubsystem(std::make_unique<AudioSystem>(std::move(backend)));
         engine.createNode("Ear")->addComponent<AudioListener>();
-        std::vector<AudioSource *> sources;
+        std::vector<AudioSource*> sources;
         for (int i = 0; i < 70; ++i) {
-            Node *n = engine.createNode("S");
+            Node* n = engine.createNode("S");
             n->setPosition({static_cast<float>(i), 0, 3});
-            auto *s = n->addComponent<AudioSource>();
+            auto* s = n->addComponent<AudioSource>();
             s->spatialBlend = i % 2 ? 1.0f : 0.0f;
             s->pitch = 0.5f + 0.05f * static_cast<float>(i % 10);
             s->loop = i % 3 == 0;
@@ -722,7 +722,7 @@ TEST(AudioSystemTest, DeviceAndSilentRunsAgree) {
             if (f == 40) AudioListener::setPause(false);
             if (f % 25 == 0) sources[static_cast<size_t>(f % 7)]->play();
             engine.frame();
-            for (AudioSource *s : sources) {
+            for (AudioSource* s : sources) {
                 trace.push_back(s->isPlaying() ? s->time() : -1.0f);
                 trace.push_back(static_cast<float>(s->oneShotCount()) + (s->hasVoice() ? 0.5f : 0.0f));
             }

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include "tests/test_support.hpp"
+#include <gtest/gtest.h>
 
 using namespace eng;
 using testing_support::EngineTest;
@@ -41,7 +41,8 @@ struct Messages : EngineTest {
         a = make("a", root);
         a1 = make("a1", a);
         b = make("b", root);
-        for (Node* n : {root, a, a1, b}) n->addComponent<Listener>();
+        for (Node* n : {root, a, a1, b})
+            n->addComponent<Listener>();
     }
 };
 
@@ -74,7 +75,7 @@ TEST_F(Messages, ArgumentsOfEveryKindAndMissingReceivers) {
     EXPECT_EQ(l->lastComponent, b->getComponent<Listener>());
     root->broadcast("Nobody_Listens", 3);
     EXPECT_EQ(log->count(LogLevel::Warning) + log->count(LogLevel::Error), 0);
-    root->send("Set_Node", 3.0f);  // wrong kind: reported, not crashed
+    root->send("Set_Node", 3.0f); // wrong kind: reported, not crashed
     EXPECT_TRUE(log->contains("Set_Node", LogLevel::Warning));
 }
 

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include "tests/test_support.hpp"
+#include <gtest/gtest.h>
 
 using namespace eng;
 using testing_support::EngineTest;
@@ -13,7 +13,7 @@ struct Journal {
 class Probe : public ComponentOf<Probe> {
 public:
     std::string label = "p";
-    std::shared_ptr<Journal> journal;  // shared: the engine outlives the test body
+    std::shared_ptr<Journal> journal; // shared: the engine outlives the test body
     int updates = 0;
     int fixedUpdates = 0;
     static void describe(ClassBuilder<Probe>& c) { c.field("label", &Probe::label); }
@@ -84,7 +84,7 @@ TEST_F(EngineTest, LookupsByPathNameAndTag) {
     EXPECT_EQ(engine->findNode("/Tank/MainBody"), body);
     EXPECT_EQ(engine->findWithTag("Finish"), turret);
     body->setActive(false);
-    EXPECT_EQ(engine->findNode("Turret_Base"), nullptr);  // scene-wide lookups see active nodes only
+    EXPECT_EQ(engine->findNode("Turret_Base"), nullptr); // scene-wide lookups see active nodes only
     EXPECT_EQ(root->find("MainBody/Turret_Base"), turret);
     EXPECT_EQ(engine->findWithTag("Finish"), nullptr);
 }
@@ -95,14 +95,15 @@ TEST_F(EngineTest, LifecycleOrderAndFrameOrder) {
     auto tree = Node::make("T");
     auto* p = tree->addComponent<Probe>();
     p->journal = jp;
-    EXPECT_TRUE(j.lines.empty());  // detached: nothing is created yet
+    EXPECT_TRUE(j.lines.empty()); // detached: nothing is created yet
     engine->addRoot(tree);
     EXPECT_EQ(j.lines, (std::vector<std::string>{"p:create", "p:enable"}));
     engine->frame(0.02f);
-    EXPECT_EQ(j.lines, (std::vector<std::string>{"p:create", "p:enable", "p:start", "p:fixed", "p:update", "p:late"}));
+    EXPECT_EQ(j.lines,
+              (std::vector<std::string>{"p:create", "p:enable", "p:start", "p:fixed", "p:update", "p:late"}));
     engine->remove(tree.get());
     EXPECT_TRUE(tree->going());
-    EXPECT_EQ(engine->findNode("T"), tree.get());  // answers lookups until the frame ends
+    EXPECT_EQ(engine->findNode("T"), tree.get()); // answers lookups until the frame ends
     engine->frame();
     EXPECT_EQ(j.lines.back(), "p:remove");
     EXPECT_EQ(engine->findNode("T"), nullptr);
@@ -173,7 +174,7 @@ TEST_F(EngineTest, TimeScaleZeroFreezesFixedStepsButNotFrames) {
     Node* n = make("N");
     auto* p = n->addComponent<Probe>();
     engine->runSeconds(1.0f);
-    EXPECT_NEAR(p->fixedUpdates, 50, 1);  // 0.02 s steps
+    EXPECT_NEAR(p->fixedUpdates, 50, 1); // 0.02 s steps
     Time::setTimeScale(0);
     int before = p->fixedUpdates;
     int frames = p->updates;

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include "tests/test_support.hpp"
+#include <gtest/gtest.h>
 
 using namespace eng;
 using testing_support::EngineTest;
@@ -43,11 +43,12 @@ TEST_F(EngineTest, RoutineWaitsGameSecondsThenFrames) {
     auto* r = make("N")->addComponent<Runner>();
     engine->frame();
     r->startRoutine(r->secondsThenFrames());
-    EXPECT_EQ(r->steps, (std::vector<std::string>{"begin"}));  // runs at once to its first wait
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"begin"})); // runs at once to its first wait
     engine->runSeconds(0.95f);
     EXPECT_EQ(r->steps.size(), 1u);
     int frames = 0;
-    while (r->steps.size() < 2 && frames++ < 10) engine->frame();
+    while (r->steps.size() < 2 && frames++ < 10)
+        engine->frame();
     EXPECT_NEAR(Time::time(), 1.0f + 1.0f / 60.0f, 1.0f / 60.0f);
     EXPECT_EQ(r->steps.back(), "after 1s");
     engine->runFrames(2);
@@ -63,7 +64,8 @@ TEST_F(EngineTest, TimeScaleZeroFreezesSecondsButNotFrames) {
     engine->runSeconds(5);
     EXPECT_EQ(r->steps.size(), 1u);
     Time::setTimeScale(1);
-    for (int i = 0; i < 70 && r->steps.size() < 2; ++i) engine->frame();
+    for (int i = 0; i < 70 && r->steps.size() < 2; ++i)
+        engine->frame();
     EXPECT_EQ(r->steps.size(), 2u);
     Time::setTimeScale(0);
     engine->runFrames(3);
@@ -92,7 +94,7 @@ TEST_F(EngineTest, RoutinesStopOnRemovalAndDeactivationNotOnDisable) {
     r->startRoutine(r->secondsThenFrames());
     r->setEnabled(false);
     engine->runSeconds(1.2f);
-    EXPECT_EQ(r->steps.size(), 3u);  // disabling does not stop it
+    EXPECT_EQ(r->steps.size(), 3u); // disabling does not stop it
 
     r->steps.clear();
     r->setEnabled(true);
@@ -100,23 +102,25 @@ TEST_F(EngineTest, RoutinesStopOnRemovalAndDeactivationNotOnDisable) {
     n->setActive(false);
     n->setActive(true);
     engine->runSeconds(1.2f);
-    EXPECT_EQ(r->steps.size(), 1u);  // deactivation stopped it
+    EXPECT_EQ(r->steps.size(), 1u); // deactivation stopped it
 
     r->startRoutine(r->secondsThenFrames());
     engine->removeNow(r);
-    engine->runSeconds(1.2f);  // would touch a removed component if it were still running
+    engine->runSeconds(1.2f); // would touch a removed component if it were still running
 }
 
 TEST_F(EngineTest, ScheduledCallsOnceRepeatingAndCancelled) {
     Node* n = make("N");
     auto* r = n->addComponent<Runner>();
     int once = 0, repeats = 0;
-    r->invoke("Once", [&] { ++once; }, 0.5f);
-    r->invokeRepeating("Tick", [&] { ++repeats; }, 0.1f, 0.2f);
+    r->invoke(
+        "Once", [&] { ++once; }, 0.5f);
+    r->invokeRepeating(
+        "Tick", [&] { ++repeats; }, 0.1f, 0.2f);
     EXPECT_TRUE(r->isInvoking("Tick"));
     engine->runSeconds(1.0f);
     EXPECT_EQ(once, 1);
-    EXPECT_EQ(repeats, 5);  // 0.1, 0.3, 0.5, 0.7, 0.9
+    EXPECT_EQ(repeats, 5); // 0.1, 0.3, 0.5, 0.7, 0.9
     Time::setTimeScale(0);
     engine->runSeconds(1.0f);
     EXPECT_EQ(repeats, 5);
@@ -124,7 +128,8 @@ TEST_F(EngineTest, ScheduledCallsOnceRepeatingAndCancelled) {
     r->cancelInvoke("Tick");
     engine->runSeconds(1.0f);
     EXPECT_EQ(repeats, 5);
-    r->invokeRepeating("Tick", [&] { ++repeats; }, 0.1f, 0.2f);
+    r->invokeRepeating(
+        "Tick", [&] { ++repeats; }, 0.1f, 0.2f);
     engine->removeNow(n);
     engine->runSeconds(1.0f);
     EXPECT_EQ(repeats, 5);

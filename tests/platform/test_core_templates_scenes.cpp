@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
 #include "platform/core/scenes.hpp"
 #include "platform/core/templates.hpp"
 #include "tests/test_support.hpp"
+#include <gtest/gtest.h>
 
 using namespace eng;
 using testing_support::EngineTest;
@@ -15,7 +15,10 @@ public:
     int Value = 0;
     int created = 0;
     static void describe(ClassBuilder<Linker>& c) {
-        c.field("Target", &Linker::Target).field("Partner", &Linker::Partner).field("Many", &Linker::Many).field("Value", &Linker::Value);
+        c.field("Target", &Linker::Target)
+            .field("Partner", &Linker::Partner)
+            .field("Many", &Linker::Many)
+            .field("Value", &Linker::Value);
     }
     void onCreate() override { ++created; }
 };
@@ -39,7 +42,7 @@ TEST_F(EngineTest, CopiesRemapInnerReferencesAndRunCreatedSteps) {
     engine->templates().add("Tanks/Medium", [outside] { return makeTemplate(outside); });
     Node* tmpl = Templates::load("Tanks/Medium");
     ASSERT_NE(tmpl, nullptr);
-    EXPECT_EQ(tmpl->getComponent<Linker>()->created, 0);  // templates never run
+    EXPECT_EQ(tmpl->getComponent<Linker>()->created, 0); // templates never run
 
     Node* copy = engine->instantiate(*tmpl, {1, 2, 3}, Quat::euler(0, 90, 0));
     auto* a = copy->getComponent<Linker>();
@@ -50,7 +53,7 @@ TEST_F(EngineTest, CopiesRemapInnerReferencesAndRunCreatedSteps) {
     EXPECT_EQ(a->Target.get(), copy->find("MainBody"));
     EXPECT_EQ(a->Partner.get(), b);
     EXPECT_EQ(a->Many[0].get(), copy->find("MainBody"));
-    EXPECT_EQ(a->Many[1].get(), outside);  // references out of the tree are kept
+    EXPECT_EQ(a->Many[1].get(), outside); // references out of the tree are kept
     EXPECT_EQ(b->Target.get(), outside);
     EXPECT_NEAR(copy->position().y, 2, 1e-5f);
     EXPECT_EQ(Templates::load("No/Such/Path"), nullptr);
@@ -58,14 +61,17 @@ TEST_F(EngineTest, CopiesRemapInnerReferencesAndRunCreatedSteps) {
 
 TEST_F(EngineTest, ScenesLoadAtTheNextFrameStart) {
     int built = 0;
-    engine->scenes().add("First", [&](Engine& e) { e.createNode("FirstNode"); ++built; });
+    engine->scenes().add("First", [&](Engine& e) {
+        e.createNode("FirstNode");
+        ++built;
+    });
     engine->scenes().add("Second", [&](Engine& e) { e.createNode("SecondNode"); });
     ASSERT_TRUE(engine->scenes().loadNow(*engine, 0));
     Node* keep = make("Keeper");
     keep->setPersistent(true);
 
     EXPECT_TRUE(Scenes::load("Second"));
-    EXPECT_NE(engine->findNode("FirstNode"), nullptr);  // not before the next frame
+    EXPECT_NE(engine->findNode("FirstNode"), nullptr); // not before the next frame
     engine->frame();
     EXPECT_EQ(engine->findNode("FirstNode"), nullptr);
     EXPECT_NE(engine->findNode("SecondNode"), nullptr);
@@ -80,7 +86,7 @@ TEST_F(EngineTest, ScenesLoadAtTheNextFrameStart) {
     Scenes::reload();
     engine->frame();
     EXPECT_NE(engine->findNode("SecondNode"), nullptr);
-    EXPECT_EQ(engine->findAllWithTag("Untagged").size(), 2u);  // the reload did not duplicate
+    EXPECT_EQ(engine->findAllWithTag("Untagged").size(), 2u); // the reload did not duplicate
     EXPECT_EQ(built, 1);
 }
 

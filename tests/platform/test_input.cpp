@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-#include <cstdio>
-#include <functional>
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/input_script.hpp"
 #include "tests/test_support.hpp"
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
 
 using namespace eng;
 
@@ -138,11 +138,16 @@ TEST_F(InputTest, KeyboardAxisSmoothsAndSnapsOnReversal) {
 }
 
 TEST_F(InputTest, KeysFeedTheirAxes) {
-    struct Case { KeyCode key; const char* axis; float raw; };
+    struct Case {
+        KeyCode key;
+        const char* axis;
+        float raw;
+    };
     const Case cases[] = {
-        {KeyCode::A, "Horizontal", -1}, {KeyCode::D, "Horizontal", 1}, {KeyCode::LeftArrow, "Horizontal", -1},
-        {KeyCode::RightArrow, "Horizontal", 1}, {KeyCode::S, "Vertical", -1}, {KeyCode::W, "Vertical", 1},
-        {KeyCode::DownArrow, "Vertical", -1}, {KeyCode::UpArrow, "Vertical", 1},
+        {KeyCode::A, "Horizontal", -1},         {KeyCode::D, "Horizontal", 1},
+        {KeyCode::LeftArrow, "Horizontal", -1}, {KeyCode::RightArrow, "Horizontal", 1},
+        {KeyCode::S, "Vertical", -1},           {KeyCode::W, "Vertical", 1},
+        {KeyCode::DownArrow, "Vertical", -1},   {KeyCode::UpArrow, "Vertical", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(keyName(c.key));
@@ -150,7 +155,7 @@ TEST_F(InputTest, KeysFeedTheirAxes) {
         frame();
         EXPECT_FLOAT_EQ(in.getAxisRaw(c.axis), c.raw);
         in.keyEvent(c.key, false);
-        frame(1.0f);  // long enough for the smoothed value to settle
+        frame(1.0f); // long enough for the smoothed value to settle
         EXPECT_FLOAT_EQ(in.getAxis(c.axis), 0);
     }
     in.keyEvent(KeyCode::A, true);
@@ -294,7 +299,7 @@ TEST_F(InputTest, LeftMouseButtonCanActAsFingerZero) {
     frame();
     EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Moved);
     EXPECT_EQ(in.getTouch(0).deltaPosition, Vec2(10, 0));
-    in.mouseButtonEvent(1, true);  // other buttons are not fingers
+    in.mouseButtonEvent(1, true); // other buttons are not fingers
     in.mouseButtonEvent(0, false);
     frame();
     EXPECT_EQ(in.touchCount(), 1);
@@ -338,19 +343,18 @@ TEST(KeyCodes, NamesAndCodesConvertBothWays) {
 // --- the input script ---
 
 TEST(InputScript, ParsesEveryEventFormInTimeOrder) {
-    const char* text =
-        "# demo\n"
-        "\n"
-        "2.0 mouse scroll -1.5\n"
-        "1.5 key left ctrl down   # fire\n"
-        "0.5 key a down\n"
-        "1.5 key left ctrl up\n"
-        "1 axis Mouse ScrollWheel 0.25\n"
-        "1 button Fire2 down\n"
-        "1 touch 2 move 10.5 20\r\n"
-        "1 mouse move 3 4\n"
-        "1 mouse right down\n"
-        "1 mouse 2 up\n";
+    const char* text = "# demo\n"
+                       "\n"
+                       "2.0 mouse scroll -1.5\n"
+                       "1.5 key left ctrl down   # fire\n"
+                       "0.5 key a down\n"
+                       "1.5 key left ctrl up\n"
+                       "1 axis Mouse ScrollWheel 0.25\n"
+                       "1 button Fire2 down\n"
+                       "1 touch 2 move 10.5 20\r\n"
+                       "1 mouse move 3 4\n"
+                       "1 mouse right down\n"
+                       "1 mouse 2 up\n";
     std::string error;
     auto script = ScriptedInput::parse(text, error);
     ASSERT_TRUE(script) << error;
@@ -383,7 +387,10 @@ TEST(InputScript, ParsesEveryEventFormInTimeOrder) {
 }
 
 TEST(InputScript, MalformedLinesNameTheirLine) {
-    struct Case { const char* line; const char* problem; };
+    struct Case {
+        const char* line;
+        const char* problem;
+    };
     const Case cases[] = {
         {"0.5 key foo down", "unknown key 'foo'"},
         {"0.5 key left control down", "unknown key 'left control'"},
@@ -438,18 +445,21 @@ TEST(InputScript, DeliversEventsAtTheFirstFrameAtOrAfterTheirTime) {
     // 0.7f is a little under 0.7, so frame starts fall just short of the written times.
     const float dt = 0.7f;
     double now = 0;
-    auto frame = [&] { in.beginFrame(now, dt); now += dt; };
-    frame();  // 0
+    auto frame = [&] {
+        in.beginFrame(now, dt);
+        now += dt;
+    };
+    frame(); // 0
     EXPECT_FLOAT_EQ(in.getAxisRaw("Vertical"), 0.5f);
-    frame();  // 0.7
+    frame(); // 0.7
     EXPECT_FALSE(in.getKey(KeyCode::Space));
-    frame();  // 1.4
+    frame(); // 1.4
     EXPECT_TRUE(in.getKeyDown(KeyCode::Space));
-    frame();  // 2.1
+    frame(); // 2.1
     EXPECT_TRUE(in.getKeyUp(KeyCode::Space));
     EXPECT_FLOAT_EQ(in.getAxisRaw("Vertical"), 0.5f) << "axis values are held";
     EXPECT_EQ(static_cast<ScriptedInput*>(in.backend())->remaining(), 1u);
-    frame();  // 2.8
+    frame(); // 2.8
     EXPECT_EQ(in.touchCount(), 1);
     EXPECT_EQ(static_cast<ScriptedInput*>(in.backend())->remaining(), 0u);
 }

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
 #include "platform/math/mathf.hpp"
 #include "platform/math/quat.hpp"
 #include "platform/math/random.hpp"
+#include <gtest/gtest.h>
 
 using namespace eng;
 
@@ -15,19 +15,21 @@ void expectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
 
 TEST(Math, NinetyDegreeYawTurnsForwardIntoRight) {
     expectNear(Quat::euler(0, 90, 0) * Vec3::forward(), Vec3::right());
-    expectNear(Quat::euler(90, 0, 0) * Vec3::forward(), Vec3::down());  // positive pitch looks down
+    expectNear(Quat::euler(90, 0, 0) * Vec3::forward(), Vec3::down()); // positive pitch looks down
     expectNear(Quat::euler(0, 0, 90) * Vec3::right(), Vec3::up());
 }
 
 TEST(Math, EulerOrderIsZThenXThenY) {
     Quat q = Quat::euler(30, 40, 50);
-    Quat manual = Quat::angleAxis(40, Vec3::up()) * Quat::angleAxis(30, Vec3::right()) * Quat::angleAxis(50, Vec3::forward());
+    Quat manual = Quat::angleAxis(40, Vec3::up()) * Quat::angleAxis(30, Vec3::right()) *
+                  Quat::angleAxis(50, Vec3::forward());
     Vec3 v{0.3f, -0.5f, 0.8f};
     expectNear(q * v, manual * v);
 }
 
 TEST(Math, EulerRoundTripsIntoZeroTo360) {
-    const Vec3 cases[] = {{10, 20, 30}, {-10, -20, -30}, {80, 350, 5}, {0, 0, 0}, {45, 180, 270}, {300, 10, 120}};
+    const Vec3 cases[] = {{10, 20, 30}, {-10, -20, -30}, {80, 350, 5},
+                          {0, 0, 0},    {45, 180, 270},  {300, 10, 120}};
     for (const Vec3& e : cases) {
         Vec3 back = Quat::euler(e).eulerAngles();
         for (int i = 0; i < 3; ++i) {
@@ -44,7 +46,7 @@ TEST(Math, LookRotationPointsForwardAlongDirection) {
     Vec3 dir = Vec3{1, 2, 3}.normalized();
     Quat q = Quat::lookRotation(dir);
     expectNear(q * Vec3::forward(), dir);
-    EXPECT_NEAR(Vec3::dot(q * Vec3::right(), Vec3::up()), 0, 1e-5f);  // no roll
+    EXPECT_NEAR(Vec3::dot(q * Vec3::right(), Vec3::up()), 0, 1e-5f); // no roll
     expectNear(Quat::lookRotation(Vec3::up()) * Vec3::forward(), Vec3::up());
 }
 

@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/prefs.hpp"
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
-#include "platform/core/engine.hpp"
-#include "platform/core/log.hpp"
-#include "platform/core/prefs.hpp"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -114,8 +114,8 @@ TEST_F(PrefsTest, SaveWritesOnlyWhenSomethingChanged) {
     a.setInt("volume", 1);
     ASSERT_TRUE(a.save());
 
-    write(file, "{\"volume\": 1, \"marker\": 5}\n");  // changed behind the store's back
-    a.setInt("volume", 1);                            // same value: not a change
+    write(file, "{\"volume\": 1, \"marker\": 5}\n"); // changed behind the store's back
+    a.setInt("volume", 1);                           // same value: not a change
     EXPECT_TRUE(a.save());
     EXPECT_EQ(read(file), "{\"volume\": 1, \"marker\": 5}\n");
 }
@@ -198,7 +198,7 @@ TEST_F(PrefsTest, UnwritableFolderReportsAnErrorAndKeepsTheChange) {
 }
 
 TEST_F(PrefsTest, UnreadableFileIsNeverSavedOver) {
-    fs::create_directories(file);  // a folder where the file should be cannot be read
+    fs::create_directories(file); // a folder where the file should be cannot be read
     fs::path inside = fs::path(file) / "keep.txt";
     write(inside.string(), "mine");
     LogCapture cap;

@@ -9,15 +9,15 @@ using testing_support::EngineTest;
 
 namespace {
 
-Camera *addCamera(EngineTest &t, const char *name, Vec3 pos, Vec3 euler, const char *tag = "Untagged") {
-    Node *n = t.make(name);
+Camera* addCamera(EngineTest& t, const char* name, Vec3 pos, Vec3 euler, const char* tag = "Untagged") {
+    Node* n = t.make(name);
     n->setPosition(pos);
     n->setEulerAngles(euler);
     n->setTag(tag);
     return n->addComponent<Camera>();
 }
 
-void expectNear(const Vec3 &a, const Vec3 &b, float tol, const char *what) {
+void expectNear(const Vec3& a, const Vec3& b, float tol, const char* what) {
     EXPECT_NEAR(a.x, b.x, tol) << what;
     EXPECT_NEAR(a.y, b.y, tol) << what;
     EXPECT_NEAR(a.z, b.z, tol) << what;
@@ -26,7 +26,7 @@ void expectNear(const Vec3 &a, const Vec3 &b, float tol, const char *what) {
 } // namespace
 
 TEST_F(EngineTest, CameraLooksAlongItsForwardAxisWithLowerLeftScreenOrigin) {
-    Camera *cam = addCamera(*this, "Cam", {0, 0, 0}, {0, 0, 0});
+    Camera* cam = addCamera(*this, "Cam", {0, 0, 0}, {0, 0, 0});
     // A point straight ahead lands in the middle; up is up and right is right on the screen.
     expectNear(cam->worldToScreenPoint({0, 0, 10}), {640, 360, 10}, 1e-3f, "ahead");
     const Vec3 upRight = cam->worldToScreenPoint({1, 1, 10});
@@ -41,7 +41,7 @@ TEST_F(EngineTest, CameraLooksAlongItsForwardAxisWithLowerLeftScreenOrigin) {
 
 TEST_F(EngineTest, CameraScreenPointsAndRaysRoundTrip) {
     struct Case {
-        const char *what;
+        const char* what;
         Vec3 pos, euler;
         Rect rect;
         float fov;
@@ -54,9 +54,9 @@ TEST_F(EngineTest, CameraScreenPointsAndRaysRoundTrip) {
         {"orthographic", {2, 10, 2}, {90, 0, 0}, {0, 0, 1, 1}, 60, true},
     };
     const Vec3 worldPoints[] = {{0, 0, 5}, {1, -2, 20}, {-3, 4, 12}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Camera *cam = addCamera(*this, c.what, c.pos, c.euler);
+        Camera* cam = addCamera(*this, c.what, c.pos, c.euler);
         cam->rect = c.rect;
         cam->fieldOfView = c.fov;
         cam->orthographic = c.ortho;
@@ -83,7 +83,7 @@ TEST_F(EngineTest, CameraScreenPointsAndRaysRoundTrip) {
 }
 
 TEST_F(EngineTest, CameraRectIsClampedToTheScreenAndFollowsItsSize) {
-    Camera *cam = addCamera(*this, "Cam", {}, {});
+    Camera* cam = addCamera(*this, "Cam", {}, {});
     cam->rect = {0.5f, -0.5f, 1, 1};
     EXPECT_EQ(cam->pixelRect(), (Rect{640, 0, 640, 360}));
     engine->setScreenSize(800, 600);
@@ -95,18 +95,18 @@ TEST_F(EngineTest, CameraRectIsClampedToTheScreenAndFollowsItsSize) {
 
 TEST_F(EngineTest, MainCameraIsTheEnabledOneOnTheFirstActiveTaggedNode) {
     EXPECT_EQ(Camera::main(), nullptr);
-    Camera *other = addCamera(*this, "Other", {}, {});
-    Camera *a = addCamera(*this, "A", {}, {}, "MainCamera");
-    Camera *b = addCamera(*this, "B", {}, {}, "MainCamera");
+    Camera* other = addCamera(*this, "Other", {}, {});
+    Camera* a = addCamera(*this, "A", {}, {}, "MainCamera");
+    Camera* b = addCamera(*this, "B", {}, {}, "MainCamera");
     EXPECT_EQ(Camera::main(), a);
-    EXPECT_EQ(Camera::allCameras(), (std::vector<Camera *>{a, other, b}));
+    EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{a, other, b}));
 
     a->setEnabled(false);
     EXPECT_EQ(Camera::main(), b);
     a->setEnabled(true);
     a->node().setActive(false);
     EXPECT_EQ(Camera::main(), b);
-    EXPECT_EQ(Camera::allCameras(), (std::vector<Camera *>{b, other}));
+    EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{b, other}));
 
     // Retagging moves the main role at once (the gun camera takes it while its sight is on).
     b->node().setTag("Untagged");
@@ -118,7 +118,7 @@ TEST_F(EngineTest, MainCameraIsTheEnabledOneOnTheFirstActiveTaggedNode) {
 }
 
 TEST_F(EngineTest, CullingMaskSelectsLayers) {
-    Camera *cam = addCamera(*this, "Cam", {}, {});
+    Camera* cam = addCamera(*this, "Cam", {}, {});
     EXPECT_TRUE(cam->drawsLayer(0) && cam->drawsLayer(8) && cam->drawsLayer(31));
     cam->cullingMask = ~(1 << 8);
     EXPECT_FALSE(cam->drawsLayer(8));

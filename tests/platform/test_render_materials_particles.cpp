@@ -10,8 +10,8 @@ using testing_support::EngineTest;
 
 TEST_F(EngineTest, MaterialIsCopiedOnFirstOwnUseAndSharedUntilThen) {
     auto shared = Material::make(Color::green());
-    MeshRenderer *a = make("A")->addComponent<MeshRenderer>(Mesh::box(), shared);
-    MeshRenderer *b = make("B")->addComponent<MeshRenderer>(Mesh::box(), shared);
+    MeshRenderer* a = make("A")->addComponent<MeshRenderer>(Mesh::box(), shared);
+    MeshRenderer* b = make("B")->addComponent<MeshRenderer>(Mesh::box(), shared);
 
     shared->color = Color::blue(); // editing the shared material reaches both
     EXPECT_EQ(b->sharedMaterial()->color, Color::blue());
@@ -28,14 +28,14 @@ TEST_F(EngineTest, MaterialIsCopiedOnFirstOwnUseAndSharedUntilThen) {
     // A template copy shares its original's material and makes its own copy on first use.
     auto tmpl = Node::make("Tmpl");
     tmpl->addComponent<MeshRenderer>(Mesh::box(), shared);
-    Node *copy = engine->instantiate(*tmpl);
-    MeshRenderer *c = copy->getComponent<MeshRenderer>();
+    Node* copy = engine->instantiate(*tmpl);
+    MeshRenderer* c = copy->getComponent<MeshRenderer>();
     EXPECT_EQ(c->sharedMaterial(), shared);
     EXPECT_FALSE(c->hasOwnMaterial());
     EXPECT_NE(c->material(), shared);
 
     // A renderer without any material gets a plain white one.
-    MeshRenderer *bare = make("Bare")->addComponent<MeshRenderer>();
+    MeshRenderer* bare = make("Bare")->addComponent<MeshRenderer>();
     EXPECT_EQ(bare->material()->color, Color::white());
 }
 
@@ -50,11 +50,11 @@ TEST_F(EngineTest, MeshBoundsFollowTheShapesAndTheNode) {
     const Bounds capsule = Mesh::capsule(0.5f, 3)->bounds();
     EXPECT_NEAR(capsule.size.y, 3, 1e-3f);
 
-    Node *n = make("N");
+    Node* n = make("N");
     n->setPosition({10, 0, 0});
     n->setLocalScale({2, 1, 1});
     n->setEulerAngles({0, 90, 0});
-    MeshRenderer *r = n->addComponent<MeshRenderer>(Mesh::box({1, 1, 3}), nullptr);
+    MeshRenderer* r = n->addComponent<MeshRenderer>(Mesh::box({1, 1, 3}), nullptr);
     const Bounds wb = r->worldBounds();
     EXPECT_NEAR(wb.center.x, 10, 1e-4f);
     EXPECT_NEAR(wb.size.x, 3, 1e-4f) << "turned a quarter: the long side lies along x";
@@ -64,7 +64,7 @@ TEST_F(EngineTest, MeshBoundsFollowTheShapesAndTheNode) {
 TEST_F(EngineTest, EmitterBurstsOnceAndStopsWhenItsParticlesDie) {
     ParticleEmitter preset = ParticleEmitter::explosion();
     preset.randomness = 0;
-    ParticleEmitter *e = make("Boom")->addComponent<ParticleEmitter>(preset);
+    ParticleEmitter* e = make("Boom")->addComponent<ParticleEmitter>(preset);
     EXPECT_TRUE(e->isPlaying());
     engine->frame();
     EXPECT_EQ(e->particleCount(), 40);
@@ -87,7 +87,7 @@ TEST_F(EngineTest, EmitterRateAndTimeScale) {
     settings.emissionRate = 10;
     settings.startLifetime = 100;
     settings.randomness = 0;
-    ParticleEmitter *e = make("Smoke")->addComponent<ParticleEmitter>(settings);
+    ParticleEmitter* e = make("Smoke")->addComponent<ParticleEmitter>(settings);
     engine->runSeconds(1);
     EXPECT_NEAR(e->particleCount(), 10, 1);
 
@@ -113,8 +113,8 @@ TEST_F(EngineTest, EmitterRateAndTimeScale) {
 TEST_F(EngineTest, EmitterTemplateCopyStartsEmpty) {
     auto tmpl = Node::make("Flash");
     tmpl->addComponent<ParticleEmitter>(ParticleEmitter::muzzleFlash())->emit(5);
-    Node *copy = engine->instantiate(*tmpl);
-    ParticleEmitter *e = copy->getComponent<ParticleEmitter>();
+    Node* copy = engine->instantiate(*tmpl);
+    ParticleEmitter* e = copy->getComponent<ParticleEmitter>();
     EXPECT_EQ(e->particleCount(), 0);
     EXPECT_FALSE(e->worldSpace);
     engine->frame();

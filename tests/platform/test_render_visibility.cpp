@@ -15,23 +15,23 @@ namespace {
 class Watcher : public ComponentOf<Watcher> {
 public:
     int shown = 0, hidden = 0;
-    static void describe(ClassBuilder<Watcher> &) {}
+    static void describe(ClassBuilder<Watcher>&) {}
     void onBecameVisible() override { ++shown; }
     void onBecameInvisible() override { ++hidden; }
 };
 
 struct VisibilityTest : EngineTest {
-    Camera *cam = nullptr;
-    MeshRenderer *box = nullptr;
-    Watcher *watch = nullptr;
+    Camera* cam = nullptr;
+    MeshRenderer* box = nullptr;
+    Watcher* watch = nullptr;
 
     void SetUp() override {
         EngineTest::SetUp();
         engine->addSubsystem(std::make_unique<RenderSystem>(false));
-        Node *c = make("Cam");
+        Node* c = make("Cam");
         c->setTag("MainCamera");
         cam = c->addComponent<Camera>();
-        Node *b = make("Box");
+        Node* b = make("Box");
         b->setPosition({0, 0, 10});
         box = b->addComponent<MeshRenderer>(Mesh::box(), Material::make(Color::red()));
         watch = b->addComponent<Watcher>();
@@ -74,7 +74,7 @@ TEST_F(VisibilityTest, LayersOutsideEveryCullingMaskAreNotVisible) {
     EXPECT_EQ(watch->shown, 0);
 
     // A second camera that draws layer 8 makes it visible.
-    Node *c2 = make("Cam2");
+    Node* c2 = make("Cam2");
     c2->addComponent<Camera>();
     engine->frame();
     EXPECT_TRUE(box->isVisible());

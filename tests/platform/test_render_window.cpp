@@ -18,34 +18,34 @@ using namespace eng;
 using testing_support::EngineTest;
 
 TEST_F(EngineTest, WindowedFrameDrawsTheSceneAndTheOverlay) {
-    const char *display = std::getenv("DISPLAY");
+    const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display";
     auto rs = std::make_unique<RenderSystem>(true);
-    RenderSystem *render = rs.get();
+    RenderSystem* render = rs.get();
     engine->addSubsystem(std::move(rs));
     if (!render->hasWindow()) GTEST_SKIP() << "no OpenGL 3.3 window on this display";
     ASSERT_NE(render->window(), nullptr);
 
-    Node *cam = make("Cam");
+    Node* cam = make("Cam");
     cam->setTag("MainCamera");
     cam->setPosition({0, 4, -10});
     cam->lookAt({0, 0.5f, 0});
     cam->addComponent<Camera>();
-    Node *sun = make("Sun");
+    Node* sun = make("Sun");
     sun->setEulerAngles({50, 30, 0});
     sun->addComponent<Light>();
     make("Ground")->addComponent<MeshRenderer>(Mesh::plane(100, 100),
                                                Material::make(Color(0.4f, 0.5f, 0.3f)));
-    Node *box = make("Box");
+    Node* box = make("Box");
     box->setPosition({0, 1, 0});
     box->addComponent<MeshRenderer>(Mesh::box({2, 2, 2}), Material::make(Color(0.8f, 0.1f, 0.1f)));
     make("Smoke")->addComponent<ParticleEmitter>(ParticleEmitter::smoke());
-    Node *canvas = make("Canvas");
+    Node* canvas = make("Canvas");
     canvas->addComponent<Canvas>();
-    Node *bar = make("Bar", canvas);
+    Node* bar = make("Bar", canvas);
     bar->addComponent<UiRect>(UiRect::placed({0, 1}, {20, -20}, {300, 30}, {0, 1}));
     bar->addComponent<UiImage>(nullptr, Color(0, 0.8f, 0, 1));
-    Node *label = make("Label", canvas);
+    Node* label = make("Label", canvas);
     label->addComponent<UiRect>(UiRect::placed({0.5f, 0}, {0, 20}, {600, 60}, {0.5f, 0}));
     label->addComponent<UiText>("Tank Game", 40);
 
@@ -55,13 +55,13 @@ TEST_F(EngineTest, WindowedFrameDrawsTheSceneAndTheOverlay) {
     ASSERT_TRUE(render->screenshot(path));
 
     int w = 0, h = 0, n = 0;
-    unsigned char *px = stbi_load(path.c_str(), &w, &h, &n, 4);
+    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
     ASSERT_NE(px, nullptr);
     EXPECT_EQ(w, engine->screenWidth());
     auto at = [&](int x, int yFromTop) { return px + (static_cast<size_t>(yFromTop) * w + x) * 4; };
-    const unsigned char *centre = at(w / 2, h / 2);
+    const unsigned char* centre = at(w / 2, h / 2);
     EXPECT_GT(centre[0], centre[1] + 30) << "the red box fills the middle";
-    const unsigned char *barPx = at(40, 30);
+    const unsigned char* barPx = at(40, 30);
     EXPECT_GT(barPx[1], 150) << "the green bar sits in the top-left corner";
     EXPECT_LT(barPx[0], 60);
     stbi_image_free(px);

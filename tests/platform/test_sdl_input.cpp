@@ -28,7 +28,7 @@ TEST(SdlInputMapping, ScancodesMapToTheKeysOfTheSameName) {
         const KeyCode k = keyFromSdlScancode(s);
         if (k == KeyCode::None) continue;
         std::string sdl = SDL_GetScancodeName(static_cast<SDL_Scancode>(s));
-        for (char &c : sdl)
+        for (char& c : sdl)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         const std::string ours = keyName(k);
         const bool simple = ours.size() == 1 || (ours[0] == 'f' && ours.size() <= 3 && std::isdigit(ours[1]));
@@ -41,7 +41,7 @@ TEST(SdlInputMapping, ScancodesMapToTheKeysOfTheSameName) {
         SDL_Scancode s;
         KeyCode k;
     };
-    for (const Case &c :
+    for (const Case& c :
          {Case{SDL_SCANCODE_LCTRL, KeyCode::LeftControl}, Case{SDL_SCANCODE_RALT, KeyCode::RightAlt},
           Case{SDL_SCANCODE_KP_ENTER, KeyCode::KeypadEnter}, Case{SDL_SCANCODE_KP_0, KeyCode::Keypad0},
           Case{SDL_SCANCODE_UP, KeyCode::UpArrow}, Case{SDL_SCANCODE_ESCAPE, KeyCode::Escape},
@@ -60,7 +60,7 @@ TEST(SdlInputMapping, ScreenPositionsCountFromTheLowerLeftCorner) {
         {799, 599, 800, 600, 800, 600, {799, 0}},     // bottom-right pixel
         {400, 300, 800, 600, 1600, 1200, {800, 599}}, // a high-density screen: twice the pixels
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(windowToScreen(c.x, c.y, c.ww, c.wh, c.pw, c.ph), c.expected);
     EXPECT_EQ(fingerToScreen(0, 0, 800, 600), (Vec2{0, 599}));
     EXPECT_EQ(fingerToScreen(1, 1, 800, 600), (Vec2{799, 0}));
@@ -100,7 +100,7 @@ class SdlInputEvents : public ::testing::Test {
 protected:
     Engine engine{EngineConfig{}}; // 1280 x 720
     SdlInput sdl{SdlInputOptions{false, true}};
-    InputSystem &in = engine.input();
+    InputSystem& in = engine.input();
 
     void send(SDL_Event e) { sdl.handleEvent(in, e); }
     static SDL_Event ofType(Uint32 type) {

@@ -21,7 +21,7 @@ namespace {
 
 // A canvas at the reference resolution (1280 x 720 on a 1280 x 720 screen: one unit per pixel).
 struct UiTest : EngineTest {
-    Node *canvas = nullptr;
+    Node* canvas = nullptr;
 
     void SetUp() override {
         EngineTest::SetUp();
@@ -30,13 +30,13 @@ struct UiTest : EngineTest {
         canvas->addComponent<Canvas>();
     }
 
-    Node *widget(const char *name, Rect r, Node *parent = nullptr) {
-        Node *n = make(name, parent ? parent : canvas);
+    Node* widget(const char* name, Rect r, Node* parent = nullptr) {
+        Node* n = make(name, parent ? parent : canvas);
         n->addComponent<UiRect>(UiRect::placed({0, 0}, {r.x, r.y}, {r.width, r.height}, {0, 0}));
         return n;
     }
-    UiButton *button(const char *name, Rect r, Node *parent = nullptr) {
-        Node *n = widget(name, r, parent);
+    UiButton* button(const char* name, Rect r, Node* parent = nullptr) {
+        Node* n = widget(name, r, parent);
         n->addComponent<UiImage>(Texture::solid(Color::white()));
         return n->addComponent<UiButton>();
     }
@@ -50,14 +50,14 @@ struct UiTest : EngineTest {
 class Receiver : public ComponentOf<Receiver> {
 public:
     int got = 0;
-    static void describe(ClassBuilder<Receiver> &c) { c.message<&Receiver::Pressed>("Pressed"); }
+    static void describe(ClassBuilder<Receiver>& c) { c.message<&Receiver::Pressed>("Pressed"); }
     void Pressed(int v) { got = v; }
 };
 
 } // namespace
 
 TEST_F(UiTest, CanvasScalesLayoutsWithTheScreen) {
-    Node *n = widget("Box", {100, 50, 200, 100});
+    Node* n = widget("Box", {100, 50, 200, 100});
     EXPECT_EQ(uiScreenRect(*n), (Rect{100, 50, 200, 100}));
     engine->setScreenSize(2560, 1440); // twice the reference: everything doubles
     EXPECT_FLOAT_EQ(canvas->getComponent<Canvas>()->scaleFactor(), 2);
@@ -67,7 +67,7 @@ TEST_F(UiTest, CanvasScalesLayoutsWithTheScreen) {
 
     // Stretched children keep their margins inside the parent, in canvas units.
     engine->setScreenSize(1280, 720);
-    Node *inner = make("Inner", n);
+    Node* inner = make("Inner", n);
     inner->addComponent<UiRect>(UiRect::stretched(10, 20, 30, 40));
     EXPECT_EQ(uiScreenRect(*inner), (Rect{110, 70, 160, 40}));
     // A node without a rectangle fills its parent.
@@ -75,9 +75,9 @@ TEST_F(UiTest, CanvasScalesLayoutsWithTheScreen) {
 }
 
 TEST_F(UiTest, HitTestingFindsTheTopmostTargetFirst) {
-    UiButton *below = button("Below", {0, 0, 200, 200});
-    UiButton *above = button("Above", {100, 100, 200, 200}); // later sibling: drawn on top
-    Node *label = widget("Label", {0, 0, 400, 400});
+    UiButton* below = button("Below", {0, 0, 200, 200});
+    UiButton* above = button("Above", {100, 100, 200, 200}); // later sibling: drawn on top
+    Node* label = widget("Label", {0, 0, 400, 400});
     label->addComponent<UiText>("over everything"); // texts do not take pointers
 
     EXPECT_EQ(uiPointerTarget(*engine, {150, 150}), above);
@@ -85,14 +85,14 @@ TEST_F(UiTest, HitTestingFindsTheTopmostTargetFirst) {
     EXPECT_EQ(uiPointerTarget(*engine, {350, 350}), nullptr);
 
     // A child image (here reaching out of the button) hands the pointer to the button above it in the tree.
-    Node *icon = widget("Icon", {150, 0, 100, 20}, &below->node());
+    Node* icon = widget("Icon", {150, 0, 100, 20}, &below->node());
     icon->addComponent<UiImage>();
     EXPECT_EQ(uiPointerTarget(*engine, {220, 10}), below);
 
     // A later canvas with a higher sorting order lies on top of the first.
-    Node *top = make("Top");
+    Node* top = make("Top");
     top->addComponent<Canvas>()->sortingOrder = 1;
-    Node *panel = make("Panel", top);
+    Node* panel = make("Panel", top);
     panel->addComponent<UiImage>(nullptr, Color(0, 0, 0, 0.5f));
     EXPECT_EQ(uiRaycast(*engine, {150, 150}), panel->getComponent<UiImage>());
     EXPECT_EQ(uiPointerTarget(*engine, {150, 150}), nullptr) << "a panel on top blocks what lies below";
@@ -107,8 +107,8 @@ TEST_F(UiTest, HitTestingFindsTheTopmostTargetFirst) {
 }
 
 TEST_F(UiTest, ButtonClickNeedsDownAndUpOnTheSameButton) {
-    UiButton *a = button("A", {0, 0, 100, 100});
-    UiButton *b = button("B", {200, 0, 100, 100});
+    UiButton* a = button("A", {0, 0, 100, 100});
+    UiButton* b = button("B", {200, 0, 100, 100});
     int clicksA = 0, clicksB = 0, downs = 0, ups = 0;
     a->onClick.addListener([&] { ++clicksA; });
     b->onClick.addListener([&] { ++clicksB; });
@@ -149,11 +149,11 @@ TEST_F(UiTest, ButtonClickNeedsDownAndUpOnTheSameButton) {
 }
 
 TEST_F(UiTest, ButtonThatTurnsNonInteractableWhilePressedDoesNotClick) {
-    UiButton *a = button("A", {0, 0, 100, 100});
+    UiButton* a = button("A", {0, 0, 100, 100});
     int clicks = 0;
     a->onClick.addListener([&] { ++clicks; });
-    Node *target = make("Target");
-    Receiver *r = target->addComponent<Receiver>();
+    Node* target = make("Target");
+    Receiver* r = target->addComponent<Receiver>();
     a->sendOnClick(target, "Pressed", 3);
 
     touch(1, TouchPhase::Began, {10, 10});
@@ -167,8 +167,8 @@ TEST_F(UiTest, ButtonThatTurnsNonInteractableWhilePressedDoesNotClick) {
 }
 
 TEST_F(UiTest, SliderKeepsItsValueInRangeAndWhole) {
-    Node *n = widget("Zoom", {100, 100, 400, 20});
-    UiSlider *s = n->addComponent<UiSlider>();
+    Node* n = widget("Zoom", {100, 100, 400, 20});
+    UiSlider* s = n->addComponent<UiSlider>();
     std::vector<float> heard;
     s->onValueChanged.addListener([&](float v) { heard.push_back(v); });
 
@@ -181,7 +181,7 @@ TEST_F(UiTest, SliderKeepsItsValueInRangeAndWhole) {
         {0, 1, false, 0.25f, 0.25f}, {0, 1, false, 7, 1},   {0, 1, false, -3, 0},
         {1, 4, true, 2.6f, 3},       {1, 4, true, 0.2f, 1}, {1, 4, true, 3.49f, 3},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         s->minValue = c.min;
         s->maxValue = c.max;
         s->wholeNumbers = c.whole;
@@ -213,8 +213,8 @@ TEST_F(UiTest, SliderKeepsItsValueInRangeAndWhole) {
 }
 
 TEST_F(UiTest, FillAmountIsClampedAndDrawsThatShare) {
-    Node *n = widget("Energy", {0, 0, 200, 100});
-    UiImage *img = n->addComponent<UiImage>();
+    Node* n = widget("Energy", {0, 0, 200, 100});
+    UiImage* img = n->addComponent<UiImage>();
     img->fillMethod = FillMethod::Horizontal;
     for (auto [in, out] : {std::pair{0.4f, 0.4f}, {1.7f, 1.0f}, {-0.3f, 0.0f}}) {
         img->setFillAmount(in);
@@ -229,7 +229,7 @@ TEST_F(UiTest, FillAmountIsClampedAndDrawsThatShare) {
     img->draw(list, UiPaint{720, 1, Color::white()});
     ASSERT_EQ(list.vertices().size(), 6u);
     float maxX = 0;
-    for (const UiVertex &v : list.vertices())
+    for (const UiVertex& v : list.vertices())
         maxX = std::max(maxX, v.position.x);
     EXPECT_FLOAT_EQ(maxX, 100);
 
@@ -239,7 +239,7 @@ TEST_F(UiTest, FillAmountIsClampedAndDrawsThatShare) {
     list.clear();
     img->draw(list, UiPaint{720, 1, Color::white()});
     float area = 0;
-    const auto &v = list.vertices();
+    const auto& v = list.vertices();
     for (size_t i = 0; i + 2 < v.size(); i += 3) {
         const Vec2 a = v[i].position, b = v[i + 1].position, c = v[i + 2].position;
         area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
@@ -248,8 +248,8 @@ TEST_F(UiTest, FillAmountIsClampedAndDrawsThatShare) {
 }
 
 TEST_F(EngineTest, ScreenTexturePlacesByViewportScaleAndInset) {
-    Node *n = make("Crosshair");
-    ScreenTexture *t = n->addComponent<ScreenTexture>(Texture::crosshair(64));
+    Node* n = make("Crosshair");
+    ScreenTexture* t = n->addComponent<ScreenTexture>(Texture::crosshair(64));
     // At the screen centre with no scale, the inset alone sets the size.
     n->setPosition({0.5f, 0.5f, 0});
     n->setLocalScale({0, 0, 1});
@@ -270,7 +270,7 @@ TEST_F(EngineTest, ScreenTexturePlacesByViewportScaleAndInset) {
     // Shown only through a camera that draws its layer.
     n->setLayer(8);
     EXPECT_TRUE(t->isShown()) << "no camera at all";
-    Node *c = make("Cam");
+    Node* c = make("Cam");
     c->addComponent<Camera>()->cullingMask = ~(1 << 8);
     EXPECT_FALSE(t->isShown());
     make("Gun")->addComponent<Camera>();

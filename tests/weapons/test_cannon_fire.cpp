@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-#include <cmath>
 #include "controls/game_manager.hpp"
 #include "tests/weapons/weapons_fixture.hpp"
+#include <cmath>
+#include <gtest/gtest.h>
 
 using namespace eng;
 using weapons_test::TankWeapons;
@@ -14,7 +14,7 @@ TEST_F(CannonFire, HoldingTheKeyFiresOncePerReloadAlternatingTheBarrelSelector) 
     key("x", true);
     engine->runSeconds(4.5f);
     EXPECT_EQ(probe->selectors, (std::vector<int>{1, 2, 1}));
-    EXPECT_TRUE(Game_Manager::reloadTime);  // every reload end reports readiness
+    EXPECT_TRUE(Game_Manager::reloadTime); // every reload end reports readiness
 }
 
 TEST_F(CannonFire, OnlyTheSelectedBarrelRecoilsAndReturnsExactlyToRest) {
@@ -33,7 +33,7 @@ TEST_F(CannonFire, OnlyTheSelectedBarrelRecoilsAndReturnsExactlyToRest) {
     }
     start(0);
     key("x", true);
-    engine->runSeconds(2.1f);  // the second shot, selector 2, went out just now
+    engine->runSeconds(2.1f); // the second shot, selector 2, went out just now
     key("x", false);
     for (const Barrel& b : barrels) {
         bool recoiling = b.type == 0 || b.type == 2;
@@ -58,7 +58,7 @@ TEST_F(CannonFire, AShotForAnotherBarrelDoesNotStrandARunningRecoil) {
     engine->runSeconds(1);
     EXPECT_EQ(barrelBase->localPosition(), rest);
 
-    recoil->Recoil_Time = 0;  // recoil switched off
+    recoil->Recoil_Time = 0; // recoil switched off
     recoil->Fire_Linkage(1);
     engine->runSeconds(0.1f);
     EXPECT_EQ(barrelBase->localPosition(), rest);
@@ -113,7 +113,7 @@ TEST_F(CannonFire, TouchFireOrderIsTakenOnceAndARefusedOrderLeavesTheButtonUsabl
     engine->frame();
     EXPECT_EQ(probe->selectors.size(), 1u);
     EXPECT_FALSE(Game_Manager::fireLink);
-    Game_Manager::reloadTime = false;  // the fire button empties it while its bar refills
+    Game_Manager::reloadTime = false; // the fire button empties it while its bar refills
     engine->frame();
     EXPECT_TRUE(Game_Manager::reloadTime);
 
@@ -131,7 +131,7 @@ TEST_F(CannonFire, TouchFireOrderIsTakenOnceAndARefusedOrderLeavesTheButtonUsabl
 }
 
 TEST_F(CannonFire, RecoilImpulsePushesTheBodyBackAtTheCannonBaseAndTurnsIt) {
-    cannonBase->setLocalPosition({1, 0.8f, 0.6f});  // right of the centre line
+    cannonBase->setLocalPosition({1, 0.8f, 0.6f}); // right of the centre line
     rigidbody->setIsKinematic(false);
     start(4);
     engine->frame();

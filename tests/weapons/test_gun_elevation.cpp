@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-#include <cmath>
-#include "weapons/bullet_generator.hpp"
 #include "tests/weapons/weapons_fixture.hpp"
+#include "weapons/bullet_generator.hpp"
+#include <cmath>
+#include <gtest/gtest.h>
 
 using namespace eng;
 using weapons_test::Gun_Test_AI;
@@ -40,13 +40,13 @@ TEST_F(GunElevation, TrackingGunSettlesOnTheBallisticAngleOfTheCurrentShellWithi
         bool upper;
         int bulletType;
         float distance;
-        float expected;  // local x angle; negative is raised
+        float expected; // local x angle; negative is raised
     };
     const Case cases[] = {
         {false, 0, 1000, -textbookAngle(1000, 0, 250, false)},
-        {true, 0, 1000, -13},   // the high course is beyond the elevation limit
+        {true, 0, 1000, -13}, // the high course is beyond the elevation limit
         {false, 1, 600, -textbookAngle(600, 0, 150, false)},
-        {false, 2, 600, -13},   // an unknown shell kind asks for 45 degrees
+        {false, 2, 600, -13}, // an unknown shell kind asks for 45 degrees
     };
     for (const Case& c : cases) {
         TearDown();
@@ -76,7 +76,7 @@ TEST_F(GunElevation, NoseUpTiltLowersTheWantedLocalElevationByTheTilt) {
     EXPECT_NEAR(level, textbookAngle(1000, 0, 250, false), 0.01f);
 
     turretRoot->setLocalEulerAngles({-5, 0, 0});
-    ASSERT_GT(turretBase->forward().y, 0);  // nose up
+    ASSERT_GT(turretBase->forward().y, 0); // nose up
     EXPECT_NEAR(level - gun->Auto_Angle(), 5, 0.02f);
 }
 
@@ -106,17 +106,17 @@ TEST_F(GunElevation, AIFiresOnlyAfterTheAimHasSettledForFireCountAndWhenReloaded
     ASSERT_EQ(shots.size(), 2u);
     EXPECT_GE(shots[0], 2.0f - 1e-3f);
     EXPECT_LT(shots[0], 2.05f);
-    EXPECT_GE(shots[1] - shots[0], 3.0f - 1e-3f);  // the settle time ran out first; the reload held it back
+    EXPECT_GE(shots[1] - shots[0], 3.0f - 1e-3f); // the settle time ran out first; the reload held it back
     EXPECT_LT(shots[1] - shots[0], 3.05f);
-    EXPECT_NE(offsetsAfter[0], offsetsAfter[1]);   // a new aiming point after each shot
+    EXPECT_NE(offsetsAfter[0], offsetsAfter[1]); // a new aiming point after each shot
     EXPECT_EQ(probe->selectors, (std::vector<int>{1, 2}));
-    EXPECT_TRUE(ai->Fire_Flag);  // copied from the gun
+    EXPECT_TRUE(ai->Fire_Flag); // copied from the gun
 }
 
 TEST_F(GunElevation, LineOfFireRayClearsTheShotOnlyWhenItMeetsTheTargetTank) {
     auto* ai = addAI();
     ai->Detect_Flag = true;
-    ai->Fire_Count = 1000;  // aim only
+    ai->Fire_Count = 1000; // aim only
     Node* enemy = make("Enemy");
     Node* hull = make("Hull", enemy);
     hull->setPosition(cannonBase->position() + Vec3{0, 0, 100});
@@ -153,7 +153,7 @@ TEST_F(GunElevation, AimStuckOutsideFireAngleDrawsANewOffsetEveryFiveSecondsWhen
         ai->Fire_Count = 0;
         Node* enemy = make("Enemy");
         Node* hull = make("Hull", enemy);
-        hull->setPosition(cannonBase->position() + Vec3{0, 58, 100});  // 30 degrees up: past the gun's limit
+        hull->setPosition(cannonBase->position() + Vec3{0, 58, 100}); // 30 degrees up: past the gun's limit
         hull->addComponent<BoxCollider>()->setSize({4, 4, 6});
         ai->Target_Root_Transform = enemy;
         auto* orders = cannonBase->addComponent<Weapon_Probe>();

@@ -1,4 +1,3 @@
-#include <gtest/gtest.h>
 #include "core/ai_operations.hpp"
 #include "damage/damage_breaker.hpp"
 #include "enemies/enemy_car_slots.hpp"
@@ -7,6 +6,7 @@
 #include "tests/test_support.hpp"
 #include "weapons/bullet_control.hpp"
 #include "weapons/bullet_generator.hpp"
+#include <gtest/gtest.h>
 
 using namespace eng;
 using testing_support::EngineTest;
@@ -45,7 +45,7 @@ struct Shells : EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         engine->addSubsystem(std::make_unique<PhysicsWorld>());
-        Physics::setGravity({0, 0, 0});  // straight flights keep the numbers exact
+        Physics::setGravity({0, 0, 0}); // straight flights keep the numbers exact
         muzzle = make("Muzzle");
         muzzle->setPosition({0, 1, 0});
         gen = muzzle->addComponent<Bullet_Generator_CS>();
@@ -96,7 +96,7 @@ TEST_F(Shells, DefaultApShellLeavesAheadAtMuzzleSpeedAndExpires) {
 }
 
 TEST_F(Shells, KindSwitchOnlyOnTheOperatedTankAndFromTheAi) {
-    gen->Receive_Current_ID(5);  // another tank is operated
+    gen->Receive_Current_ID(5); // another tank is operated
     engine->input().keyEvent(keyFromName("v"), true);
     engine->frame();
     EXPECT_EQ(gen->Bullet_Type, 0);
@@ -130,13 +130,13 @@ TEST_F(Shells, ApShellHitsAThinWallAtFullSpeedAndPenetrates) {
     Ref<Node> shell = shells()[0];
     engine->runSeconds(0.3f);
     ASSERT_EQ(part->hits.size(), 1u);
-    EXPECT_NEAR(part->hits[0], 156250, 2000);  // drag took a little of the speed
-    EXPECT_FALSE(shell);                        // penetration removes the shell
+    EXPECT_NEAR(part->hits[0], 156250, 2000); // drag took a little of the speed
+    EXPECT_FALSE(shell);                      // penetration removes the shell
 }
 
 TEST_F(Shells, GlancingApHitDoesNotPenetrateAndTheShellLingers) {
     Node* plate = wall("Plate", {0, 1, 30}, {4, 4, 0.2f});
-    plate->setRotation(Quat::euler(0, 60, 0));  // 60 degrees off square
+    plate->setRotation(Quat::euler(0, 60, 0)); // 60 degrees off square
     auto* part = plate->addComponent<Recording_Part>();
     muzzle->broadcast("Fire_Linkage", 1);
     Ref<Node> shell = shells()[0];
@@ -154,7 +154,7 @@ TEST_F(Shells, HeBlastSkipsScreenedPartsAndHitsDirectTargetsTwice) {
     auto* direct = target->addComponent<Recording_Part>();
     Node* open = wall("Open", {5, 1, 18}, {1, 1, 1}, true);
     auto* openPart = open->addComponent<Recording_Part>();
-    Node* hidden = wall("Hidden", {0, 1, 25}, {1, 1, 1}, true);  // behind the target
+    Node* hidden = wall("Hidden", {0, 1, 25}, {1, 1, 1}, true); // behind the target
     auto* hiddenPart = hidden->addComponent<Recording_Part>();
     muzzle->broadcast("Fire_Linkage", 1);
     engine->runSeconds(1.0f);
@@ -164,7 +164,7 @@ TEST_F(Shells, HeBlastSkipsScreenedPartsAndHitsDirectTargetsTwice) {
     EXPECT_EQ(openPart->hits.size(), 1u);
     EXPECT_TRUE(hiddenPart->hits.empty());
     EXPECT_GT(open->getComponent<RigidBody>()->velocity().magnitude(), 0.0f);
-    EXPECT_TRUE(shells().empty());  // removed radius x 0.01 s after the blast
+    EXPECT_TRUE(shells().empty()); // removed radius x 0.01 s after the blast
 }
 
 TEST_F(Shells, ApShellThroughAHurdleTriggerWrecksItsCarAndFliesOn) {
@@ -173,7 +173,7 @@ TEST_F(Shells, ApShellThroughAHurdleTriggerWrecksItsCarAndFliesOn) {
     Node* hurdle = wall("Hurdle", {0, 1, 10}, {3, 3, 3});
     hurdle->getComponent<BoxCollider>()->setIsTrigger(true);
     hurdle->setTag("Hurdle7");
-    hurdle->setLayer(2);  // hurdles sit on the ignore-rays layer: shells meet them only as triggers
+    hurdle->setLayer(2); // hurdles sit on the ignore-rays layer: shells meet them only as triggers
     hurdle->addComponent<RigidBody>()->setIsKinematic(true);
     muzzle->broadcast("Fire_Linkage", 1);
     Ref<Node> shell = shells()[0];

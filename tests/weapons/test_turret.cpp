@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-#include <cmath>
 #include "platform/render/camera.hpp"
 #include "platform/ui/screen_texture.hpp"
+#include "tests/weapons/weapons_fixture.hpp"
 #include "weapons/marker_control.hpp"
 #include "weapons/part_records.hpp"
-#include "tests/weapons/weapons_fixture.hpp"
+#include <cmath>
+#include <gtest/gtest.h>
 
 using namespace eng;
 using weapons_test::TankWeapons;
@@ -15,7 +15,9 @@ const std::string kHierarchyError =
     "'Turret_Finishing_CS(Script)' could not change the hierarchy of the Turret. (Varnhold)";
 const std::string kNamesWarning = "Please confirm the names of 'Turret_Base', 'Cannon_Base', 'Barrel_Base'.";
 
-float yawOf(const Node* n) { return mathf::deltaAngle(0, n->localEulerAngles().y); }
+float yawOf(const Node* n) {
+    return mathf::deltaAngle(0, n->localEulerAngles().y);
+}
 } // namespace
 
 using TurretFinishing = TankWeapons;
@@ -27,8 +29,8 @@ TEST_F(TurretFinishing, SingleBarrelTreeIsAssembledBeforeCompleteTurretKeepingWo
     start(4);
 
     EXPECT_EQ(probe->pathAtComplete, "Tank/MainBody/Turret/Turret_Base/Cannon_Base/Barrel_Base");
-    EXPECT_GT(rootProbe->completeAt, 0);  // sent from the turret root itself
-    EXPECT_EQ(probe->childAt, -1);        // not a child turret
+    EXPECT_GT(rootProbe->completeAt, 0); // sent from the turret root itself
+    EXPECT_EQ(probe->childAt, -1);       // not a child turret
     EXPECT_LT(Vec3::distance(barrelBase->position(), barrelAt), 1e-5f);
     EXPECT_EQ(turretRoot->getComponent<Turret_Finishing_CS>(), nullptr);
     EXPECT_EQ(log->count(LogLevel::Error), 0);
@@ -36,7 +38,8 @@ TEST_F(TurretFinishing, SingleBarrelTreeIsAssembledBeforeCompleteTurretKeepingWo
 
 TEST_F(TurretFinishing, EveryNumberedGunGoesUnderTurretBaseWithItsBarrel) {
     // Four guns: counting up against the shrinking child count would stop after the third.
-    for (Node* n : {cannonBase, barrelBase}) DestroyNow(n);
+    for (Node* n : {cannonBase, barrelBase})
+        DestroyNow(n);
     std::vector<Node*> cannons, barrels;
     for (int i = 1; i <= 4; ++i) {
         cannons.push_back(make("Cannon_Base_" + std::to_string(i), turretRoot));
@@ -55,7 +58,7 @@ TEST_F(TurretFinishing, EveryNumberedGunGoesUnderTurretBaseWithItsBarrel) {
 
 TEST_F(TurretFinishing, MisnamedTreesReportEachProblemAndOnlyTheSingleBarrelCaseWithholdsCompleteTurret) {
     struct Case {
-        std::vector<std::string> children;  // under the turret root, besides the probe's node "Probe"
+        std::vector<std::string> children; // under the turret root, besides the probe's node "Probe"
         int reports;
         bool completed;
     };
@@ -69,8 +72,10 @@ TEST_F(TurretFinishing, MisnamedTreesReportEachProblemAndOnlyTheSingleBarrelCase
     for (const Case& c : cases) {
         TearDown();
         SetUp();
-        for (Node* n : {turretBase, cannonBase, barrelBase}) DestroyNow(n);
-        for (const std::string& name : c.children) make(name, turretRoot);
+        for (Node* n : {turretBase, cannonBase, barrelBase})
+            DestroyNow(n);
+        for (const std::string& name : c.children)
+            make(name, turretRoot);
         auto* watcher = make("Probe", turretRoot)->addComponent<Weapon_Probe>();
         start(4);
 
@@ -94,7 +99,7 @@ TEST_F(TurretFinishing, ChildTurretAnnouncesItselfFromTurretBaseAndMountsOnItsPa
 
     EXPECT_GT(baseProbe->childAt, baseProbe->completeAt);
     EXPECT_GT(baseProbe->childAt, probe->completeAt);
-    EXPECT_EQ(rootProbe->childAt, -1);  // broadcast from "Turret_Base", not from the root
+    EXPECT_EQ(rootProbe->childAt, -1); // broadcast from "Turret_Base", not from the root
     EXPECT_EQ(turretRoot->parent(), body);
     Vec3 at = turretRoot->position();
 
@@ -130,7 +135,7 @@ TEST_F(TurretTraverse, HandTraverseRunsAtSpeedMagAndStopsAtTheLimits) {
     struct Case {
         bool limit;
         float axis;
-        float expected;  // after one second
+        float expected; // after one second
     };
     const Case cases[] = {{false, 1, 10}, {false, -0.5f, -5}, {true, 1, 4}, {true, -1, -3}};
     for (const Case& c : cases) {
@@ -161,7 +166,7 @@ TEST_F(TurretTraverse, LimitedTurretNeverTurnsThroughTheRear) {
         SetUp();
         turretBase->setLocalEulerAngles({0, c.initialYaw, 0});
         turret->Limit_Flag = true;
-        start(10, 2);  // an AI tank that is not operated still turns
+        start(10, 2); // an AI tank that is not operated still turns
         turret->Set_Lock_On(target(c.target));
         float widest = 0;
         for (int i = 0; i < 60 * 25; ++i) {
@@ -185,7 +190,7 @@ TEST_F(TurretTraverse, AutomaticTurningSlowsInsideTheBufferBandAndReturnsToCentr
         start(10, 2);
         float r = c.error * mathf::kDeg2Rad;
         turret->Set_Lock_On(target(turretBase->position() + Vec3{std::sin(r), 0, std::cos(r)} * 100));
-        EXPECT_TRUE(gun->Tracking_Flag);  // Start_Tracking reached the gun
+        EXPECT_TRUE(gun->Tracking_Flag); // Start_Tracking reached the gun
         engine->frame(0.02f);
         EXPECT_NEAR(turret->Temp_Horizontal, c.command, 1e-4f) << c.error;
         EXPECT_NEAR(turret->Current_Angle, 10 * c.command * 0.02f, 1e-4f) << c.error;
@@ -239,17 +244,17 @@ TEST_F(TurretTraverse, MarkersFollowTheAimPointOnScreenAndHideBehindTheCamera) {
     engine->frame();
     Vec3 s = camera->worldToScreenPoint(turret->Target_Pos);
     EXPECT_TRUE(mainImage->enabled());
-    EXPECT_FALSE(subImage->enabled());  // one camera: the sub marker has no view of its own
+    EXPECT_FALSE(subImage->enabled()); // one camera: the sub marker has no view of its own
     EXPECT_EQ(mainImage->pixelInset, Rect(s.x - 16, s.y - 16, 32, 32));
     EXPECT_EQ(mainImage->color, (Color{1, 0, 0, 0.5f}));
 
-    aim->setPosition({0, 3, -40});  // behind the camera
+    aim->setPosition({0, 3, -40}); // behind the camera
     engine->frame();
     EXPECT_FALSE(mainImage->enabled());
 
     turret->Reset_Lock_On();
     engine->input().mouseMove({300, 200});
-    key("left shift", true);  // free aim
+    key("left shift", true); // free aim
     engine->frame();
     EXPECT_TRUE(turret->Free_Aim_Flag);
     EXPECT_TRUE(mainImage->enabled());

@@ -1,9 +1,6 @@
 // A small tank for the weapon tests: a root, a "MainBody" with a rigid body, and a turret root whose
 // "Turret_Base", "Cannon_Base" and "Barrel_Base" all stand directly under it, as a builder leaves them.
 #pragma once
-#include <memory>
-#include <string>
-#include <vector>
 #include "core/ai_operations.hpp"
 #include "core/tank_messages.hpp"
 #include "platform/input/input.hpp"
@@ -14,6 +11,9 @@
 #include "weapons/recoil_brake.hpp"
 #include "weapons/turret_finishing.hpp"
 #include "weapons/turret_horizontal.hpp"
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace weapons_test {
 
@@ -64,7 +64,7 @@ struct TankWeapons : testing_support::EngineTest {
     Cannon_Vertical_CS* gun = nullptr;
     Cannon_Fire_CS* cannon = nullptr;
     Recoil_Brake_CS* recoil = nullptr;
-    Weapon_Probe* probe = nullptr;  // on the barrel base
+    Weapon_Probe* probe = nullptr; // on the barrel base
 
     void SetUp() override {
         EngineTest::SetUp();
@@ -82,7 +82,7 @@ struct TankWeapons : testing_support::EngineTest {
         rigidbody = body->addComponent<eng::RigidBody>();
         rigidbody->setMass(1000);
         rigidbody->setUseGravity(false);
-        rigidbody->setIsKinematic(true);  // shots would send a tank with no ground under it flying
+        rigidbody->setIsKinematic(true); // shots would send a tank with no ground under it flying
         body->addComponent<eng::BoxCollider>()->setSize({3, 1.5f, 6});
         turretRoot = make("Turret", body);
         turretRoot->setLocalPosition({0, 1, 0});
@@ -126,7 +126,8 @@ struct TankWeapons : testing_support::EngineTest {
 
     int logged(eng::LogLevel level, const std::string& text) const {
         int n = 0;
-        for (const auto& line : log->lines()) n += line.level == level && line.text == text;
+        for (const auto& line : log->lines())
+            n += line.level == level && line.text == text;
         return n;
     }
 };
