@@ -4,7 +4,6 @@
 #include "platform/core/reflection.hpp"
 #include "platform/core/scenes.hpp"
 #include "platform/core/templates.hpp"
-#include "platform/input/input.hpp"
 #include "platform/math/random.hpp"
 #include <algorithm>
 #include <cmath>
@@ -141,7 +140,6 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), impl_(std::mak
     gCurrent = this;
     screenWidth_ = config_.screenWidth;
     screenHeight_ = config_.screenHeight;
-    input_ = std::make_unique<InputSystem>();
     prefs_ = std::make_unique<PrefStore>(config_.prefsPath);
     scenes_ = std::make_unique<SceneList>();
     templates_ = std::make_unique<TemplateLibrary>();
@@ -159,6 +157,7 @@ Engine::~Engine() {
     impl_->graveyard.clear();
     roots_.clear();
     templates_.reset();
+    input_ = nullptr;
     subsystems_.clear();
     gCurrent = before == this ? nullptr : before;
 }
@@ -202,7 +201,8 @@ void Engine::frame(float dt) {
     ++c.frameCount;
 
     // 1. input and a pending scene switch
-    input_->beginFrame(c.unscaledTime, dt);
+    for (auto& s : subsystems_)
+        s->pollInput(c);
     scenes_->update(*this, dt);
     for (auto& s : subsystems_)
         s->beginFrame();
@@ -356,7 +356,7 @@ Node* Engine::addRoot(std::shared_ptr<Node> node) {
         return nullptr;
     }
     if (std::find(roots_.begin(), roots_.end(), node) == roots_.end()) roots_.push_back(node);
-    ++structureVersion;
+    ++structureVersion_;
     bool wasLive = raw->engine_ != nullptr;
     raw->setEngineRecursive(this);
     raw->refreshActive(true);
@@ -472,7 +472,7 @@ void Engine::remove(Component* c, float delay) {
 
 void Engine::disposeComponent(Component& c) {
     if (c.removed()) return;
-    ++structureVersion;
+    ++structureVersion_;
     if (c.created_) {
         if (c.enabled_ && c.node_->activeInHierarchy_) guarded(c, "Disabling", [&] { c.onDisable(); });
         guarded(c, "Removal", [&] { c.onRemove(); });
@@ -505,7 +505,7 @@ void Engine::removeNow(Component* c) {
             break;
         }
     n->hasRemovedComponents_ = true;
-    if (dispatchDepth == 0)
+    if (dispatchDepth_ == 0)
         n->compactComponents();
     else
         impl_->nodesToCompact.push_back(n);

@@ -16,6 +16,7 @@ class InputSystem;
 class PrefStore;
 class SceneList;
 class TemplateLibrary;
+struct Clock;
 
 struct EngineConfig {
     bool headless = true;
@@ -30,6 +31,8 @@ struct EngineConfig {
 class Subsystem {
 public:
     virtual ~Subsystem() = default;
+    // Frame start, before a pending scene switch: input devices deliver what happened since the last frame.
+    virtual void pollInput(const Clock&) {}
     virtual void beginFrame() {}
     virtual void simulate(float) {}   // one fixed step, after the components' physics steps
     virtual void afterSimulate() {}   // contact, trigger and joint notifications
@@ -100,7 +103,9 @@ public:
 
     // --- subsystems ---
     Clock& clock() { return clock_; }
-    InputSystem& input() { return *input_; }
+    // The input subsystem, joined on first use (defined in platform/input, which sits above the core).
+    InputSystem& input();
+    InputSystem* inputIfAny() const { return input_; }
     PrefStore& prefs() { return *prefs_; }
     SceneList& scenes() { return *scenes_; }
     TemplateLibrary& templates() { return *templates_; }
@@ -118,6 +123,24 @@ public:
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
+    // Bumped by every change of hierarchy, activity or component lists; caches of the scene compare it.
+    uint64_t structureVersion() const { return structureVersion_; }
+    // Held while a subsystem calls into components with a list of the scene in hand: removals that would
+    // reshape such a list wait until no dispatch is running.
+    class DispatchScope {
+    public:
+        explicit DispatchScope(Engine& e) : e_(e) { ++e_.dispatchDepth_; }
+        ~DispatchScope() { --e_.dispatchDepth_; }
+        DispatchScope(const DispatchScope&) = delete;
+        DispatchScope& operator=(const DispatchScope&) = delete;
+
+    private:
+        Engine& e_;
+    };
+
+private:
+    friend class Node;
+    friend class Component;
     // --- used by Node and Component ---
     void componentJoined(Component& c);
     void componentEnabledChanged(Component& c, bool enabled);
@@ -128,15 +151,8 @@ public:
     void schedule(Component& owner, std::string name, std::function<void()> fn, float delay, float rate);
     void cancelScheduled(const Component& owner, std::string_view name);
     bool isScheduled(const Component& owner, std::string_view name) const;
-    // Runs the created steps of a tree that has just joined the scene.
-    void createTreePublic(Node& node) { createTree(node); }
     void detachFromScene(Node* node);
-    // Bumped by every change of hierarchy, activity or component lists; broadcast caches compare it.
-    uint64_t structureVersion = 1;
-    // Message dispatch depth; removals that would reshape a list in use wait until it is 0.
-    int dispatchDepth = 0;
 
-private:
     struct Impl;
     void runStarts();
     void runFixedSteps();
@@ -151,7 +167,7 @@ private:
     EngineConfig config_;
     Clock clock_;
     std::vector<std::shared_ptr<Node>> roots_;
-    std::unique_ptr<InputSystem> input_;
+    InputSystem* input_ = nullptr; // owned by subsystems_
     std::unique_ptr<PrefStore> prefs_;
     std::unique_ptr<SceneList> scenes_;
     std::unique_ptr<TemplateLibrary> templates_;
@@ -160,6 +176,8 @@ private:
     int screenWidth_ = 1280;
     int screenHeight_ = 720;
     bool quitRequested_ = false;
+    uint64_t structureVersion_ = 1;
+    int dispatchDepth_ = 0;
 };
 
 template <class T> T* Engine::findComponent() const {

@@ -131,7 +131,7 @@ void Node::setParent(Node* newParent, bool keepWorldPose) {
     refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
     if (!engine_ && target) {
         setEngineRecursive(target);
-        target->createTreePublic(*this);
+        target->createTree(*this);
     }
 }
 
@@ -163,7 +163,7 @@ Node* Node::addChild(std::shared_ptr<Node> child, bool keepWorldPose) {
     raw->refreshActive(activeInHierarchy_);
     if (engine_) {
         raw->setEngineRecursive(engine_);
-        engine_->createTreePublic(*raw);
+        engine_->createTree(*raw);
     }
     return raw;
 }
@@ -367,7 +367,7 @@ void Node::compactComponents() {
 // ---------- messages ----------
 
 void Node::dispatch(uint32_t id, const MessageArg& arg) {
-    ++engine_->dispatchDepth;
+    ++engine_->dispatchDepth_;
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (!c || c->removed()) continue;
@@ -380,7 +380,7 @@ void Node::dispatch(uint32_t id, const MessageArg& arg) {
                        name_ + "': " + ex.what());
         }
     }
-    --engine_->dispatchDepth;
+    --engine_->dispatchDepth_;
 }
 
 void Node::send(MessageId message, const MessageArg& arg) {
@@ -389,7 +389,7 @@ void Node::send(MessageId message, const MessageArg& arg) {
 }
 
 void Node::structureChanged() const {
-    if (engine_) ++engine_->structureVersion;
+    if (engine_) ++engine_->structureVersion_;
 }
 
 void Node::collectBroadcastTargets(std::vector<Component*>& out) const {
@@ -403,20 +403,20 @@ void Node::collectBroadcastTargets(std::vector<Component*>& out) const {
 void Node::broadcast(MessageId message, const MessageArg& arg) {
     if (!engine_ || !activeInHierarchy_) return;
     // Tank trees are broadcast into over and over; a flat list of the receivers saves the tree walk.
-    if (!broadcastCache_ || broadcastCacheVersion_ != engine_->structureVersion) {
+    if (!broadcastCache_ || broadcastCacheVersion_ != engine_->structureVersion_) {
         auto list = std::make_shared<std::vector<Component*>>();
         collectBroadcastTargets(*list);
         broadcastCache_ = std::move(list);
-        broadcastCacheVersion_ = engine_->structureVersion;
+        broadcastCacheVersion_ = engine_->structureVersion_;
     }
     auto targets = broadcastCache_; // a receiver may rebuild the cache while we walk it
-    const uint64_t version = engine_->structureVersion;
+    const uint64_t version = engine_->structureVersion_;
     const uint32_t id = message.value;
-    ++engine_->dispatchDepth;
+    ++engine_->dispatchDepth_;
     for (Component* c : *targets) {
         if (c->removed()) continue;
         // Only a change made by a receiver can have deactivated a node on the list.
-        if (engine_->structureVersion != version && !c->node_->activeInHierarchy_) continue;
+        if (engine_->structureVersion_ != version && !c->node_->activeInHierarchy_) continue;
         const MessageEntry* e = c->info_->findMessage(id);
         if (!e) continue;
         try {
@@ -426,7 +426,7 @@ void Node::broadcast(MessageId message, const MessageArg& arg) {
                        c->node_->name_ + "': " + ex.what());
         }
     }
-    --engine_->dispatchDepth;
+    --engine_->dispatchDepth_;
 }
 
 void Node::sendUpwards(MessageId message, const MessageArg& arg) {

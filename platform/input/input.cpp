@@ -472,9 +472,18 @@ const Touch& InputSystem::getTouch(int i) const {
 namespace {
 InputSystem* currentInput() {
     Engine* e = Engine::current();
-    return e ? &e->input() : nullptr;
+    return e ? e->inputIfAny() : nullptr;
 }
 } // namespace
+
+InputSystem& Engine::input() {
+    if (!input_) {
+        auto system = std::make_unique<InputSystem>();
+        input_ = system.get();
+        addSubsystem(std::move(system));
+    }
+    return *input_;
+}
 
 bool Input::getKey(std::string_view name) {
     auto* in = currentInput();

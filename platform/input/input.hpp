@@ -1,6 +1,7 @@
 // Input state for one frame: keys, named axes and buttons, mouse, touches and acceleration.
 // Backends (SDL, the input script) feed events; game code reads the state through the Input facade.
 #pragma once
+#include "platform/core/engine.hpp"
 #include "platform/input/key_codes.hpp"
 #include "platform/math/vec.hpp"
 #include <memory>
@@ -29,10 +30,11 @@ public:
     virtual void poll(InputSystem& input, double time) = 0;
 };
 
-class InputSystem {
+class InputSystem : public Subsystem {
 public:
     InputSystem();
-    ~InputSystem();
+    ~InputSystem() override;
+    void pollInput(const Clock& clock) override { beginFrame(clock.unscaledTime, clock.unscaledDeltaTime); }
 
     void setBackend(std::unique_ptr<InputBackend> backend);
     InputBackend* backend() const { return backend_.get(); }

@@ -275,7 +275,7 @@ PhysicsWorldImpl* worldOf(const Component& c);
 // lookup up the node tree (which body carries a collider or wheel) gives the same answer.
 inline uint64_t structureVersionOf(const Node& n) {
     const Engine* e = n.engine();
-    return e ? e->structureVersion : 0;
+    return e ? e->structureVersion() : 0;
 }
 
 // Node pose helpers.

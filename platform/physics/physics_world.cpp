@@ -1006,7 +1006,7 @@ template <class Fn> void deliverToNode(const Ref<Node>& ref, Fn&& fn) {
             if (Component* c = r.get()) fn(*c);
         return;
     }
-    ++e->dispatchDepth;
+    Engine::DispatchScope dispatching(*e);
     const size_t count = n->components().size();
     for (size_t i = 0; i < count; ++i) {
         if (!ref.get() || i >= n->components().size()) break; // the node itself went away
@@ -1019,7 +1019,6 @@ template <class Fn> void deliverToNode(const Ref<Node>& ref, Fn&& fn) {
                        "' failed: " + ex.what());
         }
     }
-    --e->dispatchDepth;
 }
 
 // The same collision seen from the other side.
