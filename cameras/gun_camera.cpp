@@ -1,5 +1,5 @@
 #include "cameras/gun_camera.hpp"
-#include "controls/game_manager.hpp"
+#include "core/hud_links.hpp"
 #include "core/input_types.hpp"
 #include "core/tank_messages.hpp"
 #include "core/tank_names.hpp"
@@ -136,8 +136,8 @@ void Gun_Camera_CS::GamePad_Input() {
 }
 
 void Gun_Camera_CS::Mouse_Input() {
-    if (Game_Manager::cameraLink) {
-        Game_Manager::cameraLink = false;
+    if (Game_Manager_Links::cameraLink) {
+        Game_Manager_Links::cameraLink = false;
         Switch_Mode();
     }
     if (Input::getKeyDown("r")) Switch_Mode();

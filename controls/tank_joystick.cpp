@@ -14,7 +14,6 @@
 
 using namespace eng;
 
-Vec2 Tank_Joystick::position;
 std::vector<Ref<Tank_Joystick>> Tank_Joystick::joysticks;
 bool Tank_Joystick::enumeratedJoysticks = false;
 

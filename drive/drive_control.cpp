@@ -1,6 +1,6 @@
 #include "drive/drive_control.hpp"
-#include "controls/tank_joystick.hpp"
 #include "core/ai_operations.hpp"
+#include "core/hud_links.hpp"
 #include "core/input_types.hpp"
 #include "core/tank_messages.hpp"
 #include "platform/core/engine.hpp"
@@ -279,7 +279,7 @@ void Drive_Control_CS::Speed_Turn_Control() {
 
 void Drive_Control_CS::Mouse_Input_Easy() {
     auto signOf = [](float x) { return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f); };
-    Basic_Drive(signOf(Tank_Joystick::position.y), signOf(Tank_Joystick::position.x));
+    Basic_Drive(signOf(Tank_Joystick_Link::position.y), signOf(Tank_Joystick_Link::position.x));
 }
 
 void Drive_Control_CS::AI_Input() {
