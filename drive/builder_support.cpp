@@ -1,5 +1,6 @@
 #include "drive/builder_support.hpp"
 #include "core/stabilizer.hpp"
+#include "damage/damage_control.hpp"
 #include "drive/damage_hook.hpp"
 #include "drive/drive_wheel.hpp"
 #include "drive/static_wheel.hpp"
@@ -125,7 +126,7 @@ Node* makeWheel(Node& parent, const WheelPart& part, RigidBody* carrier, const W
     if (kit.resize) n->addComponent<Wheel_Resize_CS>()->Set_Value(kit.scaleDownSize, kit.returnSpeed);
     if (kit.stabilizer) n->addComponent<Stabilizer_CS>();
     if (kit.damage) {
-        attachDamage(*n, 8);
+        attachDamage(*n, Damage_Control_CS::kRoadWheel);
         addFallbackCollider(*n, kit.colliderMesh, kit.convex);
         addFallbackCollider(*n, kit.colliderMeshSub, kit.convex);
     }

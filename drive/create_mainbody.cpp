@@ -1,4 +1,5 @@
 #include "drive/create_mainbody.hpp"
+#include "damage/damage_control.hpp"
 #include "drive/builder_support.hpp"
 #include "drive/damage_hook.hpp"
 #include "platform/core/log.hpp"
@@ -94,7 +95,7 @@ void Build_MainBody(MainBody_Setting_CS& settings, const MainBody_Assets& assets
         a->setLayer(kHullLayer);
         a->setLocalPosition(plate.Center);
         a->addComponent<BoxCollider>()->setSize(plate.Size);
-        attachDamage(*a, 1);
+        attachDamage(*a, Damage_Control_CS::kArmour);
     }
-    attachDamage(body, 5);
+    attachDamage(body, Damage_Control_CS::kMainBody);
 }

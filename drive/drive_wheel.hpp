@@ -1,12 +1,13 @@
 // Drive_Wheel_CS: turns the drive orders of Drive_Control_CS into axle torque, a spin cap and a brake
 // drag on one road wheel, sprocket or idler. The axle is the wheel's local y axis.
 #pragma once
+#include "core/damage_targets.hpp"
 #include "core/tank_pattern.hpp"
 #include "drive/drive_control.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/physics/rigid_body.hpp"
 
-class Drive_Wheel_CS : public eng::ComponentOf<Drive_Wheel_CS>, public tank::Tank_Pattern {
+class Drive_Wheel_CS : public eng::ComponentOf<Drive_Wheel_CS, Wheel_Drive_Part>, public tank::Tank_Pattern {
 public:
     bool Drive_Flag = true;      // false: the wheel is only braked and capped
     float Radius = 0.3f;         // for the spin cap

@@ -1,7 +1,7 @@
 #include "weapons/bullet_control.hpp"
+#include "core/damage_breaker.hpp"
 #include "core/enemy_car_slots.hpp"
 #include "core/tank_names.hpp"
-#include "damage/damage_breaker.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/math/mathf.hpp"

@@ -2,13 +2,15 @@
 // the gun is loaded, not jammed and permitted by the turret, sends Fire_Linkage with the barrel selector to
 // the gun's shell generators and recoil brakes, pushes the main body back and reloads.
 #pragma once
+#include "core/damage_targets.hpp"
 #include "core/tank_pattern.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/physics/rigid_body.hpp"
 
 class Turret_Horizontal_CS;
 
-class Cannon_Fire_CS : public eng::ComponentOf<Cannon_Fire_CS>, public tank::Tank_Pattern {
+class Cannon_Fire_CS : public eng::ComponentOf<Cannon_Fire_CS, Cannon_Firing_Part>,
+                       public tank::Tank_Pattern {
 public:
     // Settings.
     float Reload_Time = 2;
@@ -37,7 +39,7 @@ public:
     // The fire operation: shoots if loaded, not jammed and the turret permits.
     void Fire();
     // Jams the cannon for `seconds`; false (and no effect) while it is already jammed.
-    bool Trouble(float seconds);
+    bool Trouble(float seconds) override;
 
     // Input handlers.
     void KeyBoard_Input();

@@ -2,11 +2,13 @@
 // automatically toward the aim point `Target_Pos`, which follows a locked target node. Owns the permission
 // flags of the player's cannon (`OpenFire_Flag`) and of the AI's firing logic (`Fire_Flag`).
 #pragma once
+#include "core/damage_targets.hpp"
 #include "core/tank_pattern.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/render/camera.hpp"
 
-class Turret_Horizontal_CS : public eng::ComponentOf<Turret_Horizontal_CS>, public tank::Tank_Pattern {
+class Turret_Horizontal_CS : public eng::ComponentOf<Turret_Horizontal_CS, Turret_Traverse_Part>,
+                             public tank::Tank_Pattern {
 public:
     // Settings.
     bool Limit_Flag = false;
@@ -57,7 +59,7 @@ public:
     void Turret_Linkage();
 
     // Jams the turret for `seconds`; false (and no effect) while it is already jammed.
-    bool Trouble(float seconds);
+    bool Trouble(float seconds) override;
 
     // Input handlers and steps.
     void KeyBoard_Input();
