@@ -1,4 +1,5 @@
 #include "controls/scope.hpp"
+#include "core/tank_messages.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/render/camera.hpp"
@@ -17,7 +18,7 @@ void Scope::describe(ClassBuilder<Scope>& c) {
     c.field("ScopeCamera", &Scope::ScopeCamera)
         .field("scopereticle", &Scope::scopereticle)
         .field("ScopeSlider", &Scope::ScopeSlider);
-    c.message<&Scope::OnValueChange>("OnValueChange");
+    c.message<&Scope::OnValueChange>(tank::msg::OnValueChange);
 }
 
 void Scope::onStart() {

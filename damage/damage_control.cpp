@@ -45,19 +45,19 @@ void Damage_Control_CS::describe(ClassBuilder<Damage_Control_CS>& c) {
         .field("Stabilizer_Script", &T::Stabilizer_Script)
         .field("Wheel_SphereCollider", &T::Wheel_SphereCollider)
         .field("Drive_Wheel_Script", &T::Drive_Wheel_Script);
-    c.message<&T::Complete_Turret>("Complete_Turret")
-        .message<&T::Get_MainBody_Object>("Get_MainBody_Object")
-        .message<&T::Child_Turret>("Child_Turret")
-        .message<&T::Penetration>("Penetration")
-        .message<&T::Turret_Broken>("Turret_Broken")
-        .message<&T::Reduce_Turret_Number>("Reduce_Turret_Number")
-        .message<&T::Turret_Linkage>("Turret_Linkage")
-        .message<&T::MainBody_Linkage>("MainBody_Linkage")
-        .message<&T::Track_Linkage>("Track_Linkage")
-        .message<&T::SubJoint_Linkage>("SubJoint_Linkage")
-        .message<&T::Wheel_Linkage>("Wheel_Linkage")
-        .message<&T::Wheel_Linkage_for_StaticTrack>("Wheel_Linkage_for_StaticTrack")
-        .message<&T::Destroy_StaticTrack_Collider>("Destroy_StaticTrack_Collider");
+    c.message<&T::Complete_Turret>(tank::msg::Complete_Turret)
+        .message<&T::Get_MainBody_Object>(tank::msg::Get_MainBody_Object)
+        .message<&T::Child_Turret>(tank::msg::Child_Turret)
+        .message<&T::Penetration>(tank::msg::Penetration)
+        .message<&T::Turret_Broken>(tank::msg::Turret_Broken)
+        .message<&T::Reduce_Turret_Number>(tank::msg::Reduce_Turret_Number)
+        .message<&T::Turret_Linkage>(tank::msg::Turret_Linkage)
+        .message<&T::MainBody_Linkage>(tank::msg::MainBody_Linkage)
+        .message<&T::Track_Linkage>(tank::msg::Track_Linkage)
+        .message<&T::SubJoint_Linkage>(tank::msg::SubJoint_Linkage)
+        .message<&T::Wheel_Linkage>(tank::msg::Wheel_Linkage)
+        .message<&T::Wheel_Linkage_for_StaticTrack>(tank::msg::Wheel_Linkage_for_StaticTrack)
+        .message<&T::Destroy_StaticTrack_Collider>(tank::msg::Destroy_StaticTrack_Collider);
 }
 
 // ---------- set-up ----------

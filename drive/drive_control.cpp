@@ -47,12 +47,12 @@ void Drive_Control_CS::describe(ClassBuilder<Drive_Control_CS>& c) {
         .field("Stored_Deceleration_Rate", &D::Stored_Deceleration_Rate)
         .field("AI_Script", &D::AI_Script);
     tank::describeTankPattern(c);
-    c.message<&D::Set_Input_Type>("Set_Input_Type")
-        .message<&D::Set_Turn_Type>("Set_Turn_Type")
-        .message<&D::Set_Tank_ID>("Set_Tank_ID")
-        .message<&D::Receive_Current_ID>("Receive_Current_ID")
-        .message<&D::Get_AI>("Get_AI")
-        .message<&D::MainBody_Linkage>("MainBody_Linkage");
+    c.message<&D::Set_Input_Type>(tank::msg::Set_Input_Type)
+        .message<&D::Set_Turn_Type>(tank::msg::Set_Turn_Type)
+        .message<&D::Set_Tank_ID>(tank::msg::Set_Tank_ID)
+        .message<&D::Receive_Current_ID>(tank::msg::Receive_Current_ID)
+        .message<&D::Get_AI>(tank::msg::Get_AI)
+        .message<&D::MainBody_Linkage>(tank::msg::MainBody_Linkage);
 }
 
 void Drive_Control_CS::onStart() {

@@ -20,13 +20,13 @@ void Cannon_Fire_CS::describe(ClassBuilder<Cannon_Fire_CS>& c) {
         .field("This_Transform", &T::This_Transform)
         .field("Turret_Horizontal_Script", &T::Turret_Horizontal_Script);
     tank::describeTankPattern(c);
-    c.message<&T::Complete_Turret>("Complete_Turret")
-        .message<&T::Get_MainBody_Object>("Get_MainBody_Object")
-        .message<&T::Set_Input_Type>("Set_Input_Type")
-        .message<&T::Set_Tank_ID>("Set_Tank_ID")
-        .message<&T::Receive_Current_ID>("Receive_Current_ID")
-        .message<&T::Fire>("Fire")
-        .message<&T::Turret_Linkage>("Turret_Linkage");
+    c.message<&T::Complete_Turret>(tank::msg::Complete_Turret)
+        .message<&T::Get_MainBody_Object>(tank::msg::Get_MainBody_Object)
+        .message<&T::Set_Input_Type>(tank::msg::Set_Input_Type)
+        .message<&T::Set_Tank_ID>(tank::msg::Set_Tank_ID)
+        .message<&T::Receive_Current_ID>(tank::msg::Receive_Current_ID)
+        .message<&T::Fire>(tank::msg::Fire)
+        .message<&T::Turret_Linkage>(tank::msg::Turret_Linkage);
 }
 
 void Cannon_Fire_CS::Complete_Turret() {
