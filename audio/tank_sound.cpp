@@ -65,10 +65,8 @@ void Sound_Control_CS::describe(ClassBuilder<Sound_Control_CS>& c) {
         .field("Rotation_Speed", &S::Rotation_Speed)
         .field("Last_Angle", &S::Last_Angle)
         .field("This_AudioSource", &S::This_AudioSource);
-    tank::describeTankPattern(c);
-    c.message<&S::Set_Tank_ID>(tank::msg::Set_Tank_ID)
-        .message<&S::Receive_Current_ID>(tank::msg::Receive_Current_ID)
-        .message<&S::Get_Static_Track>(tank::msg::Get_Static_Track)
+    tank::describeTankPattern(c, tank::Input_Type_Message::Ignored);
+    c.message<&S::Get_Static_Track>(tank::msg::Get_Static_Track)
         .message<&S::Turret_Linkage>(tank::msg::Turret_Linkage)
         .message<&S::MainBody_Linkage>(tank::msg::MainBody_Linkage);
 }

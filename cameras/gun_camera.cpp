@@ -39,10 +39,7 @@ void Gun_Camera_CS::describe(ClassBuilder<Gun_Camera_CS>& c) {
         .field("Temp_Horizontal", &G::Temp_Horizontal)
         .field("Temp_Vertical", &G::Temp_Vertical);
     tank::describeTankPattern(c);
-    c.message<&G::Set_Tank_ID>(tank::msg::Set_Tank_ID)
-        .message<&G::Set_Input_Type>(tank::msg::Set_Input_Type)
-        .message<&G::Receive_Current_ID>(tank::msg::Receive_Current_ID)
-        .message<&G::Turret_Linkage>(tank::msg::Turret_Linkage);
+    c.message<&G::Turret_Linkage>(tank::msg::Turret_Linkage);
 }
 
 void Gun_Camera_CS::onCreate() {

@@ -7,7 +7,7 @@
 #include "platform/core/reflection.hpp"
 #include "platform/render/camera.hpp"
 
-class Gun_Camera_CS : public eng::ComponentOf<Gun_Camera_CS>, public tank::Tank_Pattern {
+class Gun_Camera_CS : public eng::ComponentOf<Gun_Camera_CS, tank::Tank_Pattern<>> {
 public:
     // --- class-wide, kept across scene loads ---
     // The gun camera of the operated tank: every gun camera takes the slot when it is created, and again
@@ -38,8 +38,6 @@ public:
     void onUpdate() override;
 
     // Messages.
-    void Set_Tank_ID(int v) { Tank_ID = v; }
-    void Set_Input_Type(int v) { Input_Type = v; }
     void Receive_Current_ID(int c);
     void Turret_Linkage();
 

@@ -30,10 +30,7 @@ void Look_At_Point_CS::describe(ClassBuilder<Look_At_Point_CS>& c) {
         .field("MainBody_Transform", &L::MainBody_Transform)
         .field("Main_Camera", &L::Main_Camera);
     tank::describeTankPattern(c);
-    c.message<&L::Set_Tank_ID>(tank::msg::Set_Tank_ID)
-        .message<&L::Set_Input_Type>(tank::msg::Set_Input_Type)
-        .message<&L::Receive_Current_ID>(tank::msg::Receive_Current_ID)
-        .message<&L::Get_Main_Camera>(tank::msg::Get_Main_Camera)
+    c.message<&L::Get_Main_Camera>(tank::msg::Get_Main_Camera)
         .message<&L::Get_MainBody_Object>(tank::msg::Get_MainBody_Object)
         .message<&L::Switch_View>(tank::msg::Switch_View)
         .message<&L::Turret_Linkage>(tank::msg::Turret_Linkage);

@@ -47,10 +47,7 @@ void Drive_Control_CS::describe(ClassBuilder<Drive_Control_CS>& c) {
         .field("Stored_Deceleration_Rate", &D::Stored_Deceleration_Rate)
         .field("AI_Script", &D::AI_Script);
     tank::describeTankPattern(c);
-    c.message<&D::Set_Input_Type>(tank::msg::Set_Input_Type)
-        .message<&D::Set_Turn_Type>(tank::msg::Set_Turn_Type)
-        .message<&D::Set_Tank_ID>(tank::msg::Set_Tank_ID)
-        .message<&D::Receive_Current_ID>(tank::msg::Receive_Current_ID)
+    c.message<&D::Set_Turn_Type>(tank::msg::Set_Turn_Type)
         .message<&D::Get_AI>(tank::msg::Get_AI)
         .message<&D::MainBody_Linkage>(tank::msg::MainBody_Linkage);
 }

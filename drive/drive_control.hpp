@@ -4,7 +4,7 @@
 #include "core/tank_pattern.hpp"
 #include "platform/core/reflection.hpp"
 
-class Drive_Control_CS : public eng::ComponentOf<Drive_Control_CS>, public tank::Tank_Pattern {
+class Drive_Control_CS : public eng::ComponentOf<Drive_Control_CS, tank::Tank_Pattern<>> {
 public:
     // Settings.
     float Torque = 400;
@@ -37,10 +37,9 @@ public:
     void onStart() override;
     void onUpdate() override;
 
-    void Set_Input_Type(int v) { Input_Type = v; }
     void Set_Turn_Type(int v) { Turn_Type = v; }
-    void Set_Tank_ID(int v) { Tank_ID = v; }
-    void Receive_Current_ID(int c) { Flag = (c == Tank_ID || Input_Type == 10); }
+    // Also active on an AI tank, whose orders it carries out.
+    void Receive_Current_ID(int c) { Flag = (c == Tank_ID || Input_Type == tank::kInputAI); }
     void Get_AI(eng::Component* ai) { AI_Script = ai; }
     void MainBody_Linkage();
 

@@ -21,10 +21,7 @@ void Drive_Wheel_CS::describe(ClassBuilder<Drive_Wheel_CS>& c) {
         .field("Control_Script", &D::Control_Script);
     tank::describeTankPattern(c);
     c.message<&D::Get_Drive_Control>(tank::msg::Get_Drive_Control)
-        .message<&D::Get_MainBody_Object>(tank::msg::Get_MainBody_Object)
-        .message<&D::Set_Input_Type>(tank::msg::Set_Input_Type)
-        .message<&D::Set_Tank_ID>(tank::msg::Set_Tank_ID)
-        .message<&D::Receive_Current_ID>(tank::msg::Receive_Current_ID);
+        .message<&D::Get_MainBody_Object>(tank::msg::Get_MainBody_Object);
 }
 
 float Drive_Wheel_CS::maxAngVelocityFor(float maxSpeed, float radius) {

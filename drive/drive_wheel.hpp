@@ -7,7 +7,7 @@
 #include "platform/core/reflection.hpp"
 #include "platform/physics/rigid_body.hpp"
 
-class Drive_Wheel_CS : public eng::ComponentOf<Drive_Wheel_CS, Wheel_Drive_Part>, public tank::Tank_Pattern {
+class Drive_Wheel_CS : public eng::ComponentOf<Drive_Wheel_CS, tank::Tank_Pattern<Wheel_Drive_Part>> {
 public:
     bool Drive_Flag = true;      // false: the wheel is only braked and capped
     float Radius = 0.3f;         // for the spin cap
@@ -25,9 +25,10 @@ public:
 
     void Get_Drive_Control(Drive_Control_CS* control);
     void Get_MainBody_Object(eng::Node* body);
-    void Set_Input_Type(int v) { Input_Type = v; }
-    void Set_Tank_ID(int v) { Tank_ID = v; }
-    void Receive_Current_ID(int c) { Flag = (c == Tank_ID || Input_Type == 4 || Input_Type == 10); }
+    // Also active on a mouse-driven or AI tank.
+    void Receive_Current_ID(int c) {
+        Flag = (c == Tank_ID || Input_Type == tank::kInputMouse || Input_Type == tank::kInputAI);
+    }
     // Builder setter.
     void Set_Value(float Radius_Value, bool Drive_Value);
 

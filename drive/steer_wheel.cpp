@@ -20,11 +20,7 @@ void Steer_Wheel_CS::describe(ClassBuilder<Steer_Wheel_CS>& c) {
         .field("Current", &S::Current)
         .field("AI_Script", &S::AI_Script);
     tank::describeTankPattern(c);
-    c.message<&S::Set_Input_Type>(tank::msg::Set_Input_Type)
-        .message<&S::Set_Tank_ID>(tank::msg::Set_Tank_ID)
-        .message<&S::Receive_Current_ID>(tank::msg::Receive_Current_ID)
-        .message<&S::Get_AI>(tank::msg::Get_AI)
-        .message<&S::MainBody_Linkage>(tank::msg::MainBody_Linkage);
+    c.message<&S::Get_AI>(tank::msg::Get_AI).message<&S::MainBody_Linkage>(tank::msg::MainBody_Linkage);
 }
 
 void Steer_Wheel_CS::Set_Value(float Temp_Angle, float Temp_Speed) {

@@ -44,9 +44,6 @@ void Bullet_Generator_CS::describe(ClassBuilder<Bullet_Generator_CS>& c) {
     tank::describeTankPattern(c);
     c.message<&G::Complete_Turret>(tank::msg::Complete_Turret)
         .message<&G::Set_Barrel_Type>(tank::msg::Set_Barrel_Type)
-        .message<&G::Set_Input_Type>(tank::msg::Set_Input_Type)
-        .message<&G::Set_Tank_ID>(tank::msg::Set_Tank_ID)
-        .message<&G::Receive_Current_ID>(tank::msg::Receive_Current_ID)
         .message<&G::Get_AI>(tank::msg::Get_AI)
         .message<&G::Fire_Linkage>(tank::msg::Fire_Linkage);
 }

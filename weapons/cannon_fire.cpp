@@ -22,9 +22,6 @@ void Cannon_Fire_CS::describe(ClassBuilder<Cannon_Fire_CS>& c) {
     tank::describeTankPattern(c);
     c.message<&T::Complete_Turret>(tank::msg::Complete_Turret)
         .message<&T::Get_MainBody_Object>(tank::msg::Get_MainBody_Object)
-        .message<&T::Set_Input_Type>(tank::msg::Set_Input_Type)
-        .message<&T::Set_Tank_ID>(tank::msg::Set_Tank_ID)
-        .message<&T::Receive_Current_ID>(tank::msg::Receive_Current_ID)
         .message<&T::Fire>(tank::msg::Fire)
         .message<&T::Turret_Linkage>(tank::msg::Turret_Linkage);
 }

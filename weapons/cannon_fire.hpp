@@ -9,8 +9,7 @@
 
 class Turret_Horizontal_CS;
 
-class Cannon_Fire_CS : public eng::ComponentOf<Cannon_Fire_CS, Cannon_Firing_Part>,
-                       public tank::Tank_Pattern {
+class Cannon_Fire_CS : public eng::ComponentOf<Cannon_Fire_CS, tank::Tank_Pattern<Cannon_Firing_Part>> {
 public:
     // Settings.
     float Reload_Time = 2;
@@ -31,9 +30,6 @@ public:
     // Messages.
     void Complete_Turret();
     void Get_MainBody_Object(eng::Node* body);
-    void Set_Input_Type(int v) { Input_Type = v; }
-    void Set_Tank_ID(int v) { Tank_ID = v; }
-    void Receive_Current_ID(int c) { Flag = (c == Tank_ID); }
     void Turret_Linkage();
 
     // The fire operation: shoots if loaded, not jammed and the turret permits.

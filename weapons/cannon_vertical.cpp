@@ -49,9 +49,6 @@ void Cannon_Vertical_CS::describe(ClassBuilder<Cannon_Vertical_CS>& c) {
         .field("AI_Script", &T::AI_Script);
     tank::describeTankPattern(c);
     c.message<&T::Complete_Turret>(tank::msg::Complete_Turret)
-        .message<&T::Set_Input_Type>(tank::msg::Set_Input_Type)
-        .message<&T::Set_Tank_ID>(tank::msg::Set_Tank_ID)
-        .message<&T::Receive_Current_ID>(tank::msg::Receive_Current_ID)
         .message<&T::Get_AI>(tank::msg::Get_AI)
         .message<&T::Get_Bullet_Generator>(tank::msg::Get_Bullet_Generator)
         .message<&T::Start_Tracking>(tank::msg::Start_Tracking)

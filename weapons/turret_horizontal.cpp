@@ -59,9 +59,6 @@ void Turret_Horizontal_CS::describe(ClassBuilder<Turret_Horizontal_CS>& c) {
         .field("AI_Script", &T::AI_Script);
     tank::describeTankPattern(c);
     c.message<&T::Complete_Turret>(tank::msg::Complete_Turret)
-        .message<&T::Set_Input_Type>(tank::msg::Set_Input_Type)
-        .message<&T::Set_Tank_ID>(tank::msg::Set_Tank_ID)
-        .message<&T::Receive_Current_ID>(tank::msg::Receive_Current_ID)
         .message<&T::Get_AI>(tank::msg::Get_AI)
         .message<&T::Get_Main_Camera>(tank::msg::Get_Main_Camera)
         .message<&T::Get_Gun_Camera>(tank::msg::Get_Gun_Camera)

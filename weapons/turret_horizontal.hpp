@@ -7,8 +7,8 @@
 #include "platform/core/reflection.hpp"
 #include "platform/render/camera.hpp"
 
-class Turret_Horizontal_CS : public eng::ComponentOf<Turret_Horizontal_CS, Turret_Traverse_Part>,
-                             public tank::Tank_Pattern {
+class Turret_Horizontal_CS
+    : public eng::ComponentOf<Turret_Horizontal_CS, tank::Tank_Pattern<Turret_Traverse_Part>> {
 public:
     // Settings.
     bool Limit_Flag = false;
@@ -48,8 +48,6 @@ public:
 
     // Messages.
     void Complete_Turret();
-    void Set_Input_Type(int v) { Input_Type = v; }
-    void Set_Tank_ID(int v) { Tank_ID = v; }
     void Receive_Current_ID(int c);
     void Get_AI(eng::Component* ai) { AI_Script = ai; }
     void Get_Main_Camera(eng::Camera* camera) { Main_Camera = camera; }
