@@ -51,7 +51,7 @@ void Gun_Camera_CS::onCreate() {
     if (Camera* cam = camera_.get()) {
         cam->setEnabled(false);
         cam->depth = 1; // over the orbit camera
-        cam->cullingMask = ~(1 << kIgnoredLayer);
+        cam->cullingMask = ~(1 << tank::kLayerHiddenFromSight);
     } else {
         Log::warning("Gun_Camera_CS on '" + node().name() +
                      "' finds no camera on its node; the sight stays off.");

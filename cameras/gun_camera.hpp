@@ -27,7 +27,6 @@ public:
     float Temp_Horizontal = 0; // this frame's zoom input
     float Temp_Vertical = 0;   // this frame's tilt input
 
-    static constexpr int kIgnoredLayer = 5; // the sight never draws this layer
     static constexpr float kMinFov = 0.1f;
     static constexpr float kMaxFov = 50;
     static constexpr float kMaxAngle = 90;

@@ -37,7 +37,7 @@ MaterialPtr concrete() {
 
 Node* addGround(Engine& engine, float size) {
     Node* ground = engine.createNode("Ground");
-    ground->setLayer(0);
+    ground->setLayer(tank::kLayerDefault);
     auto* box = ground->addComponent<BoxCollider>();
     box->setSize({size, 1, size});
     box->setCenter({0, -0.5f, 0});

@@ -244,7 +244,7 @@ void Damage_Control_CS::Wheel_Break() {
     if (auto* sphere = n.getComponent<SphereCollider>()) Destroy(sphere);
     for (MeshCollider* mesh : n.getComponents<MeshCollider>())
         mesh->setEnabled(true);
-    n.setLayer(tank::kLayerBrokenWheel);
+    n.setLayer(tank::kLayerDefault);
     n.setParent(nullptr, true);
     Destroy(&n, kLooseLifetime);
 }

@@ -1,5 +1,6 @@
 #include "drive/builder_support.hpp"
 #include "core/stabilizer.hpp"
+#include "core/tank_names.hpp"
 #include "damage/damage_control.hpp"
 #include "drive/damage_hook.hpp"
 #include "drive/drive_wheel.hpp"
@@ -95,7 +96,7 @@ Node* wheelNode(Node& parent, const WheelPart& part) {
     Node* n = parent.createChild(part.name);
     n->setLocalPosition(part.position);
     n->setLocalRotation(wheelRotation(part.left));
-    n->setLayer(kWheelLayer);
+    n->setLayer(tank::kLayerWheel);
     addLook(*n, part.mesh ? part.mesh : wheelMeshAlongY(part.radius, part.width),
             part.material ? part.material : wheelMaterial());
     auto* sphere = n->addComponent<SphereCollider>();
@@ -135,7 +136,7 @@ Node* makeWheel(Node& parent, const WheelPart& part, RigidBody* carrier, const W
 
 Node* makeShowWheel(Node& parent, const WheelPart& part) {
     Node* n = wheelNode(parent, part);
-    n->setLayer(kCarriedLayer);
+    n->setLayer(tank::kLayerCarried);
     n->getComponent<SphereCollider>()->setEnabled(false);
     n->addComponent<Static_Wheel_CS>();
     return n;
@@ -145,7 +146,7 @@ Node* makeArm(Node& parent, const ArmPart& part, RigidBody* carrier) {
     Node* n = parent.createChild(part.name);
     n->setLocalPosition(part.position);
     n->setLocalRotation(part.rotation);
-    n->setLayer(kCarriedLayer);
+    n->setLayer(tank::kLayerCarried);
     addLook(*n, part.mesh, part.material ? part.material : armMaterial());
     n->addComponent<SphereCollider>()->setRadius(part.inertiaRadius);
     n->addComponent<RigidBody>()->setMass(part.mass);

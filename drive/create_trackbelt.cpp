@@ -186,7 +186,7 @@ void Create_TrackBelt_CS::Build_Side(std::string_view side, float y) {
         bool sub = !Prefab_Flag && (SubJoint_Type >= 2 || (SubJoint_Type == 1 && i % 2 == 0));
         if (sub) {
             Node* j = base->addChild(Node::make("SubJoint"));
-            j->setLayer(tank::kLayerReserved10);
+            j->setLayer(tank::kLayerCarried);
             j->setLocalPosition({0, 0, Spacing * 0.5f});
             j->addComponent<RigidBody>()->setMass(Track_Mass * kSubJointMassRate);
             j->addComponent<SphereCollider>()->setRadius(Reinforce_Radius);
