@@ -96,7 +96,8 @@ void buildProvingGround(Engine& engine) {
 
     engine.createNode(std::string(tank::kGameController))->addComponent<Game_Controller_CS>();
 
-    Node* beltTank = spawnMediumTank(engine, TrackKind::Belt, "Tank_Belt", {L::kGentleRampX, 0, 8}, 0, 1, 0);
+    Node* beltTank = spawnMediumTank(engine, TrackKind::Belt, "Tank_Belt", {L::kGentleRampX, 0, 8}, 0, 1,
+                                     tank::kInputKeyboard);
     if (beltTank)
         if (auto* drive = beltTank->find(tank::kMainBody)->getComponent<Drive_Control_CS>())
             drive->Torque_Limitter = true;

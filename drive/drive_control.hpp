@@ -1,6 +1,7 @@
 // Drive_Control_CS: turns the operator's controls or the AI's orders into per-side drive orders that the
 // drive wheels apply. Forward is a negative command on the left side and a positive one on the right.
 #pragma once
+#include "core/input_types.hpp"
 #include "core/tank_pattern.hpp"
 #include "platform/core/reflection.hpp"
 
@@ -25,7 +26,7 @@ public:
     float L_Speed_Rate = 0, R_Speed_Rate = 0;
     bool L_Forward_Flag = false, R_Forward_Flag = false;
     float L_Forward_Rate = 0, L_Backward_Rate = 0, R_Forward_Rate = 0, R_Backward_Rate = 0;
-    int Turn_Type = 0;
+    int Turn_Type = tank::kTurnEasy;
     float Vertical = 0, Horizontal = 0;
     int Speed_Step = 0;
     int Turn_Step = 0;
