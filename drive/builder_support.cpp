@@ -6,6 +6,7 @@
 #include "drive/drive_wheel.hpp"
 #include "drive/static_wheel.hpp"
 #include "drive/wheel_resize.hpp"
+#include "drive/wheel_settings.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/render/matrix.hpp"
 #include "platform/render/mesh_renderer.hpp"
@@ -155,3 +156,12 @@ Node* makeArm(Node& parent, const ArmPart& part, RigidBody* carrier) {
 }
 
 } // namespace tank::build
+
+tank::build::WheelKit Wheel_Settings::wheelKit() const {
+    tank::build::WheelKit kit;
+    kit.driveFlag = Drive_Wheel;
+    kit.resize = Wheel_Resize;
+    kit.scaleDownSize = ScaleDown_Size;
+    kit.returnSpeed = Return_Speed;
+    return kit;
+}

@@ -83,11 +83,7 @@ void End_Wheel_Settings::Build_End_Wheels(Node& self, const std::string& prefix,
             makeShowWheel(self, wheel);
             continue;
         }
-        WheelKit kit;
-        kit.driveFlag = Drive_Wheel;
-        kit.resize = Wheel_Resize;
-        kit.scaleDownSize = ScaleDown_Size;
-        kit.returnSpeed = Return_Speed;
+        WheelKit kit = wheelKit();
         kit.damage = false; // sprockets and idlers are not shot off
         makeWheel(self, wheel, carrier, kit);
     }
