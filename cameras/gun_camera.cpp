@@ -11,8 +11,6 @@
 using namespace eng;
 
 namespace {
-// The sight's tag from its creation until the first switch; the scope looks the sight up by it.
-constexpr const char* kTagUnswitched = "abc";
 constexpr float kZoomIn = 0.9f;
 constexpr float kZoomOut = 1.1f;
 constexpr float kTiltScale = 0.05f; // keys and sticks tilt slowly
@@ -43,7 +41,7 @@ void Gun_Camera_CS::describe(ClassBuilder<Gun_Camera_CS>& c) {
 }
 
 void Gun_Camera_CS::onCreate() {
-    node().setTag(kTagUnswitched);
+    node().setTag(std::string(tank::kTagUnswitchedSight));
     // With no sight left from before (a new scene), no sight view can be on.
     if (!This_Camera) Camera_Flag = false;
     camera_ = getComponent<Camera>();

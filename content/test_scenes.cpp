@@ -3,6 +3,7 @@
 #include "core/input_types.hpp"
 #include "core/main_body_setting.hpp"
 #include "core/tank_id_control.hpp"
+#include "core/tank_names.hpp"
 #include "platform/core/templates.hpp"
 #include "platform/physics/physics.hpp"
 
@@ -16,7 +17,7 @@ std::shared_ptr<eng::Node> makeBareTank(const std::string& name, int requestedId
     id->Input_Type = tank::kInputKeyboard;
     id->ReSpawn_Flag = true;
     id->Prefab_Path = "Tanks/Bare_Tank";
-    eng::Node* body = root->createChild("MainBody");
+    eng::Node* body = root->createChild(std::string(tank::kMainBody));
     // Held in place: this scene exercises identity and switching, not driving.
     body->addComponent<eng::RigidBody>()->setIsKinematic(true);
     body->addComponent<eng::BoxCollider>()->setSize({3, 1.5f, 6});

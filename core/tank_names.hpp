@@ -22,6 +22,8 @@ inline constexpr std::string_view kTagUntagged = "Untagged";
 inline constexpr std::string_view kTagFinish = "Finish";
 inline constexpr std::string_view kTagGameController = "GameController";
 inline constexpr std::string_view kTagMainCamera = "MainCamera";
+// The gun sight carries this tag from its creation until its first switch; the scope finds it by it.
+inline constexpr std::string_view kTagUnswitchedSight = "abc";
 
 // The game's layers. Layer 2 is the engine's ignore-rays layer; the kit reserves 9, 10 and 11, whose
 // collision rules it sets (kitLayerRules). Which tank nodes sit on 9, 10 and 11 is the assembled tank's
