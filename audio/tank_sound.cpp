@@ -1,4 +1,5 @@
 #include "audio/tank_sound.hpp"
+#include "core/tank_messages.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/math/mathf.hpp"
@@ -64,12 +65,10 @@ void Sound_Control_CS::describe(ClassBuilder<Sound_Control_CS>& c) {
         .field("Rotation_Speed", &S::Rotation_Speed)
         .field("Last_Angle", &S::Last_Angle)
         .field("This_AudioSource", &S::This_AudioSource);
-    tank::describeTankPattern(c);
-    c.message<&S::Set_Tank_ID>("Set_Tank_ID")
-        .message<&S::Receive_Current_ID>("Receive_Current_ID")
-        .message<&S::Get_Static_Track>("Get_Static_Track")
-        .message<&S::Turret_Linkage>("Turret_Linkage")
-        .message<&S::MainBody_Linkage>("MainBody_Linkage");
+    tank::describeTankPattern(c, tank::Input_Type_Message::Ignored);
+    c.message<&S::Get_Static_Track>(tank::msg::Get_Static_Track)
+        .message<&S::Turret_Linkage>(tank::msg::Turret_Linkage)
+        .message<&S::MainBody_Linkage>(tank::msg::MainBody_Linkage);
 }
 
 void Sound_Control_CS::onCreate() {

@@ -10,7 +10,7 @@
 #include "platform/core/routine.hpp"
 #include "platform/physics/rigid_body.hpp"
 
-class Sound_Control_CS : public eng::ComponentOf<Sound_Control_CS>, public tank::Tank_Pattern {
+class Sound_Control_CS : public eng::ComponentOf<Sound_Control_CS, tank::Tank_Pattern<>> {
 public:
     static constexpr int kEngine = 0;
     static constexpr int kImpact = 1;
@@ -51,8 +51,6 @@ public:
     void onLateUpdate() override;
 
     // Messages.
-    void Set_Tank_ID(int v) { Tank_ID = v; }
-    void Receive_Current_ID(int c) { Flag = (c == Tank_ID); }
     void Get_Static_Track(Static_Track_CS* track);
     void Turret_Linkage();
     void MainBody_Linkage();

@@ -9,6 +9,7 @@
 #include "platform/physics/physics.hpp"
 #include "content/medium_tank.hpp"
 #include "content/proving_ground.hpp"
+#include "core/input_types.hpp"
 #include "platform/input/input.hpp"
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -84,7 +85,7 @@ void runTanks(benchmark::State& state, content::TrackKind kind, int count) {
     const int perRow = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
     for (int i = 0; i < count; ++i)
         content::spawnMediumTank(engine, kind, "Tank_" + std::to_string(i),
-                                 {(i % perRow) * 12.0f, 0, (i / perRow) * 12.0f}, 0, 1, 0);
+                                 {(i % perRow) * 12.0f, 0, (i / perRow) * 12.0f}, 0, 1, tank::kInputKeyboard);
     // No game controller: every tank keeps ID 1, counts as the operated one and answers the keys.
     engine.input().keyEvent(keyFromName("d"), true);
     engine.runSeconds(2);

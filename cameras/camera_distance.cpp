@@ -25,10 +25,7 @@ void Camera_Distance_CS::describe(ClassBuilder<Camera_Distance_CS>& c) {
         .field("AudioListener_Flag", &C::AudioListener_Flag)
         .field("TPV_Flag", &C::TPV_Flag);
     tank::describeTankPattern(c);
-    c.message<&C::Set_Tank_ID>("Set_Tank_ID")
-        .message<&C::Set_Input_Type>("Set_Input_Type")
-        .message<&C::Receive_Current_ID>("Receive_Current_ID")
-        .message<&C::Change_Camera_Mode>("Change_Camera_Mode");
+    c.message<&C::Change_Camera_Mode>(tank::msg::Change_Camera_Mode);
 }
 
 void Camera_Distance_CS::onCreate() {

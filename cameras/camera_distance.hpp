@@ -8,7 +8,7 @@
 #include "platform/core/reflection.hpp"
 #include "platform/render/camera.hpp"
 
-class Camera_Distance_CS : public eng::ComponentOf<Camera_Distance_CS>, public tank::Tank_Pattern {
+class Camera_Distance_CS : public eng::ComponentOf<Camera_Distance_CS, tank::Tank_Pattern<>> {
 public:
     // Settings.
     float FPV_FOV = 50;
@@ -33,8 +33,6 @@ public:
     void onStart() override;
     void onUpdate() override;
 
-    void Set_Tank_ID(int v) { Tank_ID = v; }
-    void Set_Input_Type(int v) { Input_Type = v; }
     void Receive_Current_ID(int c);
     void Change_Camera_Mode(int mode);
 

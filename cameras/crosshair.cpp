@@ -1,5 +1,6 @@
 #include "cameras/crosshair.hpp"
 #include "core/tank_names.hpp"
+#include "core/tank_pattern.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 
@@ -7,10 +8,9 @@ using namespace eng;
 
 void CrossHair_CS::describe(ClassBuilder<CrossHair_CS>& c) {
     c.field("Gun_Camera", &CrossHair_CS::Gun_Camera).field("Tank_ID", &CrossHair_CS::Tank_ID);
-    c.message<&CrossHair_CS::Set_Tank_ID>("Set_Tank_ID")
-        .message<&CrossHair_CS::Receive_Current_ID>("Receive_Current_ID")
-        .message<&CrossHair_CS::Get_Gun_Camera>("Get_Gun_Camera")
-        .message<&CrossHair_CS::Change_Camera_Mode>("Change_Camera_Mode");
+    tank::describeTankIdMessages(c);
+    c.message<&CrossHair_CS::Get_Gun_Camera>(tank::msg::Get_Gun_Camera)
+        .message<&CrossHair_CS::Change_Camera_Mode>(tank::msg::Change_Camera_Mode);
 }
 
 void CrossHair_CS::centre() {

@@ -1,5 +1,5 @@
 #include "cameras/gun_camera.hpp"
-#include "controls/game_manager.hpp"
+#include "core/hud_links.hpp"
 #include "core/input_types.hpp"
 #include "core/tank_messages.hpp"
 #include "core/tank_names.hpp"
@@ -11,8 +11,6 @@
 using namespace eng;
 
 namespace {
-// The sight's tag from its creation until the first switch; the scope looks the sight up by it.
-constexpr const char* kTagUnswitched = "abc";
 constexpr float kZoomIn = 0.9f;
 constexpr float kZoomOut = 1.1f;
 constexpr float kTiltScale = 0.05f; // keys and sticks tilt slowly
@@ -39,14 +37,11 @@ void Gun_Camera_CS::describe(ClassBuilder<Gun_Camera_CS>& c) {
         .field("Temp_Horizontal", &G::Temp_Horizontal)
         .field("Temp_Vertical", &G::Temp_Vertical);
     tank::describeTankPattern(c);
-    c.message<&G::Set_Tank_ID>("Set_Tank_ID")
-        .message<&G::Set_Input_Type>("Set_Input_Type")
-        .message<&G::Receive_Current_ID>("Receive_Current_ID")
-        .message<&G::Turret_Linkage>("Turret_Linkage");
+    c.message<&G::Turret_Linkage>(tank::msg::Turret_Linkage);
 }
 
 void Gun_Camera_CS::onCreate() {
-    node().setTag(kTagUnswitched);
+    node().setTag(std::string(tank::kTagUnswitchedSight));
     // With no sight left from before (a new scene), no sight view can be on.
     if (!This_Camera) Camera_Flag = false;
     camera_ = getComponent<Camera>();
@@ -54,7 +49,7 @@ void Gun_Camera_CS::onCreate() {
     if (Camera* cam = camera_.get()) {
         cam->setEnabled(false);
         cam->depth = 1; // over the orbit camera
-        cam->cullingMask = ~(1 << kIgnoredLayer);
+        cam->cullingMask = ~(1 << tank::kLayerHiddenFromSight);
     } else {
         Log::warning("Gun_Camera_CS on '" + node().name() +
                      "' finds no camera on its node; the sight stays off.");
@@ -136,8 +131,8 @@ void Gun_Camera_CS::GamePad_Input() {
 }
 
 void Gun_Camera_CS::Mouse_Input() {
-    if (Game_Manager::cameraLink) {
-        Game_Manager::cameraLink = false;
+    if (Game_Manager_Links::cameraLink) {
+        Game_Manager_Links::cameraLink = false;
         Switch_Mode();
     }
     if (Input::getKeyDown("r")) Switch_Mode();

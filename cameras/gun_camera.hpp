@@ -7,7 +7,7 @@
 #include "platform/core/reflection.hpp"
 #include "platform/render/camera.hpp"
 
-class Gun_Camera_CS : public eng::ComponentOf<Gun_Camera_CS>, public tank::Tank_Pattern {
+class Gun_Camera_CS : public eng::ComponentOf<Gun_Camera_CS, tank::Tank_Pattern<>> {
 public:
     // --- class-wide, kept across scene loads ---
     // The gun camera of the operated tank: every gun camera takes the slot when it is created, and again
@@ -27,7 +27,6 @@ public:
     float Temp_Horizontal = 0; // this frame's zoom input
     float Temp_Vertical = 0;   // this frame's tilt input
 
-    static constexpr int kIgnoredLayer = 5; // the sight never draws this layer
     static constexpr float kMinFov = 0.1f;
     static constexpr float kMaxFov = 50;
     static constexpr float kMaxAngle = 90;
@@ -38,8 +37,6 @@ public:
     void onUpdate() override;
 
     // Messages.
-    void Set_Tank_ID(int v) { Tank_ID = v; }
-    void Set_Input_Type(int v) { Input_Type = v; }
     void Receive_Current_ID(int c);
     void Turret_Linkage();
 

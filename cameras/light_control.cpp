@@ -1,12 +1,12 @@
 #include "cameras/light_control.hpp"
+#include "core/tank_pattern.hpp"
 #include "platform/core/log.hpp"
 
 using namespace eng;
 
 void Light_Control_CS::describe(ClassBuilder<Light_Control_CS>& c) {
     c.field("Tank_ID", &Light_Control_CS::Tank_ID);
-    c.message<&Light_Control_CS::Set_Tank_ID>("Set_Tank_ID")
-        .message<&Light_Control_CS::Receive_Current_ID>("Receive_Current_ID");
+    tank::describeTankIdMessages(c);
 }
 
 void Light_Control_CS::onCreate() {

@@ -1,5 +1,6 @@
 #include "cameras/look_at_point.hpp"
 #include "core/input_types.hpp"
+#include "core/tank_messages.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
 
@@ -29,13 +30,10 @@ void Look_At_Point_CS::describe(ClassBuilder<Look_At_Point_CS>& c) {
         .field("MainBody_Transform", &L::MainBody_Transform)
         .field("Main_Camera", &L::Main_Camera);
     tank::describeTankPattern(c);
-    c.message<&L::Set_Tank_ID>("Set_Tank_ID")
-        .message<&L::Set_Input_Type>("Set_Input_Type")
-        .message<&L::Receive_Current_ID>("Receive_Current_ID")
-        .message<&L::Get_Main_Camera>("Get_Main_Camera")
-        .message<&L::Get_MainBody_Object>("Get_MainBody_Object")
-        .message<&L::Switch_View>("Switch_View")
-        .message<&L::Turret_Linkage>("Turret_Linkage");
+    c.message<&L::Get_Main_Camera>(tank::msg::Get_Main_Camera)
+        .message<&L::Get_MainBody_Object>(tank::msg::Get_MainBody_Object)
+        .message<&L::Switch_View>(tank::msg::Switch_View)
+        .message<&L::Turret_Linkage>(tank::msg::Turret_Linkage);
 }
 
 void Look_At_Point_CS::onStart() {

@@ -6,7 +6,7 @@
 #include "platform/core/reflection.hpp"
 #include "platform/render/camera.hpp"
 
-class Look_At_Point_CS : public eng::ComponentOf<Look_At_Point_CS>, public tank::Tank_Pattern {
+class Look_At_Point_CS : public eng::ComponentOf<Look_At_Point_CS, tank::Tank_Pattern<>> {
 public:
     // Settings.
     float Offset_X = 0;
@@ -32,9 +32,6 @@ public:
     void onStart() override;
     void onUpdate() override;
 
-    void Set_Tank_ID(int v) { Tank_ID = v; }
-    void Set_Input_Type(int v) { Input_Type = v; }
-    void Receive_Current_ID(int c) { Flag = (c == Tank_ID); }
     void Get_Main_Camera(eng::Camera* cam) { Main_Camera = cam; }
     void Get_MainBody_Object(eng::Node* body) { MainBody_Transform = body; }
     void Switch_View(bool thirdPerson);

@@ -3,8 +3,8 @@
 #include "controls/game_manager.hpp"
 #include "controls/tank_joystick.hpp"
 #include "controls/turret_turning.hpp"
+#include "core/enemy_car_slots.hpp"
 #include "drive/dont_rotate_tracks.hpp"
-#include "enemies/enemy_car_slots.hpp"
 
 namespace content {
 

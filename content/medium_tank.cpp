@@ -1,4 +1,5 @@
 #include "content/medium_tank.hpp"
+#include "core/input_types.hpp"
 #include "core/main_body_setting.hpp"
 #include "core/tank_id_control.hpp"
 #include "core/tank_names.hpp"
@@ -118,7 +119,7 @@ std::shared_ptr<Node> makeMediumTank(TrackKind kind, const std::string& name) {
     auto root = Node::make(name);
     auto* id = root->addComponent<Tank_ID_Control_CS>();
     id->Tank_ID = 1;
-    id->Input_Type = 0;
+    id->Input_Type = tank::kInputKeyboard;
     id->ReSpawn_Flag = true;
     id->Prefab_Path = belt ? kMediumBeltPath : kMediumStaticPath;
 

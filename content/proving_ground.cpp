@@ -37,7 +37,7 @@ MaterialPtr concrete() {
 
 Node* addGround(Engine& engine, float size) {
     Node* ground = engine.createNode("Ground");
-    ground->setLayer(0);
+    ground->setLayer(tank::kLayerDefault);
     auto* box = ground->addComponent<BoxCollider>();
     box->setSize({size, 1, size});
     box->setCenter({0, -0.5f, 0});
@@ -96,7 +96,8 @@ void buildProvingGround(Engine& engine) {
 
     engine.createNode(std::string(tank::kGameController))->addComponent<Game_Controller_CS>();
 
-    Node* beltTank = spawnMediumTank(engine, TrackKind::Belt, "Tank_Belt", {L::kGentleRampX, 0, 8}, 0, 1, 0);
+    Node* beltTank = spawnMediumTank(engine, TrackKind::Belt, "Tank_Belt", {L::kGentleRampX, 0, 8}, 0, 1,
+                                     tank::kInputKeyboard);
     if (beltTank)
         if (auto* drive = beltTank->find(tank::kMainBody)->getComponent<Drive_Control_CS>())
             drive->Torque_Limitter = true;

@@ -1,7 +1,9 @@
 #include "content/test_scenes.hpp"
 #include "core/game_controller.hpp"
+#include "core/input_types.hpp"
 #include "core/main_body_setting.hpp"
 #include "core/tank_id_control.hpp"
+#include "core/tank_names.hpp"
 #include "platform/core/templates.hpp"
 #include "platform/physics/physics.hpp"
 
@@ -12,10 +14,10 @@ std::shared_ptr<eng::Node> makeBareTank(const std::string& name, int requestedId
     auto* id = root->addComponent<Tank_ID_Control_CS>();
     id->Tank_ID = requestedId;
     id->Relationship = relationship;
-    id->Input_Type = 0;
+    id->Input_Type = tank::kInputKeyboard;
     id->ReSpawn_Flag = true;
     id->Prefab_Path = "Tanks/Bare_Tank";
-    eng::Node* body = root->createChild("MainBody");
+    eng::Node* body = root->createChild(std::string(tank::kMainBody));
     // Held in place: this scene exercises identity and switching, not driving.
     body->addComponent<eng::RigidBody>()->setIsKinematic(true);
     body->addComponent<eng::BoxCollider>()->setSize({3, 1.5f, 6});

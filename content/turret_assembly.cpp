@@ -65,7 +65,7 @@ Node* findBelow(Node& n, std::string_view name) {
 Node* part(Node& parent, const std::string& name, const Vec3& position) {
     Node* n = parent.createChild(name);
     n->setLocalPosition(position);
-    n->setLayer(tank::build::kHullLayer);
+    n->setLayer(tank::kLayerHull);
     return n;
 }
 

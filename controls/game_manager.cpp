@@ -26,16 +26,6 @@ void layOver(const Ref<Node>& image, const Rect& r) {
 }
 } // namespace
 
-bool Game_Manager::fireLink = false;
-bool Game_Manager::reloadTime = false;
-bool Game_Manager::cameraLink = false;
-
-void Game_Manager::resetClassWideState() {
-    fireLink = false;
-    reloadTime = false;
-    cameraLink = false;
-}
-
 void Game_Manager::describe(ClassBuilder<Game_Manager>& c) {
     using G = Game_Manager;
     c.field("MobiletouchPosition", &G::MobiletouchPosition)

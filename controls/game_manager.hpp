@@ -1,22 +1,17 @@
 // Game_Manager: the touch fire and aim buttons, the reload bar and the gun sight's zoom slider. Touches on
 // two fixed screen rectangles become the fire order and the sight toggle; after each shot the reload bar
 // refills before the button takes touches again. The cannon and the gun camera talk to it only through the
-// class-wide flags, which keep their values across scene loads.
+// class-wide flags (core/hud_links.hpp), which keep their values across scene loads.
 #pragma once
+#include "core/hud_links.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/math/rect.hpp"
 #include "platform/ui/ui_slider.hpp"
 #include <array>
 
-class Game_Manager : public eng::ComponentOf<Game_Manager> {
+// The class-wide fireLink, reloadTime and cameraLink come from Game_Manager_Links.
+class Game_Manager : public eng::ComponentOf<Game_Manager>, public Game_Manager_Links {
 public:
-    // --- class-wide, kept across scene loads ---
-    static bool fireLink;   // a fire order is pending; the cannon takes and clears it
-    static bool reloadTime; // the cannon is ready to fire; every cannon sets it when a reload ends
-    static bool cameraLink; // a gun camera toggle is pending; the gun camera takes and clears it
-    static void resetClassWideState();
-
-    // --- instance ---
     eng::Rect MobiletouchPosition;      // the fire rectangle, pixels from the lower-left corner
     eng::Rect aimTouchPosition;         // the aim rectangle
     bool isMobiletouchPosition = false; // the fire button is armed

@@ -1,4 +1,6 @@
 #include "controls/scope.hpp"
+#include "core/tank_messages.hpp"
+#include "core/tank_names.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/render/camera.hpp"
@@ -7,8 +9,6 @@
 using namespace eng;
 
 namespace {
-// The gun camera carries this tag from its creation until its first switch.
-constexpr const char* kGunCameraTag = "abc";
 constexpr float kShowAbove = 2;
 constexpr float kWidest = 30;
 } // namespace
@@ -17,7 +17,7 @@ void Scope::describe(ClassBuilder<Scope>& c) {
     c.field("ScopeCamera", &Scope::ScopeCamera)
         .field("scopereticle", &Scope::scopereticle)
         .field("ScopeSlider", &Scope::ScopeSlider);
-    c.message<&Scope::OnValueChange>("OnValueChange");
+    c.message<&Scope::OnValueChange>(tank::msg::OnValueChange);
 }
 
 void Scope::onStart() {
@@ -45,7 +45,7 @@ void Scope::OnValueChange(float value) {
     if (value > kShowAbove) {
         if (Node* r = scopereticle.get()) r->setActive(true);
         if (camNode) camNode->setActive(true);
-        if (Node* gun = node().engine()->findWithTag(kGunCameraTag))
+        if (Node* gun = node().engine()->findWithTag(tank::kTagUnswitchedSight))
             if (Camera* gunCam = gun->getComponent<Camera>()) gunCam->setEnabled(true);
         if (cam) cam->fieldOfView = kWidest;
     }

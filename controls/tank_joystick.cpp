@@ -1,4 +1,5 @@
 #include "controls/tank_joystick.hpp"
+#include "core/tank_messages.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
@@ -14,7 +15,6 @@
 
 using namespace eng;
 
-Vec2 Tank_Joystick::position;
 std::vector<Ref<Tank_Joystick>> Tank_Joystick::joysticks;
 bool Tank_Joystick::enumeratedJoysticks = false;
 
@@ -80,9 +80,9 @@ void Tank_Joystick::describe(ClassBuilder<Tank_Joystick>& c) {
         .field("guiBoundary", &J::guiBoundary)
         .field("guiTouchOffset", &J::guiTouchOffset)
         .field("guiCenter", &J::guiCenter);
-    c.message<&J::ResetJoystick>("ResetJoystick")
-        .message<&J::LatchedFinger>("LatchedFinger")
-        .message<&J::Disable>("Disable");
+    c.message<&J::ResetJoystick>(tank::msg::ResetJoystick)
+        .message<&J::LatchedFinger>(tank::msg::LatchedFinger)
+        .message<&J::Disable>(tank::msg::Disable);
 }
 
 // --- the knob, whichever kind of image it is ---

@@ -6,6 +6,7 @@
 // canvas, the image on that node (its UiRect is rewritten to the knob rectangle). An optional base node with
 // a screen texture or an image is laid over the travel area and stays put.
 #pragma once
+#include "core/hud_links.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/math/rect.hpp"
 #include "platform/math/vec.hpp"
@@ -16,7 +17,8 @@ class ScreenTexture;
 class UiImage;
 } // namespace eng
 
-class Tank_Joystick : public eng::ComponentOf<Tank_Joystick> {
+// The class-wide `position` comes from Tank_Joystick_Link.
+class Tank_Joystick : public eng::ComponentOf<Tank_Joystick>, public Tank_Joystick_Link {
 public:
     // Allowed range of the knob's lower-left corner.
     struct Boundary {
@@ -52,7 +54,6 @@ public:
     eng::Vec2 guiCenter;
 
     // --- class-wide, kept across scene loads ---
-    static eng::Vec2 position;
     // Every joystick of the scene, gathered once. Entries of an earlier scene read empty and are skipped;
     // a joystick that finds itself missing from the list has it gathered again.
     static std::vector<eng::Ref<Tank_Joystick>> joysticks;

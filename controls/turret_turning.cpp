@@ -1,4 +1,5 @@
 #include "controls/turret_turning.hpp"
+#include "core/tank_messages.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/prefs.hpp"
 #include <algorithm>
@@ -14,9 +15,9 @@ Ref<dontRotateBarrel> dontRotateBarrel::drb;
 // ---------- touchbtn ----------
 
 void touchbtn::describe(ClassBuilder<touchbtn>& c) {
-    c.message<&touchbtn::pointleft>("pointleft")
-        .message<&touchbtn::pointright>("pointright")
-        .message<&touchbtn::stop>("stop");
+    c.message<&touchbtn::pointleft>(tank::msg::pointleft)
+        .message<&touchbtn::pointright>(tank::msg::pointright)
+        .message<&touchbtn::stop>(tank::msg::stop);
 }
 
 void touchbtn::pointerDown() {

@@ -25,8 +25,8 @@ void Tank_ID_Control_CS::describe(ClassBuilder<Tank_ID_Control_CS>& c) {
         .field("Flag", &Tank_ID_Control_CS::Flag)
         .field("Current_ID", &Tank_ID_Control_CS::Current_ID)
         .field("Game_Controller_Script", &Tank_ID_Control_CS::Game_Controller_Script)
-        .message<&Tank_ID_Control_CS::MainBody_Linkage>("MainBody_Linkage")
-        .message<&Tank_ID_Control_CS::Receive_Current_ID>("Receive_Current_ID");
+        .message<&Tank_ID_Control_CS::MainBody_Linkage>(tank::msg::MainBody_Linkage)
+        .message<&Tank_ID_Control_CS::Receive_Current_ID>(tank::msg::Receive_Current_ID);
 }
 
 void Tank_ID_Control_CS::onCreate() {

@@ -2,6 +2,7 @@
 // down the tree, marks it dead and rebuilds it from its template.
 #pragma once
 #include "core/game_controller.hpp"
+#include "core/input_types.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/math/color.hpp"
 #include <string>
@@ -11,8 +12,8 @@ class Tank_ID_Control_CS : public eng::ComponentOf<Tank_ID_Control_CS> {
 public:
     int Tank_ID = 1;
     int Relationship = 0;
-    int Input_Type = 4;
-    int Turn_Type = 0;
+    int Input_Type = tank::kInputMouse;
+    int Turn_Type = tank::kTurnEasy;
     bool Auto_ReSpawn_Flag = false;
     float ReSpawn_Time = 10;
     bool ReSpawn_Flag = false;

@@ -1,5 +1,6 @@
-// The fixed vocabulary of a tank: node names looked up by code, tags, reserved layers and ray masks.
+// The fixed vocabulary of the game: node names looked up by code, tags, the layers and the kit's ray mask.
 #pragma once
+#include "platform/physics/physics_world.hpp"
 #include <array>
 #include <string_view>
 
@@ -21,17 +22,29 @@ inline constexpr std::string_view kTagUntagged = "Untagged";
 inline constexpr std::string_view kTagFinish = "Finish";
 inline constexpr std::string_view kTagGameController = "GameController";
 inline constexpr std::string_view kTagMainCamera = "MainCamera";
+// The gun sight carries this tag from its creation until its first switch; the scope finds it by it.
+inline constexpr std::string_view kTagUnswitchedSight = "abc";
 
-// Layers the kit reserves, and the layers its code moves nodes to.
-inline constexpr int kLayerIgnoreRays = 2;
-inline constexpr int kLayerCrosshair = 8;
-inline constexpr int kLayerReserved9 = 9;
-inline constexpr int kLayerReserved10 = 10;
-inline constexpr int kLayerReserved11 = 11;
-inline constexpr int kLayerBrokenWheel = 0;
+// The game's layers. Layer 2 is the engine's ignore-rays layer; the kit reserves 9, 10 and 11, whose
+// collision rules it sets (kitLayerRules). Which tank nodes sit on 9, 10 and 11 is the assembled tank's
+// business: wheels on 9 touch the track, the ground and the scenery but neither one another nor the hull on
+// 11; arms, covers and show parts on 10 touch nothing and rays pass them; track pieces stay on 0.
+enum Layer : int {
+    kLayerDefault = 0,                                         // scenery, track pieces, wheels that came off
+    kLayerIgnoreRays = eng::PhysicsWorld::kIgnoreRaycastLayer, // rays pass (hurdle triggers)
+    kLayerHiddenFromSight = 5,                                 // the gun sight never draws it
+    kLayerCrosshair = 8,                                       // only the gun sight draws it
+    kLayerWheel = 9,
+    kLayerCarried = 10,
+    kLayerHull = 11,
+};
 
-// Every layer except 2 (ignore rays) and 10.
-inline constexpr int kRayMask = -1029;
+// The highest layer the kit's collision rules speak of.
+inline constexpr int kLastKitLayer = kLayerHull;
+
+// The kit's ray mask: every layer but ignore-rays and the carried parts (-1029).
+inline constexpr int kRayMask = ~((1 << kLayerIgnoreRays) | (1 << kLayerCarried));
+static_assert(kRayMask == -1029);
 
 // One change to the global layer collision table.
 struct LayerRule {
@@ -40,20 +53,20 @@ struct LayerRule {
     bool collide;
 };
 
-// The kit's collision rules, applied in order by every tank's main body on its first frame:
-// layers 9 and 11 collide with layers 0..11; then 9 does not collide with 9 or 11; then 10 collides with
-// none of 0..11.
+// The kit's collision rules, applied in order by every tank's main body on its first frame: wheels and hull
+// collide with layers 0..11; then wheels collide neither with wheels nor with the hull; then the carried
+// layer collides with none of 0..11.
 constexpr std::array<LayerRule, 38> kitLayerRules() {
     std::array<LayerRule, 38> r{};
     int n = 0;
-    for (int l = 0; l <= 11; ++l) {
-        r[n++] = {9, l, true};
-        r[n++] = {11, l, true};
+    for (int l = 0; l <= kLastKitLayer; ++l) {
+        r[n++] = {kLayerWheel, l, true};
+        r[n++] = {kLayerHull, l, true};
     }
-    r[n++] = {9, 9, false};
-    r[n++] = {9, 11, false};
-    for (int l = 0; l <= 11; ++l)
-        r[n++] = {10, l, false};
+    r[n++] = {kLayerWheel, kLayerWheel, false};
+    r[n++] = {kLayerWheel, kLayerHull, false};
+    for (int l = 0; l <= kLastKitLayer; ++l)
+        r[n++] = {kLayerCarried, l, false};
     return r;
 }
 

@@ -3,13 +3,10 @@
 #include "core/tank_messages.hpp"
 #include "core/tank_names.hpp"
 #include "damage/wreck_obstacle.hpp"
-#include "drive/drive_wheel.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/math/mathf.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/render/mesh_renderer.hpp"
-#include "weapons/cannon_fire.hpp"
-#include "weapons/turret_horizontal.hpp"
 
 using namespace eng;
 
@@ -48,19 +45,19 @@ void Damage_Control_CS::describe(ClassBuilder<Damage_Control_CS>& c) {
         .field("Stabilizer_Script", &T::Stabilizer_Script)
         .field("Wheel_SphereCollider", &T::Wheel_SphereCollider)
         .field("Drive_Wheel_Script", &T::Drive_Wheel_Script);
-    c.message<&T::Complete_Turret>("Complete_Turret")
-        .message<&T::Get_MainBody_Object>("Get_MainBody_Object")
-        .message<&T::Child_Turret>("Child_Turret")
-        .message<&T::Penetration>("Penetration")
-        .message<&T::Turret_Broken>("Turret_Broken")
-        .message<&T::Reduce_Turret_Number>("Reduce_Turret_Number")
-        .message<&T::Turret_Linkage>("Turret_Linkage")
-        .message<&T::MainBody_Linkage>("MainBody_Linkage")
-        .message<&T::Track_Linkage>("Track_Linkage")
-        .message<&T::SubJoint_Linkage>("SubJoint_Linkage")
-        .message<&T::Wheel_Linkage>("Wheel_Linkage")
-        .message<&T::Wheel_Linkage_for_StaticTrack>("Wheel_Linkage_for_StaticTrack")
-        .message<&T::Destroy_StaticTrack_Collider>("Destroy_StaticTrack_Collider");
+    c.message<&T::Complete_Turret>(tank::msg::Complete_Turret)
+        .message<&T::Get_MainBody_Object>(tank::msg::Get_MainBody_Object)
+        .message<&T::Child_Turret>(tank::msg::Child_Turret)
+        .message<&T::Penetration>(tank::msg::Penetration)
+        .message<&T::Turret_Broken>(tank::msg::Turret_Broken)
+        .message<&T::Reduce_Turret_Number>(tank::msg::Reduce_Turret_Number)
+        .message<&T::Turret_Linkage>(tank::msg::Turret_Linkage)
+        .message<&T::MainBody_Linkage>(tank::msg::MainBody_Linkage)
+        .message<&T::Track_Linkage>(tank::msg::Track_Linkage)
+        .message<&T::SubJoint_Linkage>(tank::msg::SubJoint_Linkage)
+        .message<&T::Wheel_Linkage>(tank::msg::Wheel_Linkage)
+        .message<&T::Wheel_Linkage_for_StaticTrack>(tank::msg::Wheel_Linkage_for_StaticTrack)
+        .message<&T::Destroy_StaticTrack_Collider>(tank::msg::Destroy_StaticTrack_Collider);
 }
 
 // ---------- set-up ----------
@@ -77,7 +74,7 @@ void Damage_Control_CS::onStart() {
         break;
     case kRoadWheel:
         Stabilizer_Script = n.getComponent<Stabilizer_CS>();
-        Drive_Wheel_Script = n.getComponent<Drive_Wheel_CS>();
+        Drive_Wheel_Script = n.getComponent<Wheel_Drive_Part>();
         Wheel_SphereCollider = n.getComponent<SphereCollider>();
         break;
     case kStaticTrackCollider:
@@ -95,16 +92,16 @@ void Damage_Control_CS::Complete_Turret() {
     switch (Type) {
     case kTurret:
         Parent_Transform = parent;
-        Turret_Horizontal_Script = parent ? parent->getComponent<Turret_Horizontal_CS>() : nullptr;
+        Turret_Horizontal_Script = parent ? parent->getComponent<Turret_Traverse_Part>() : nullptr;
         break;
     case kCannon:
         Parent_Transform = parent;
-        Cannon_Fire_Script = parent ? parent->getComponent<Cannon_Fire_CS>() : nullptr;
+        Cannon_Fire_Script = parent ? parent->getComponent<Cannon_Firing_Part>() : nullptr;
         break;
     case kBarrel: {
         Node* cannonBase = parent ? parent->parent() : nullptr;
         Parent_Transform = cannonBase;
-        Cannon_Fire_Script = cannonBase ? cannonBase->getComponent<Cannon_Fire_CS>() : nullptr;
+        Cannon_Fire_Script = cannonBase ? cannonBase->getComponent<Cannon_Firing_Part>() : nullptr;
         break;
     }
     default:
@@ -239,7 +236,7 @@ void Damage_Control_CS::Wheel_Break() {
     Node& n = node();
     if (auto* hinge = n.getComponent<HingeJoint>()) Destroy(hinge);
     if (auto* stabilizer = n.getComponent<Stabilizer_CS>()) Destroy(stabilizer);
-    if (auto* drive = n.getComponent<Drive_Wheel_CS>()) Destroy(drive);
+    if (auto* drive = n.getComponent<Wheel_Drive_Part>()) Destroy(drive);
     if (auto* body = n.getComponent<RigidBody>()) {
         body->setAngularDrag(kLooseWheelDrag);
         body->setConstraints(kFreezeNone);
@@ -247,7 +244,7 @@ void Damage_Control_CS::Wheel_Break() {
     if (auto* sphere = n.getComponent<SphereCollider>()) Destroy(sphere);
     for (MeshCollider* mesh : n.getComponents<MeshCollider>())
         mesh->setEnabled(true);
-    n.setLayer(tank::kLayerBrokenWheel);
+    n.setLayer(tank::kLayerDefault);
     n.setParent(nullptr, true);
     Destroy(&n, kLooseLifetime);
 }
@@ -304,7 +301,7 @@ void Damage_Control_CS::SubJoint_Linkage(int side) {
 void Damage_Control_CS::Wheel_Linkage(int side) {
     if (Type != kRoadWheel || side != Direction) return;
     Node& n = node();
-    if (auto* drive = n.getComponent<Drive_Wheel_CS>()) Destroy(drive);
+    if (auto* drive = n.getComponent<Wheel_Drive_Part>()) Destroy(drive);
     if (auto* stabilizer = n.getComponent<Stabilizer_CS>()) Destroy(stabilizer);
     if (auto* body = n.getComponent<RigidBody>()) {
         body->setAngularDrag(mathf::kInfinity); // the wheel locks
@@ -315,7 +312,7 @@ void Damage_Control_CS::Wheel_Linkage(int side) {
 void Damage_Control_CS::Wheel_Linkage_for_StaticTrack(int side) {
     if (Type != kRoadWheel || side != Direction) return;
     Node& n = node();
-    if (auto* drive = n.getComponent<Drive_Wheel_CS>()) Destroy(drive);
+    if (auto* drive = n.getComponent<Wheel_Drive_Part>()) Destroy(drive);
     if (auto* body = n.getComponent<RigidBody>()) {
         body->setAngularDrag(mathf::kInfinity);
         body->setConstraints(kFreezeNone);

@@ -5,16 +5,14 @@
 // messages tear down what depends on it; at or above `Sub_Durability` a turret, cannon or barrel jams for
 // `Trouble_Time` seconds, with a trouble effect. The main-body part also counts the tank's turrets down.
 #pragma once
-#include "damage/damage_breaker.hpp"
+#include "core/damage_breaker.hpp"
+#include "core/damage_targets.hpp"
 #include "platform/core/reflection.hpp"
 
 namespace eng {
 class SphereCollider;
 }
-class Cannon_Fire_CS;
-class Drive_Wheel_CS;
 class Stabilizer_CS;
-class Turret_Horizontal_CS;
 
 class Damage_Control_CS : public eng::ComponentOf<Damage_Control_CS>, public Damage_Breaker {
 public:
@@ -47,13 +45,13 @@ public:
     // State.
     bool Live_Flag = true;
     eng::Ref<eng::Node> MainBody_Transform;
-    eng::Ref<eng::Node> Parent_Transform; // barrel: the grandparent (its cannon base)
-    eng::Ref<Cannon_Fire_CS> Cannon_Fire_Script;
-    eng::Ref<Turret_Horizontal_CS> Turret_Horizontal_Script;
+    eng::Ref<eng::Node> Parent_Transform;                    // barrel: the grandparent (its cannon base)
+    eng::Ref<Cannon_Firing_Part> Cannon_Fire_Script;         // Cannon_Fire_CS
+    eng::Ref<Turret_Traverse_Part> Turret_Horizontal_Script; // Turret_Horizontal_CS
     bool Child_Turret_Flag = false;
     eng::Ref<Stabilizer_CS> Stabilizer_Script;
     eng::Ref<eng::SphereCollider> Wheel_SphereCollider;
-    eng::Ref<Drive_Wheel_CS> Drive_Wheel_Script;
+    eng::Ref<Wheel_Drive_Part> Drive_Wheel_Script; // Drive_Wheel_CS
 
     static void describe(eng::ClassBuilder<Damage_Control_CS>& c);
     void onStart() override;

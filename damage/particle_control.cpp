@@ -1,4 +1,5 @@
 #include "damage/particle_control.hpp"
+#include "core/tank_messages.hpp"
 #include "platform/audio/audio_listener.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -29,7 +30,7 @@ void Particle_Control_CS::describe(ClassBuilder<Particle_Control_CS>& c) {
         .field("This_Light", &T::This_Light)
         .field("Flag_Playing", &T::Flag_Playing)
         .field("Distance", &T::Distance);
-    c.message<&T::Delete_Timer>("Delete_Timer");
+    c.message<&T::Delete_Timer>(tank::msg::Delete_Timer);
 }
 
 float Particle_Control_CS::pitchAt(float distance, float maxDistance) {

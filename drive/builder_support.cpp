@@ -1,9 +1,12 @@
 #include "drive/builder_support.hpp"
 #include "core/stabilizer.hpp"
+#include "core/tank_names.hpp"
+#include "damage/damage_control.hpp"
 #include "drive/damage_hook.hpp"
 #include "drive/drive_wheel.hpp"
 #include "drive/static_wheel.hpp"
 #include "drive/wheel_resize.hpp"
+#include "drive/wheel_settings.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/render/matrix.hpp"
 #include "platform/render/mesh_renderer.hpp"
@@ -94,7 +97,7 @@ Node* wheelNode(Node& parent, const WheelPart& part) {
     Node* n = parent.createChild(part.name);
     n->setLocalPosition(part.position);
     n->setLocalRotation(wheelRotation(part.left));
-    n->setLayer(kWheelLayer);
+    n->setLayer(tank::kLayerWheel);
     addLook(*n, part.mesh ? part.mesh : wheelMeshAlongY(part.radius, part.width),
             part.material ? part.material : wheelMaterial());
     auto* sphere = n->addComponent<SphereCollider>();
@@ -125,7 +128,7 @@ Node* makeWheel(Node& parent, const WheelPart& part, RigidBody* carrier, const W
     if (kit.resize) n->addComponent<Wheel_Resize_CS>()->Set_Value(kit.scaleDownSize, kit.returnSpeed);
     if (kit.stabilizer) n->addComponent<Stabilizer_CS>();
     if (kit.damage) {
-        attachDamage(*n, 8);
+        attachDamage(*n, Damage_Control_CS::kRoadWheel);
         addFallbackCollider(*n, kit.colliderMesh, kit.convex);
         addFallbackCollider(*n, kit.colliderMeshSub, kit.convex);
     }
@@ -134,7 +137,7 @@ Node* makeWheel(Node& parent, const WheelPart& part, RigidBody* carrier, const W
 
 Node* makeShowWheel(Node& parent, const WheelPart& part) {
     Node* n = wheelNode(parent, part);
-    n->setLayer(kCarriedLayer);
+    n->setLayer(tank::kLayerCarried);
     n->getComponent<SphereCollider>()->setEnabled(false);
     n->addComponent<Static_Wheel_CS>();
     return n;
@@ -144,7 +147,7 @@ Node* makeArm(Node& parent, const ArmPart& part, RigidBody* carrier) {
     Node* n = parent.createChild(part.name);
     n->setLocalPosition(part.position);
     n->setLocalRotation(part.rotation);
-    n->setLayer(kCarriedLayer);
+    n->setLayer(tank::kLayerCarried);
     addLook(*n, part.mesh, part.material ? part.material : armMaterial());
     n->addComponent<SphereCollider>()->setRadius(part.inertiaRadius);
     n->addComponent<RigidBody>()->setMass(part.mass);
@@ -153,3 +156,12 @@ Node* makeArm(Node& parent, const ArmPart& part, RigidBody* carrier) {
 }
 
 } // namespace tank::build
+
+tank::build::WheelKit Wheel_Settings::wheelKit() const {
+    tank::build::WheelKit kit;
+    kit.driveFlag = Drive_Wheel;
+    kit.resize = Wheel_Resize;
+    kit.scaleDownSize = ScaleDown_Size;
+    kit.returnSpeed = Return_Speed;
+    return kit;
+}

@@ -1,4 +1,4 @@
-// What the running-gear builders share: the running-gear frame, the layers the assembly uses, default
+// What the running-gear builders share: the running-gear frame, default
 // looks, and the making of wheel nodes with their bodies, colliders, hinges and kit components.
 //
 // Frame of a running-gear parent (a child of "MainBody" turned 90 degrees about z): x is up, y sideways
@@ -15,13 +15,6 @@
 #include <vector>
 
 namespace tank::build {
-
-// Layers of an assembled tank. Wheels (9) touch the track, the ground and the scenery but neither one
-// another nor the hull (11); arms, covers and show parts (10) touch nothing; track pieces stay on 0.
-inline constexpr int kTrackLayer = 0;
-inline constexpr int kWheelLayer = 9;
-inline constexpr int kCarriedLayer = 10;
-inline constexpr int kHullLayer = 11;
 
 // The builders read their spring and damper parameters per degree of hinge travel (angles in settings are
 // degrees); hinges take them per radian.

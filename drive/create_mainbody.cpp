@@ -1,4 +1,6 @@
 #include "drive/create_mainbody.hpp"
+#include "core/tank_names.hpp"
+#include "damage/damage_control.hpp"
 #include "drive/builder_support.hpp"
 #include "drive/damage_hook.hpp"
 #include "platform/core/log.hpp"
@@ -46,7 +48,7 @@ void addMeshCollider(Node& n, const Mesh& mesh, bool convex) {
 
 void Build_MainBody(MainBody_Setting_CS& settings, const MainBody_Assets& assets) {
     Node& body = settings.node();
-    body.setLayer(kHullLayer);
+    body.setLayer(tank::kLayerHull);
     if (!(settings.Body_Mass > 0)) {
         Log::warning("MainBody_Setting_CS on '" + body.name() +
                      "': Body_Mass must be above 0; 2000 is used.");
@@ -85,16 +87,16 @@ void Build_MainBody(MainBody_Setting_CS& settings, const MainBody_Assets& assets
     // Further materials draw the same mesh again (a decal or wear layer over the base paint).
     for (size_t i = 1; i < materials.size(); ++i) {
         Node* layer = body.createChild("Body_Material_" + std::to_string(i + 1));
-        layer->setLayer(kCarriedLayer);
+        layer->setLayer(tank::kLayerCarried);
         layer->addComponent<MeshRenderer>(look, materials[i]);
     }
 
     for (const Armour_Plate& plate : assets.Armour) {
         Node* a = body.createChild(plate.Name.empty() ? "Armour_Collider" : plate.Name);
-        a->setLayer(kHullLayer);
+        a->setLayer(tank::kLayerHull);
         a->setLocalPosition(plate.Center);
         a->addComponent<BoxCollider>()->setSize(plate.Size);
-        attachDamage(*a, 1);
+        attachDamage(*a, Damage_Control_CS::kArmour);
     }
-    attachDamage(body, 5);
+    attachDamage(body, Damage_Control_CS::kMainBody);
 }

@@ -23,18 +23,9 @@ void Create_RoadWheel_CS::describe(ClassBuilder<Create_RoadWheel_CS>& c) {
         .field("Sus_Damper", &C::Sus_Damper)
         .field("Sus_Target", &C::Sus_Target)
         .field("Reinforce_Radius", &C::Reinforce_Radius)
-        .field("Wheel_Distance", &C::Wheel_Distance)
-        .field("Wheel_Mass", &C::Wheel_Mass)
-        .field("Wheel_Radius", &C::Wheel_Radius)
-        .field("Convex", &C::Convex)
-        .field("Drive_Wheel", &C::Drive_Wheel)
-        .field("Wheel_Resize", &C::Wheel_Resize)
-        .field("ScaleDown_Size", &C::ScaleDown_Size)
-        .field("Return_Speed", &C::Return_Speed)
-        .field("Infinite_Durability", &C::Infinite_Durability)
-        .field("Wheel_Durability", &C::Wheel_Durability)
-        .field("RealTime_Flag", &C::RealTime_Flag)
-        .field("Parent_Transform", &C::Parent_Transform);
+        .field("Wheel_Distance", &C::Wheel_Distance);
+    describeWheelSettings(c);
+    c.field("RealTime_Flag", &C::RealTime_Flag).field("Parent_Transform", &C::Parent_Transform);
 }
 
 // In play the built gear stays as it is; the builder leaves in its first frame step.
@@ -120,11 +111,7 @@ void Create_RoadWheel_CS::Build() {
             wheel.mesh = wheelLook;
             wheel.material = wheelLookMaterial;
             wheel.colliderMaterial = Collider_Material;
-            WheelKit kit;
-            kit.driveFlag = Drive_Wheel;
-            kit.resize = Wheel_Resize;
-            kit.scaleDownSize = ScaleDown_Size;
-            kit.returnSpeed = Return_Speed;
+            WheelKit kit = wheelKit();
             kit.damage = true;
             kit.colliderMesh = Collider_Mesh ? Collider_Mesh : wheelLook;
             kit.colliderMeshSub = Collider_Mesh_Sub;

@@ -10,12 +10,13 @@
 //
 // Build() runs while the tank is assembled; in play the builder removes itself in its first frame step.
 #pragma once
+#include "drive/wheel_settings.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
 
-class Create_RoadWheel_CS : public eng::ComponentOf<Create_RoadWheel_CS> {
+class Create_RoadWheel_CS : public eng::ComponentOf<Create_RoadWheel_CS>, public Wheel_Settings {
 public:
     float Sus_Distance = 2.06f;
     int Num = 6;
@@ -31,20 +32,9 @@ public:
     eng::MaterialPtr Sus_L_Material, Sus_R_Material;
     float Reinforce_Radius = 0.5f; // least radius of the arm's inertia sphere (touches nothing)
     float Wheel_Distance = 2.7f;
-    float Wheel_Mass = 30;
-    float Wheel_Radius = 0.3f;
     eng::PhysicMaterial Collider_Material;
-    eng::MeshPtr Wheel_Mesh; // empty: a generated wheel
-    eng::MaterialPtr Wheel_Material;
     eng::MeshPtr Collider_Mesh, Collider_Mesh_Sub; // what a shot-off wheel rolls on; empty: its look
-    bool Convex = false;
-    bool Drive_Wheel = true;
-    bool Wheel_Resize = false;
-    float ScaleDown_Size = 0.5f;
-    float Return_Speed = 0.05f;
-    bool Infinite_Durability = false;
-    float Wheel_Durability = 55000;
-    bool RealTime_Flag = true; // tools: a parameter edit rebuilds at once
+    bool RealTime_Flag = true;                     // tools: a parameter edit rebuilds at once
     eng::Ref<eng::Node> Parent_Transform;
 
     static void describe(eng::ClassBuilder<Create_RoadWheel_CS>& c);

@@ -22,18 +22,9 @@ void Create_RoadWheel_Type89_CS::describe(ClassBuilder<Create_RoadWheel_Type89_C
         .field("ChildArm_Mass", &C::ChildArm_Mass)
         .field("Wheel_Num", &C::Wheel_Num)
         .field("Wheel_Spacing", &C::Wheel_Spacing)
-        .field("Wheel_Offset_Y", &C::Wheel_Offset_Y)
-        .field("Wheel_Mass", &C::Wheel_Mass)
-        .field("Wheel_Radius", &C::Wheel_Radius)
-        .field("Convex", &C::Convex)
-        .field("Drive_Wheel", &C::Drive_Wheel)
-        .field("Wheel_Resize", &C::Wheel_Resize)
-        .field("ScaleDown_Size", &C::ScaleDown_Size)
-        .field("Return_Speed", &C::Return_Speed)
-        .field("Infinite_Durability", &C::Infinite_Durability)
-        .field("Wheel_Durability", &C::Wheel_Durability)
-        .field("RealTime_Flag", &C::RealTime_Flag)
-        .field("Parent_Transform", &C::Parent_Transform);
+        .field("Wheel_Offset_Y", &C::Wheel_Offset_Y);
+    describeWheelSettings(c);
+    c.field("RealTime_Flag", &C::RealTime_Flag).field("Parent_Transform", &C::Parent_Transform);
 }
 
 void Create_RoadWheel_Type89_CS::onStart() {
@@ -119,11 +110,7 @@ void Create_RoadWheel_Type89_CS::Build() {
                     wheel.mesh = wheelLook;
                     wheel.material = Wheel_Material;
                     wheel.colliderMaterial = Wheel_Collider_Material;
-                    WheelKit kit;
-                    kit.driveFlag = Drive_Wheel;
-                    kit.resize = Wheel_Resize;
-                    kit.scaleDownSize = ScaleDown_Size;
-                    kit.returnSpeed = Return_Speed;
+                    WheelKit kit = wheelKit();
                     kit.damage = true;
                     kit.colliderMesh = Wheel_Collider_Mesh ? Wheel_Collider_Mesh : wheelLook;
                     kit.convex = Wheel_Collider_Mesh ? Convex : true;

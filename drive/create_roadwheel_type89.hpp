@@ -6,13 +6,21 @@
 // pivot of the stage above it. Both sides stand Distance apart. Wheels are "RoadWheel_L_n" /
 // "RoadWheel_R_n", numbered from the front; arms "ParentArm_L_n", "ChildArm_L_n" and so on.
 #pragma once
+#include "drive/wheel_settings.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
 
-class Create_RoadWheel_Type89_CS : public eng::ComponentOf<Create_RoadWheel_Type89_CS> {
+class Create_RoadWheel_Type89_CS : public eng::ComponentOf<Create_RoadWheel_Type89_CS>,
+                                   public Wheel_Settings {
 public:
+    Create_RoadWheel_Type89_CS() {
+        Wheel_Mass = 20;
+        Wheel_Radius = 0.12f;
+        Convex = true;
+    }
+
     float Distance = 1.78f;
     float Spring = 10000;
     int ParentArm_Num = 2;
@@ -32,19 +40,8 @@ public:
     int Wheel_Num = 2;
     float Wheel_Spacing = 0.4f;
     float Wheel_Offset_Y = 0;
-    float Wheel_Mass = 20;
-    float Wheel_Radius = 0.12f;
     eng::PhysicMaterial Wheel_Collider_Material;
-    eng::MeshPtr Wheel_Mesh;
-    eng::MaterialPtr Wheel_Material;
     eng::MeshPtr Wheel_Collider_Mesh;
-    bool Convex = true;
-    bool Drive_Wheel = true;
-    bool Wheel_Resize = false;
-    float ScaleDown_Size = 0.5f;
-    float Return_Speed = 0.05f;
-    bool Infinite_Durability = false;
-    float Wheel_Durability = 55000;
     bool RealTime_Flag = true;
     eng::Ref<eng::Node> Parent_Transform;
 

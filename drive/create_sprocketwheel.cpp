@@ -1,4 +1,5 @@
 #include "drive/create_sprocketwheel.hpp"
+#include "core/tank_names.hpp"
 #include "drive/builder_support.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -71,7 +72,7 @@ void End_Wheel_Settings::Build_End_Wheels(Node& self, const std::string& prefix,
 
         if (Arm_Flag) {
             Node* arm = self.createChild(prefix + "Arm_" + sideName(left));
-            arm->setLayer(kCarriedLayer);
+            arm->setLayer(tank::kLayerCarried);
             MeshPtr look = left ? Arm_L_Mesh : Arm_R_Mesh;
             if (!look) look = generatedEndArm({0, side * Arm_Distance * 0.5f, 0}, wheel.position);
             addLook(*arm, look,
@@ -82,11 +83,7 @@ void End_Wheel_Settings::Build_End_Wheels(Node& self, const std::string& prefix,
             makeShowWheel(self, wheel);
             continue;
         }
-        WheelKit kit;
-        kit.driveFlag = Drive_Wheel;
-        kit.resize = Wheel_Resize;
-        kit.scaleDownSize = ScaleDown_Size;
-        kit.returnSpeed = Return_Speed;
+        WheelKit kit = wheelKit();
         kit.damage = false; // sprockets and idlers are not shot off
         makeWheel(self, wheel, carrier, kit);
     }

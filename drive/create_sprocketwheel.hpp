@@ -6,6 +6,7 @@
 // from forward toward up; the wheel is hinged to the main body at the arm's end. With Static_Flag the
 // wheels are show wheels for a static track (turned by Static_Wheel_CS, no body).
 #pragma once
+#include "drive/wheel_settings.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/render/material.hpp"
@@ -13,7 +14,13 @@
 #include <string>
 
 // The settings both end-wheel builders share.
-struct End_Wheel_Settings {
+struct End_Wheel_Settings : Wheel_Settings {
+    End_Wheel_Settings() {
+        Wheel_Radius = 0.375f;
+        Wheel_Resize = true;
+        ScaleDown_Size = 0.7f;
+    }
+
     bool Arm_Flag = false;
     float Arm_Distance = 2.2f;
     float Arm_Length = 0.15f;
@@ -21,19 +28,8 @@ struct End_Wheel_Settings {
     eng::MeshPtr Arm_L_Mesh, Arm_R_Mesh; // empty: a generated arm
     eng::MaterialPtr Arm_L_Material, Arm_R_Material;
     float Wheel_Distance = 2.7f;
-    float Wheel_Mass = 30;
-    float Wheel_Radius = 0.375f;
     eng::PhysicMaterial Collider_Material;
-    eng::MeshPtr Wheel_Mesh; // empty: a generated wheel
-    eng::MaterialPtr Wheel_Material;
     eng::MeshPtr Collider_Mesh, Collider_Mesh_Sub;
-    bool Convex = false;
-    bool Drive_Wheel = true;
-    bool Wheel_Resize = true;
-    float ScaleDown_Size = 0.7f;
-    float Return_Speed = 0.05f;
-    bool Infinite_Durability = false;
-    float Wheel_Durability = 55000;
     bool Static_Flag = false;
     eng::Ref<eng::Node> Parent_Transform;
 
@@ -42,18 +38,9 @@ struct End_Wheel_Settings {
             .field("Arm_Distance", &T::Arm_Distance)
             .field("Arm_Length", &T::Arm_Length)
             .field("Arm_Angle", &T::Arm_Angle)
-            .field("Wheel_Distance", &T::Wheel_Distance)
-            .field("Wheel_Mass", &T::Wheel_Mass)
-            .field("Wheel_Radius", &T::Wheel_Radius)
-            .field("Convex", &T::Convex)
-            .field("Drive_Wheel", &T::Drive_Wheel)
-            .field("Wheel_Resize", &T::Wheel_Resize)
-            .field("ScaleDown_Size", &T::ScaleDown_Size)
-            .field("Return_Speed", &T::Return_Speed)
-            .field("Infinite_Durability", &T::Infinite_Durability)
-            .field("Wheel_Durability", &T::Wheel_Durability)
-            .field("Static_Flag", &T::Static_Flag)
-            .field("Parent_Transform", &T::Parent_Transform);
+            .field("Wheel_Distance", &T::Wheel_Distance);
+        describeWheelSettings(c);
+        c.field("Static_Flag", &T::Static_Flag).field("Parent_Transform", &T::Parent_Transform);
     }
 
     // Where the wheel of a side stands, local to the running-gear parent.

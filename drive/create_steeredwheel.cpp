@@ -1,4 +1,5 @@
 #include "drive/create_steeredwheel.hpp"
+#include "core/tank_names.hpp"
 #include "drive/builder_support.hpp"
 #include "drive/steer_wheel.hpp"
 #include "platform/core/engine.hpp"
@@ -54,7 +55,7 @@ Node* body(Node& parent, const std::string& name, const Vec3& pos, const Quat& r
     Node* n = parent.createChild(name);
     n->setLocalPosition(pos);
     n->setLocalRotation(rot);
-    n->setLayer(kCarriedLayer);
+    n->setLayer(tank::kLayerCarried);
     n->addComponent<SphereCollider>()->setRadius(sphere);
     n->addComponent<RigidBody>()->setMass(mass);
     return n;

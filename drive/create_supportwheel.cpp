@@ -8,19 +8,9 @@ using namespace tank::build;
 
 void Create_SupportWheel_CS::describe(ClassBuilder<Create_SupportWheel_CS>& c) {
     using C = Create_SupportWheel_CS;
-    c.field("Wheel_Distance", &C::Wheel_Distance)
-        .field("Num", &C::Num)
-        .field("Spacing", &C::Spacing)
-        .field("Wheel_Mass", &C::Wheel_Mass)
-        .field("Wheel_Radius", &C::Wheel_Radius)
-        .field("Convex", &C::Convex)
-        .field("Drive_Wheel", &C::Drive_Wheel)
-        .field("Wheel_Resize", &C::Wheel_Resize)
-        .field("ScaleDown_Size", &C::ScaleDown_Size)
-        .field("Return_Speed", &C::Return_Speed)
-        .field("Infinite_Durability", &C::Infinite_Durability)
-        .field("Wheel_Durability", &C::Wheel_Durability)
-        .field("Static_Flag", &C::Static_Flag)
+    c.field("Wheel_Distance", &C::Wheel_Distance).field("Num", &C::Num).field("Spacing", &C::Spacing);
+    describeWheelSettings(c);
+    c.field("Static_Flag", &C::Static_Flag)
         .field("RealTime_Flag", &C::RealTime_Flag)
         .field("Parent_Transform", &C::Parent_Transform);
 }
@@ -64,11 +54,7 @@ void Create_SupportWheel_CS::Build() {
                 makeShowWheel(self, wheel);
                 continue;
             }
-            WheelKit kit;
-            kit.driveFlag = Drive_Wheel;
-            kit.resize = Wheel_Resize;
-            kit.scaleDownSize = ScaleDown_Size;
-            kit.returnSpeed = Return_Speed;
+            WheelKit kit = wheelKit();
             makeWheel(self, wheel, carrier, kit);
         }
 }

@@ -2,29 +2,25 @@
 // centred along the builder's node, Wheel_Distance apart across, each hinged to the main body. With
 // Static_Flag they are show wheels for a static track. Names: "SupportWheel_L_n" / "SupportWheel_R_n".
 #pragma once
+#include "drive/wheel_settings.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
 
-class Create_SupportWheel_CS : public eng::ComponentOf<Create_SupportWheel_CS> {
+class Create_SupportWheel_CS : public eng::ComponentOf<Create_SupportWheel_CS>, public Wheel_Settings {
 public:
+    Create_SupportWheel_CS() {
+        Wheel_Mass = 20;
+        Wheel_Radius = 0.21f;
+        Convex = true;
+    }
+
     float Wheel_Distance = 2.7f;
     int Num = 3;
     float Spacing = 1.7f;
-    float Wheel_Mass = 20;
-    float Wheel_Radius = 0.21f;
     eng::PhysicMaterial Collider_Material;
-    eng::MeshPtr Wheel_Mesh; // empty: a generated wheel
-    eng::MaterialPtr Wheel_Material;
     eng::MeshPtr Collider_Mesh, Collider_Mesh_Sub;
-    bool Convex = true;
-    bool Drive_Wheel = true;
-    bool Wheel_Resize = false;
-    float ScaleDown_Size = 0.5f;
-    float Return_Speed = 0.05f;
-    bool Infinite_Durability = false;
-    float Wheel_Durability = 55000;
     bool Static_Flag = false;
     bool RealTime_Flag = false; // tools: a parameter edit rebuilds at once
     eng::Ref<eng::Node> Parent_Transform;

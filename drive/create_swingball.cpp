@@ -1,4 +1,5 @@
 #include "drive/create_swingball.hpp"
+#include "core/tank_names.hpp"
 #include "drive/builder_support.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -46,7 +47,7 @@ void Create_SwingBall_CS::Build() {
                 self.createChild(std::string("SwingBall_") + sideName(left) + "_" + std::to_string(n));
             ball->setLocalPosition(
                 {0, (left ? 0.5f : -0.5f) * Distance, (Num - 1) * 0.5f * Spacing - (n - 1) * Spacing});
-            ball->setLayer(kWheelLayer);
+            ball->setLayer(tank::kLayerWheel);
             addLook(*ball, look, armMaterial());
             ball->addComponent<SphereCollider>()->setRadius(Radius);
             auto* rb = ball->addComponent<RigidBody>();

@@ -1,6 +1,7 @@
 #include "drive/create_trackbelt.hpp"
 #include "core/stabilizer.hpp"
 #include "core/tank_names.hpp"
+#include "damage/damage_control.hpp"
 #include "drive/track_damage_hook.hpp"
 #include "drive/track_interpolation.hpp"
 #include "platform/core/engine.hpp"
@@ -169,7 +170,7 @@ void Create_TrackBelt_CS::Build_Side(std::string_view side, float y) {
         box->setMaterial(Collider_Material);
         p->addComponent<Stabilizer_CS>()->Track_Flag = true;
         if (!Prefab_Flag) p->addComponent<RigidBody>()->setMass(Track_Mass);
-        attachTrackDamage(*p, 6);
+        attachTrackDamage(*p, Damage_Control_CS::kTrackPiece);
         pieces.push_back(p);
     }
     if (pieces.empty()) return;
@@ -185,7 +186,7 @@ void Create_TrackBelt_CS::Build_Side(std::string_view side, float y) {
         bool sub = !Prefab_Flag && (SubJoint_Type >= 2 || (SubJoint_Type == 1 && i % 2 == 0));
         if (sub) {
             Node* j = base->addChild(Node::make("SubJoint"));
-            j->setLayer(tank::kLayerReserved10);
+            j->setLayer(tank::kLayerCarried);
             j->setLocalPosition({0, 0, Spacing * 0.5f});
             j->addComponent<RigidBody>()->setMass(Track_Mass * kSubJointMassRate);
             j->addComponent<SphereCollider>()->setRadius(Reinforce_Radius);
@@ -195,7 +196,7 @@ void Create_TrackBelt_CS::Build_Side(std::string_view side, float y) {
                 h->setBreakForce(breakForce);
                 h->setConnectedBody(other->getComponent<RigidBody>());
             }
-            attachTrackDamage(*j, 7);
+            attachTrackDamage(*j, Damage_Control_CS::kSubJoint);
         }
         if (Use_Interpolation) {
             Node* cover = base->addChild(Node::make("Interpolation"));

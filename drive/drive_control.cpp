@@ -1,6 +1,6 @@
 #include "drive/drive_control.hpp"
-#include "controls/tank_joystick.hpp"
 #include "core/ai_operations.hpp"
+#include "core/hud_links.hpp"
 #include "core/input_types.hpp"
 #include "core/tank_messages.hpp"
 #include "platform/core/engine.hpp"
@@ -47,12 +47,9 @@ void Drive_Control_CS::describe(ClassBuilder<Drive_Control_CS>& c) {
         .field("Stored_Deceleration_Rate", &D::Stored_Deceleration_Rate)
         .field("AI_Script", &D::AI_Script);
     tank::describeTankPattern(c);
-    c.message<&D::Set_Input_Type>("Set_Input_Type")
-        .message<&D::Set_Turn_Type>("Set_Turn_Type")
-        .message<&D::Set_Tank_ID>("Set_Tank_ID")
-        .message<&D::Receive_Current_ID>("Receive_Current_ID")
-        .message<&D::Get_AI>("Get_AI")
-        .message<&D::MainBody_Linkage>("MainBody_Linkage");
+    c.message<&D::Set_Turn_Type>(tank::msg::Set_Turn_Type)
+        .message<&D::Get_AI>(tank::msg::Get_AI)
+        .message<&D::MainBody_Linkage>(tank::msg::MainBody_Linkage);
 }
 
 void Drive_Control_CS::onStart() {
@@ -279,7 +276,7 @@ void Drive_Control_CS::Speed_Turn_Control() {
 
 void Drive_Control_CS::Mouse_Input_Easy() {
     auto signOf = [](float x) { return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f); };
-    Basic_Drive(signOf(Tank_Joystick::position.y), signOf(Tank_Joystick::position.x));
+    Basic_Drive(signOf(Tank_Joystick_Link::position.y), signOf(Tank_Joystick_Link::position.x));
 }
 
 void Drive_Control_CS::AI_Input() {

@@ -1,10 +1,11 @@
 // Drive_Control_CS: turns the operator's controls or the AI's orders into per-side drive orders that the
 // drive wheels apply. Forward is a negative command on the left side and a positive one on the right.
 #pragma once
+#include "core/input_types.hpp"
 #include "core/tank_pattern.hpp"
 #include "platform/core/reflection.hpp"
 
-class Drive_Control_CS : public eng::ComponentOf<Drive_Control_CS>, public tank::Tank_Pattern {
+class Drive_Control_CS : public eng::ComponentOf<Drive_Control_CS, tank::Tank_Pattern<>> {
 public:
     // Settings.
     float Torque = 400;
@@ -25,7 +26,7 @@ public:
     float L_Speed_Rate = 0, R_Speed_Rate = 0;
     bool L_Forward_Flag = false, R_Forward_Flag = false;
     float L_Forward_Rate = 0, L_Backward_Rate = 0, R_Forward_Rate = 0, R_Backward_Rate = 0;
-    int Turn_Type = 0;
+    int Turn_Type = tank::kTurnEasy;
     float Vertical = 0, Horizontal = 0;
     int Speed_Step = 0;
     int Turn_Step = 0;
@@ -37,10 +38,9 @@ public:
     void onStart() override;
     void onUpdate() override;
 
-    void Set_Input_Type(int v) { Input_Type = v; }
     void Set_Turn_Type(int v) { Turn_Type = v; }
-    void Set_Tank_ID(int v) { Tank_ID = v; }
-    void Receive_Current_ID(int c) { Flag = (c == Tank_ID || Input_Type == 10); }
+    // Also active on an AI tank, whose orders it carries out.
+    void Receive_Current_ID(int c) { Flag = (c == Tank_ID || Input_Type == tank::kInputAI); }
     void Get_AI(eng::Component* ai) { AI_Script = ai; }
     void MainBody_Linkage();
 

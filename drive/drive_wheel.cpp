@@ -20,11 +20,8 @@ void Drive_Wheel_CS::describe(ClassBuilder<Drive_Wheel_CS>& c) {
         .field("This_Rigidbody", &D::This_Rigidbody)
         .field("Control_Script", &D::Control_Script);
     tank::describeTankPattern(c);
-    c.message<&D::Get_Drive_Control>("Get_Drive_Control")
-        .message<&D::Get_MainBody_Object>("Get_MainBody_Object")
-        .message<&D::Set_Input_Type>("Set_Input_Type")
-        .message<&D::Set_Tank_ID>("Set_Tank_ID")
-        .message<&D::Receive_Current_ID>("Receive_Current_ID");
+    c.message<&D::Get_Drive_Control>(tank::msg::Get_Drive_Control)
+        .message<&D::Get_MainBody_Object>(tank::msg::Get_MainBody_Object);
 }
 
 float Drive_Wheel_CS::maxAngVelocityFor(float maxSpeed, float radius) {

@@ -1,12 +1,13 @@
 // Drive_Wheel_CS: turns the drive orders of Drive_Control_CS into axle torque, a spin cap and a brake
 // drag on one road wheel, sprocket or idler. The axle is the wheel's local y axis.
 #pragma once
+#include "core/damage_targets.hpp"
 #include "core/tank_pattern.hpp"
 #include "drive/drive_control.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/physics/rigid_body.hpp"
 
-class Drive_Wheel_CS : public eng::ComponentOf<Drive_Wheel_CS>, public tank::Tank_Pattern {
+class Drive_Wheel_CS : public eng::ComponentOf<Drive_Wheel_CS, tank::Tank_Pattern<Wheel_Drive_Part>> {
 public:
     bool Drive_Flag = true;      // false: the wheel is only braked and capped
     float Radius = 0.3f;         // for the spin cap
@@ -24,9 +25,10 @@ public:
 
     void Get_Drive_Control(Drive_Control_CS* control);
     void Get_MainBody_Object(eng::Node* body);
-    void Set_Input_Type(int v) { Input_Type = v; }
-    void Set_Tank_ID(int v) { Tank_ID = v; }
-    void Receive_Current_ID(int c) { Flag = (c == Tank_ID || Input_Type == 4 || Input_Type == 10); }
+    // Also active on a mouse-driven or AI tank.
+    void Receive_Current_ID(int c) {
+        Flag = (c == Tank_ID || Input_Type == tank::kInputMouse || Input_Type == tank::kInputAI);
+    }
     // Builder setter.
     void Set_Value(float Radius_Value, bool Drive_Value);
 

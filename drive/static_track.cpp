@@ -48,9 +48,9 @@ void Static_Track_CS::describe(ClassBuilder<Static_Track_CS>& c) {
         .field("Default_This_X", &Static_Track_CS::Default_This_X)
         .field("Default_Anchor_X", &Static_Track_CS::Default_Anchor_X)
         .field("Parent_Flag", &Static_Track_CS::Parent_Flag);
-    c.message<&Static_Track_CS::Get_MainBody_Object>("Get_MainBody_Object")
-        .message<&Static_Track_CS::StaticTrack_Linkage>("StaticTrack_Linkage")
-        .message<&Static_Track_CS::Disable_and_Destroy>("Disable_and_Destroy");
+    c.message<&Static_Track_CS::Get_MainBody_Object>(tank::msg::Get_MainBody_Object)
+        .message<&Static_Track_CS::StaticTrack_Linkage>(tank::msg::StaticTrack_Linkage)
+        .message<&Static_Track_CS::Disable_and_Destroy>(tank::msg::Disable_and_Destroy);
 }
 
 // ---------- first frame ----------

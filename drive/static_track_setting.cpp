@@ -1,6 +1,7 @@
 #include "drive/static_track_setting.hpp"
 #include "core/stabilizer.hpp"
 #include "core/tank_names.hpp"
+#include "damage/damage_control.hpp"
 #include "drive/static_track.hpp"
 #include "drive/track_damage_hook.hpp"
 #include "platform/core/engine.hpp"
@@ -189,7 +190,7 @@ Static_Track_CS* finishStaticTrack(Node& trackParent) {
         auto* box = collider->addComponent<BoxCollider>();
         box->setSize(hi - lo + piece);
         box->setIsTrigger(true);
-        attachTrackDamage(*collider, 9, linked);
+        attachTrackDamage(*collider, Damage_Control_CS::kStaticTrackCollider, linked);
     }
 
     for (const auto& ch : trackParent.children())

@@ -1,4 +1,5 @@
 #include "drive/static_wheel.hpp"
+#include "core/tank_messages.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/collider.hpp"
@@ -14,8 +15,8 @@ void Static_Wheel_CS::describe(ClassBuilder<Static_Wheel_CS>& c) {
         .field("Pitch", &S::Pitch)
         .field("MainBody_Script", &S::MainBody_Script)
         .field("Static_Track_Script", &S::Static_Track_Script);
-    c.message<&S::Get_Static_Track>("Get_Static_Track")
-        .message<&S::Get_MainBody_Object>("Get_MainBody_Object");
+    c.message<&S::Get_Static_Track>(tank::msg::Get_Static_Track)
+        .message<&S::Get_MainBody_Object>(tank::msg::Get_MainBody_Object);
 }
 
 void Static_Wheel_CS::onStart() {

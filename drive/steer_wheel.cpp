@@ -1,6 +1,7 @@
 #include "drive/steer_wheel.hpp"
 #include "core/ai_operations.hpp"
 #include "core/input_types.hpp"
+#include "core/tank_messages.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
@@ -19,11 +20,7 @@ void Steer_Wheel_CS::describe(ClassBuilder<Steer_Wheel_CS>& c) {
         .field("Current", &S::Current)
         .field("AI_Script", &S::AI_Script);
     tank::describeTankPattern(c);
-    c.message<&S::Set_Input_Type>("Set_Input_Type")
-        .message<&S::Set_Tank_ID>("Set_Tank_ID")
-        .message<&S::Receive_Current_ID>("Receive_Current_ID")
-        .message<&S::Get_AI>("Get_AI")
-        .message<&S::MainBody_Linkage>("MainBody_Linkage");
+    c.message<&S::Get_AI>(tank::msg::Get_AI).message<&S::MainBody_Linkage>(tank::msg::MainBody_Linkage);
 }
 
 void Steer_Wheel_CS::Set_Value(float Temp_Angle, float Temp_Speed) {

@@ -4,7 +4,7 @@
 #include "core/tank_pattern.hpp"
 #include "platform/core/reflection.hpp"
 
-class Steer_Wheel_CS : public eng::ComponentOf<Steer_Wheel_CS>, public tank::Tank_Pattern {
+class Steer_Wheel_CS : public eng::ComponentOf<Steer_Wheel_CS, tank::Tank_Pattern<>> {
 public:
     float Max_Angle = 35;      // degrees at full input
     float Rotation_Speed = 45; // degrees per second
@@ -16,9 +16,8 @@ public:
     static void describe(eng::ClassBuilder<Steer_Wheel_CS>& c);
     void onUpdate() override;
 
-    void Set_Input_Type(int v) { Input_Type = v; }
-    void Set_Tank_ID(int v) { Tank_ID = v; }
-    void Receive_Current_ID(int c) { Flag = (c == Tank_ID || Input_Type == 10); }
+    // Also active on an AI tank, whose orders it carries out.
+    void Receive_Current_ID(int c) { Flag = (c == Tank_ID || Input_Type == tank::kInputAI); }
     void Get_AI(eng::Component* ai) { AI_Script = ai; }
     void MainBody_Linkage();
     // Builder setter.

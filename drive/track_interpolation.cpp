@@ -1,4 +1,5 @@
 #include "drive/track_interpolation.hpp"
+#include "core/tank_messages.hpp"
 #include "platform/core/engine.hpp"
 
 using namespace eng;
@@ -11,8 +12,8 @@ void Track_Interpolation_CS::describe(ClassBuilder<Track_Interpolation_CS>& c) {
         .field("Direction", &Track_Interpolation_CS::Direction)
         .field("MainBody_Script", &Track_Interpolation_CS::MainBody_Script)
         .field("This_Transform", &Track_Interpolation_CS::This_Transform);
-    c.message<&Track_Interpolation_CS::Get_MainBody_Object>("Get_MainBody_Object")
-        .message<&Track_Interpolation_CS::Interpolation_Linkage>("Interpolation_Linkage");
+    c.message<&Track_Interpolation_CS::Get_MainBody_Object>(tank::msg::Get_MainBody_Object)
+        .message<&Track_Interpolation_CS::Interpolation_Linkage>(tank::msg::Interpolation_Linkage);
 }
 
 void Track_Interpolation_CS::Set_Value(Node* Temp_Base_Transform, Node* Temp_Front_Transform,

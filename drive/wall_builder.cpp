@@ -1,4 +1,5 @@
 #include "drive/wall_builder.hpp"
+#include "core/tank_messages.hpp"
 #include "drive/builder_support.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -24,7 +25,7 @@ void Wall_Builder_CS::describe(ClassBuilder<Wall_Builder_CS>& c) {
 
 void Wall_Builder_Finishing_CS::describe(ClassBuilder<Wall_Builder_Finishing_CS>& c) {
     c.field("Mass", &Wall_Builder_Finishing_CS::Mass)
-        .message<&Wall_Builder_Finishing_CS::Set_Mass>("Set_Mass");
+        .message<&Wall_Builder_Finishing_CS::Set_Mass>(tank::msg::Set_Mass);
 }
 
 void Wall_Builder_Finishing_CS::onStart() {

@@ -42,13 +42,10 @@ void Bullet_Generator_CS::describe(ClassBuilder<Bullet_Generator_CS>& c) {
         .field("This_Transform", &G::This_Transform)
         .field("AI_Script", &G::AI_Script);
     tank::describeTankPattern(c);
-    c.message<&G::Complete_Turret>("Complete_Turret")
-        .message<&G::Set_Barrel_Type>("Set_Barrel_Type")
-        .message<&G::Set_Input_Type>("Set_Input_Type")
-        .message<&G::Set_Tank_ID>("Set_Tank_ID")
-        .message<&G::Receive_Current_ID>("Receive_Current_ID")
-        .message<&G::Get_AI>("Get_AI")
-        .message<&G::Fire_Linkage>("Fire_Linkage");
+    c.message<&G::Complete_Turret>(tank::msg::Complete_Turret)
+        .message<&G::Set_Barrel_Type>(tank::msg::Set_Barrel_Type)
+        .message<&G::Get_AI>(tank::msg::Get_AI)
+        .message<&G::Fire_Linkage>(tank::msg::Fire_Linkage);
 }
 
 void Bullet_Generator_CS::Complete_Turret() {

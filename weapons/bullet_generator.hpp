@@ -6,7 +6,7 @@
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
 
-class Bullet_Generator_CS : public eng::ComponentOf<Bullet_Generator_CS>, public tank::Tank_Pattern {
+class Bullet_Generator_CS : public eng::ComponentOf<Bullet_Generator_CS, tank::Tank_Pattern<>> {
 public:
     // AP shell (Bullet_Type 0).
     eng::MeshPtr Bullet_Mesh;
@@ -50,8 +50,6 @@ public:
 
     void Complete_Turret();
     void Set_Barrel_Type(int type) { Barrel_Type = type; }
-    void Set_Input_Type(int type) { Input_Type = type; }
-    void Set_Tank_ID(int id) { Tank_ID = id; }
     void Receive_Current_ID(int c);
     void Get_AI(eng::Component* ai);
     void Fire_Linkage(int selector);

@@ -1,5 +1,5 @@
 #include "weapons/cannon_fire.hpp"
-#include "controls/game_manager.hpp"
+#include "core/hud_links.hpp"
 #include "core/input_types.hpp"
 #include "core/tank_messages.hpp"
 #include "platform/core/engine.hpp"
@@ -20,13 +20,10 @@ void Cannon_Fire_CS::describe(ClassBuilder<Cannon_Fire_CS>& c) {
         .field("This_Transform", &T::This_Transform)
         .field("Turret_Horizontal_Script", &T::Turret_Horizontal_Script);
     tank::describeTankPattern(c);
-    c.message<&T::Complete_Turret>("Complete_Turret")
-        .message<&T::Get_MainBody_Object>("Get_MainBody_Object")
-        .message<&T::Set_Input_Type>("Set_Input_Type")
-        .message<&T::Set_Tank_ID>("Set_Tank_ID")
-        .message<&T::Receive_Current_ID>("Receive_Current_ID")
-        .message<&T::Fire>("Fire")
-        .message<&T::Turret_Linkage>("Turret_Linkage");
+    c.message<&T::Complete_Turret>(tank::msg::Complete_Turret)
+        .message<&T::Get_MainBody_Object>(tank::msg::Get_MainBody_Object)
+        .message<&T::Fire>(tank::msg::Fire)
+        .message<&T::Turret_Linkage>(tank::msg::Turret_Linkage);
 }
 
 void Cannon_Fire_CS::Complete_Turret() {
@@ -78,13 +75,13 @@ void Cannon_Fire_CS::Trigger_Input() {
 
 void Cannon_Fire_CS::Mouse_Input() {
     if (Input::getKeyDown("f")) Fire();
-    if (Game_Manager::fireLink) {
+    if (Game_Manager_Links::fireLink) {
         Fire();
-        Game_Manager::fireLink = false; // taken, whether or not the shot happened
+        Game_Manager_Links::fireLink = false; // taken, whether or not the shot happened
     }
     // A touch order this cannon refused started no reload, and nothing else would tell the fire button
     // that the loaded gun is ready again; keep saying so while it is.
-    if (Reload_Flag && !Trouble_Flag) Game_Manager::reloadTime = true;
+    if (Reload_Flag && !Trouble_Flag) Game_Manager_Links::reloadTime = true;
 }
 
 void Cannon_Fire_CS::Fire() {
@@ -101,7 +98,7 @@ void Cannon_Fire_CS::Fire() {
 
 Routine Cannon_Fire_CS::Reload() {
     co_await Wait::Seconds(Reload_Time);
-    Game_Manager::reloadTime = true;
+    Game_Manager_Links::reloadTime = true;
     Reload_Flag = true;
     Switch_LR = Switch_LR == 1 ? 2 : 1;
 }

@@ -2,13 +2,14 @@
 // the gun is loaded, not jammed and permitted by the turret, sends Fire_Linkage with the barrel selector to
 // the gun's shell generators and recoil brakes, pushes the main body back and reloads.
 #pragma once
+#include "core/damage_targets.hpp"
 #include "core/tank_pattern.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/physics/rigid_body.hpp"
 
 class Turret_Horizontal_CS;
 
-class Cannon_Fire_CS : public eng::ComponentOf<Cannon_Fire_CS>, public tank::Tank_Pattern {
+class Cannon_Fire_CS : public eng::ComponentOf<Cannon_Fire_CS, tank::Tank_Pattern<Cannon_Firing_Part>> {
 public:
     // Settings.
     float Reload_Time = 2;
@@ -29,15 +30,12 @@ public:
     // Messages.
     void Complete_Turret();
     void Get_MainBody_Object(eng::Node* body);
-    void Set_Input_Type(int v) { Input_Type = v; }
-    void Set_Tank_ID(int v) { Tank_ID = v; }
-    void Receive_Current_ID(int c) { Flag = (c == Tank_ID); }
     void Turret_Linkage();
 
     // The fire operation: shoots if loaded, not jammed and the turret permits.
     void Fire();
     // Jams the cannon for `seconds`; false (and no effect) while it is already jammed.
-    bool Trouble(float seconds);
+    bool Trouble(float seconds) override;
 
     // Input handlers.
     void KeyBoard_Input();

@@ -48,15 +48,12 @@ void Cannon_Vertical_CS::describe(ClassBuilder<Cannon_Vertical_CS>& c) {
         .field("Cannon_Fire_Script", &T::Cannon_Fire_Script)
         .field("AI_Script", &T::AI_Script);
     tank::describeTankPattern(c);
-    c.message<&T::Complete_Turret>("Complete_Turret")
-        .message<&T::Set_Input_Type>("Set_Input_Type")
-        .message<&T::Set_Tank_ID>("Set_Tank_ID")
-        .message<&T::Receive_Current_ID>("Receive_Current_ID")
-        .message<&T::Get_AI>("Get_AI")
-        .message<&T::Get_Bullet_Generator>("Get_Bullet_Generator")
-        .message<&T::Start_Tracking>("Start_Tracking")
-        .message<&T::Stop_Tracking>("Stop_Tracking")
-        .message<&T::Turret_Linkage>("Turret_Linkage");
+    c.message<&T::Complete_Turret>(tank::msg::Complete_Turret)
+        .message<&T::Get_AI>(tank::msg::Get_AI)
+        .message<&T::Get_Bullet_Generator>(tank::msg::Get_Bullet_Generator)
+        .message<&T::Start_Tracking>(tank::msg::Start_Tracking)
+        .message<&T::Stop_Tracking>(tank::msg::Stop_Tracking)
+        .message<&T::Turret_Linkage>(tank::msg::Turret_Linkage);
 }
 
 void Cannon_Vertical_CS::Complete_Turret() {

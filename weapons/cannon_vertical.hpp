@@ -9,7 +9,7 @@ class Bullet_Generator_CS;
 class Cannon_Fire_CS;
 class Turret_Horizontal_CS;
 
-class Cannon_Vertical_CS : public eng::ComponentOf<Cannon_Vertical_CS>, public tank::Tank_Pattern {
+class Cannon_Vertical_CS : public eng::ComponentOf<Cannon_Vertical_CS, tank::Tank_Pattern<>> {
 public:
     // Settings.
     float Max_Elevation = 13; // relative; the absolute lower limit of the local x angle after set-up
@@ -45,9 +45,6 @@ public:
 
     // Messages.
     void Complete_Turret();
-    void Set_Input_Type(int v) { Input_Type = v; }
-    void Set_Tank_ID(int v) { Tank_ID = v; }
-    void Receive_Current_ID(int c) { Flag = (c == Tank_ID); }
     void Get_AI(eng::Component* ai) { AI_Script = ai; }
     void Get_Bullet_Generator(eng::Node* generator);
     void Start_Tracking();

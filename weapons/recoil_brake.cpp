@@ -1,4 +1,5 @@
 #include "weapons/recoil_brake.hpp"
+#include "core/tank_messages.hpp"
 #include "platform/core/engine.hpp"
 #include <cmath>
 
@@ -14,10 +15,10 @@ void Recoil_Brake_CS::describe(ClassBuilder<Recoil_Brake_CS>& c) {
         .field("Brake_Flag", &T::Brake_Flag)
         .field("Return_Flag", &T::Return_Flag)
         .field("Default_Position", &T::Default_Position);
-    c.message<&T::Complete_Turret>("Complete_Turret")
-        .message<&T::Set_Barrel_Type>("Set_Barrel_Type")
-        .message<&T::Fire_Linkage>("Fire_Linkage")
-        .message<&T::Turret_Linkage>("Turret_Linkage");
+    c.message<&T::Complete_Turret>(tank::msg::Complete_Turret)
+        .message<&T::Set_Barrel_Type>(tank::msg::Set_Barrel_Type)
+        .message<&T::Fire_Linkage>(tank::msg::Fire_Linkage)
+        .message<&T::Turret_Linkage>(tank::msg::Turret_Linkage);
 }
 
 void Recoil_Brake_CS::Fire_Linkage(int selector) {

@@ -58,16 +58,13 @@ void Turret_Horizontal_CS::describe(ClassBuilder<Turret_Horizontal_CS>& c) {
         .field("Gun_Camera", &T::Gun_Camera)
         .field("AI_Script", &T::AI_Script);
     tank::describeTankPattern(c);
-    c.message<&T::Complete_Turret>("Complete_Turret")
-        .message<&T::Set_Input_Type>("Set_Input_Type")
-        .message<&T::Set_Tank_ID>("Set_Tank_ID")
-        .message<&T::Receive_Current_ID>("Receive_Current_ID")
-        .message<&T::Get_AI>("Get_AI")
-        .message<&T::Get_Main_Camera>("Get_Main_Camera")
-        .message<&T::Get_Gun_Camera>("Get_Gun_Camera")
-        .message<&T::Set_Lock_On>("Set_Lock_On")
-        .message<&T::Reset_Lock_On>("Reset_Lock_On")
-        .message<&T::Turret_Linkage>("Turret_Linkage");
+    c.message<&T::Complete_Turret>(tank::msg::Complete_Turret)
+        .message<&T::Get_AI>(tank::msg::Get_AI)
+        .message<&T::Get_Main_Camera>(tank::msg::Get_Main_Camera)
+        .message<&T::Get_Gun_Camera>(tank::msg::Get_Gun_Camera)
+        .message<&T::Set_Lock_On>(tank::msg::Set_Lock_On)
+        .message<&T::Reset_Lock_On>(tank::msg::Reset_Lock_On)
+        .message<&T::Turret_Linkage>(tank::msg::Turret_Linkage);
 }
 
 void Turret_Horizontal_CS::Complete_Turret() {

@@ -2,11 +2,13 @@
 // automatically toward the aim point `Target_Pos`, which follows a locked target node. Owns the permission
 // flags of the player's cannon (`OpenFire_Flag`) and of the AI's firing logic (`Fire_Flag`).
 #pragma once
+#include "core/damage_targets.hpp"
 #include "core/tank_pattern.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/render/camera.hpp"
 
-class Turret_Horizontal_CS : public eng::ComponentOf<Turret_Horizontal_CS>, public tank::Tank_Pattern {
+class Turret_Horizontal_CS
+    : public eng::ComponentOf<Turret_Horizontal_CS, tank::Tank_Pattern<Turret_Traverse_Part>> {
 public:
     // Settings.
     bool Limit_Flag = false;
@@ -46,8 +48,6 @@ public:
 
     // Messages.
     void Complete_Turret();
-    void Set_Input_Type(int v) { Input_Type = v; }
-    void Set_Tank_ID(int v) { Tank_ID = v; }
     void Receive_Current_ID(int c);
     void Get_AI(eng::Component* ai) { AI_Script = ai; }
     void Get_Main_Camera(eng::Camera* camera) { Main_Camera = camera; }
@@ -57,7 +57,7 @@ public:
     void Turret_Linkage();
 
     // Jams the turret for `seconds`; false (and no effect) while it is already jammed.
-    bool Trouble(float seconds);
+    bool Trouble(float seconds) override;
 
     // Input handlers and steps.
     void KeyBoard_Input();

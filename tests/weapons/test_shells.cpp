@@ -1,6 +1,6 @@
 #include "core/ai_operations.hpp"
-#include "damage/damage_breaker.hpp"
-#include "enemies/enemy_car_slots.hpp"
+#include "core/damage_breaker.hpp"
+#include "core/enemy_car_slots.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/physics.hpp"
 #include "tests/test_support.hpp"

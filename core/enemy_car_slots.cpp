@@ -1,4 +1,4 @@
-#include "enemies/enemy_car_slots.hpp"
+#include "core/enemy_car_slots.hpp"
 #include "platform/core/object.hpp"
 #include <array>
 #include <charconv>

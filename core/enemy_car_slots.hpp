@@ -1,5 +1,6 @@
-// The 21 numbered enemy-car slots. Each numbered enemy car registers itself in its slot with the call that
-// wrecks it; a shell entering a trigger tagged "Hurdle"N makes that call for slot N. Empty or removed
+// The enemy-car hurdle hooks: 21 numbered slots. Each numbered enemy car (enemies/) registers itself in its
+// slot with the call that wrecks it; a shell (weapons/) entering a trigger tagged "Hurdle"N makes that call
+// for slot N. Empty or removed
 // slots do nothing. Hurdle triggers belong on layer 2 (ignore rays), so a shell's ray ahead passes them.
 #pragma once
 #include "platform/core/component.hpp"
