@@ -6,10 +6,10 @@
 #include "platform/render/gpu_state.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/render/overlay.hpp"
 #include "platform/render/particle_emitter.hpp"
 #include "platform/render/render_registry.hpp"
 #include "platform/render/render_system.hpp"
-#include "platform/ui/draw_list.hpp"
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -1009,7 +1009,7 @@ void GlBackend::drawScene(const Engine& engine, const RenderSettings& settings, 
     s.hasFrame = true;
 }
 
-void GlBackend::drawOverlay(const DrawList& list, int width, int height) {
+void GlBackend::drawOverlay(const Overlay& list, int width, int height) {
     Impl& s = *impl_;
     if (list.empty()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
@@ -1028,15 +1028,15 @@ void GlBackend::drawOverlay(const DrawList& list, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     auto& v = s.scratch;
     v.clear();
-    v.reserve(list.vertices().size());
-    for (const UiVertex& uv : list.vertices())
+    v.reserve(list.vertices.size());
+    for (const OverlayVertex& uv : list.vertices)
         v.push_back({uv.position.x, uv.position.y, 0, uv.uv.x, uv.uv.y, uv.color.r, uv.color.g, uv.color.b,
                      uv.color.a});
     glBindVertexArray(s.flatVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.flatVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(FlatVertex)), v.data(),
                  GL_STREAM_DRAW);
-    for (const DrawCommand& c : list.commands()) {
+    for (const OverlayCommand& c : list.commands) {
         glBindTexture(GL_TEXTURE_2D, s.texture(c.texture.get()));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), static_cast<GLsizei>(c.count));
     }

@@ -8,9 +8,9 @@
 namespace eng {
 
 class Engine;
-class DrawList;
 struct RenderSettings;
 struct RenderStats;
+struct Overlay;
 
 class GlBackend {
 public:
@@ -24,7 +24,7 @@ public:
     // Frees what dropped resources left on the card and sizes the frame to the screen.
     void beginFrame(int width, int height);
     void drawScene(const Engine& engine, const RenderSettings& settings, RenderStats& stats);
-    void drawOverlay(const DrawList& list, int width, int height);
+    void drawOverlay(const Overlay& overlay, int width, int height);
     // Copies the frame to the window's framebuffer at the drawable size.
     void present(int drawableWidth, int drawableHeight);
     // The last frame, top row first, RGBA.

@@ -3,11 +3,8 @@
 #include "platform/render/camera.hpp"
 #include "platform/render/gl_backend.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/render/overlay.hpp"
 #include "platform/render/render_registry.hpp"
-#include "platform/ui/draw_list.hpp"
-#include "platform/ui/gui.hpp"
-#include "platform/ui/pointer_router.hpp"
-#include "platform/ui/ui_painter.hpp"
 #include <SDL.h>
 #include <stb_image_write.h>
 #include <vector>
@@ -35,8 +32,7 @@ void notifyVisibility(Node& node, bool visible) {
 
 } // namespace
 
-RenderSystem::RenderSystem(bool windowed)
-    : engine_(Engine::current()), pointers_(std::make_unique<PointerRouter>()) {
+RenderSystem::RenderSystem(bool windowed) : engine_(Engine::current()) {
     if (windowed && !openWindow()) Log::warning("No window could be opened; drawing is off for this run.");
 }
 
@@ -107,7 +103,6 @@ void RenderSystem::syncScreenSize() {
 void RenderSystem::beginFrame() {
     engine_ = Engine::current();
     syncScreenSize();
-    if (engine_) pointers_->update(*engine_);
 }
 
 void RenderSystem::afterLateUpdate() {
@@ -150,31 +145,25 @@ void RenderSystem::updateVisibility() {
 }
 
 void RenderSystem::render() {
-    Gui::beginFrame();
     Engine* e = Engine::current();
     if (!gl_ || !e) return;
     SDL_GL_MakeCurrent(window_, glContext_);
     gl_->beginFrame(e->screenWidth(), e->screenHeight());
     gl_->drawScene(*e, settings_, stats_);
-    DrawList overlay;
-    paintScreenWidgets(overlay, *e);
-    paintCanvases(overlay, *e);
-    gl_->drawOverlay(overlay, e->screenWidth(), e->screenHeight());
+    if (OverlayPass* overlay = e->subsystem<OverlayPass>())
+        gl_->drawOverlay(overlay->overScene(*e), e->screenWidth(), e->screenHeight());
 }
 
 void RenderSystem::afterGui() {
     Engine* e = Engine::current();
     if (!gl_ || !e) return;
-    gl_->drawOverlay(Gui::drawList(), e->screenWidth(), e->screenHeight());
+    if (OverlayPass* overlay = e->subsystem<OverlayPass>())
+        gl_->drawOverlay(overlay->beforePresent(*e), e->screenWidth(), e->screenHeight());
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     gl_->present(dw, dh);
     SDL_GL_SwapWindow(window_);
     frameDrawn_ = true;
-}
-
-void RenderSystem::sceneUnloaded() {
-    pointers_->reset();
 }
 
 bool RenderSystem::screenshot(const std::string& path) {

@@ -1,7 +1,7 @@
 // The render subsystem. Windowed: an SDL window with an OpenGL 3.3 core context; each frame draws every
-// enabled camera in depth order, then the screen widgets and canvases, then the immediate-mode GUI, and
-// presents. Headless (or when no window can be opened): no window and no drawing, but visibility
-// notifications, particles and pointer routing for the canvas widgets run exactly the same.
+// enabled camera in depth order, then what an overlay pass (platform/render/overlay.hpp) puts over the
+// scene, then, after the immediate-mode pass, the overlay pass's last layer, and presents. Headless (or
+// when no window can be opened): no window and no drawing, but visibility notifications run the same.
 #pragma once
 #include "platform/core/engine.hpp"
 #include "platform/math/color.hpp"
@@ -13,7 +13,6 @@ struct SDL_Window;
 namespace eng {
 
 class GlBackend;
-class PointerRouter;
 
 struct RenderSettings {
     Color ambient{0.42f, 0.45f, 0.52f, 1}; // light from everywhere, added to the key light
@@ -50,7 +49,6 @@ public:
     void afterLateUpdate() override;
     void render() override;
     void afterGui() override;
-    void sceneUnloaded() override;
 
     // Visibility pass on its own (afterLateUpdate runs it every frame).
     void updateVisibility();
@@ -63,7 +61,6 @@ private:
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;
     std::unique_ptr<GlBackend> gl_;
-    std::unique_ptr<PointerRouter> pointers_;
     RenderSettings settings_;
     RenderStats stats_;
     bool frameDrawn_ = false;
