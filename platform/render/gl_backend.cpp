@@ -592,7 +592,7 @@ void GlBackend::beginFrame(int width, int height) {
 
 void GlBackend::drawScene(const Engine& engine, const RenderSettings& settings, RenderStats& stats) {
     Impl& s = *impl_;
-    const RenderRegistry& reg = RenderRegistry::of(&engine);
+    const RenderRegistry& reg = RenderRegistry::view(&engine);
     stats = {};
 
     // Cameras in depth order (stable: join order breaks ties).

@@ -46,7 +46,6 @@ RenderSystem::~RenderSystem() {
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
-    RenderRegistry::forget(engine_);
 }
 
 bool RenderSystem::hasWindow() const {
@@ -112,7 +111,7 @@ void RenderSystem::afterLateUpdate() {
 void RenderSystem::updateVisibility() {
     Engine* e = Engine::current();
     if (!e) return;
-    RenderRegistry& reg = RenderRegistry::of(e);
+    const RenderRegistry& reg = RenderRegistry::view(e);
     struct View {
         const Camera* camera;
         Frustum frustum;

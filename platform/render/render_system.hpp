@@ -5,6 +5,7 @@
 #pragma once
 #include "platform/core/engine.hpp"
 #include "platform/math/color.hpp"
+#include "platform/render/render_registry.hpp"
 #include <memory>
 #include <string>
 
@@ -43,6 +44,8 @@ public:
     bool screenshot(const std::string& path);
 
     RenderSettings& settings() { return settings_; }
+    // The cameras, renderers, lights and emitters of this engine's scene (RenderRegistry finds them).
+    RenderRegistry& registry() { return registry_; }
     const RenderStats& stats() const { return stats_; }
 
     void beginFrame() override;
@@ -61,6 +64,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;
     std::unique_ptr<GlBackend> gl_;
+    RenderRegistry registry_;
     RenderSettings settings_;
     RenderStats stats_;
     bool frameDrawn_ = false;

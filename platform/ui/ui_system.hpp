@@ -7,6 +7,7 @@
 #include "platform/render/overlay.hpp"
 #include "platform/ui/draw_list.hpp"
 #include "platform/ui/pointer_router.hpp"
+#include "platform/ui/ui_registry.hpp"
 
 namespace eng {
 
@@ -19,7 +20,11 @@ public:
     const Overlay& overScene(const Engine& engine) override;
     const Overlay& beforePresent(const Engine& engine) override;
 
+    // The screen widgets and canvases of this engine's scene (UiRegistry finds them).
+    UiRegistry& registry() { return registry_; }
+
 private:
+    UiRegistry registry_;
     PointerRouter pointers_;
     DrawList widgets_; // kept between frames so its storage is reused
 };
