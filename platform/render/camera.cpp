@@ -47,8 +47,11 @@ void Camera::onRemove() {
 
 Camera* Camera::main() {
     const Engine* e = Engine::current();
-    if (!e) return nullptr;
-    for (Camera* c : RenderRegistry::view(e).cameras)
+    return e ? mainOf(RenderRegistry::view(e)) : nullptr;
+}
+
+Camera* Camera::mainOf(const RenderRegistry& registry) {
+    for (Camera* c : registry.cameras)
         if (usable(c) && c->node().compareTag("MainCamera")) return c;
     return nullptr;
 }

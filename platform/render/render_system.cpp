@@ -1,6 +1,7 @@
 #include "platform/render/render_system.hpp"
 #include "platform/core/log.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/render/frame_plan.hpp"
 #include "platform/render/gl_backend.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/overlay.hpp"
@@ -32,7 +33,7 @@ void notifyVisibility(Node& node, bool visible) {
 
 } // namespace
 
-RenderSystem::RenderSystem(bool windowed) : engine_(Engine::current()) {
+RenderSystem::RenderSystem(bool windowed) : engine_(Engine::current()), plan_(std::make_unique<FramePlan>()) {
     if (windowed && !openWindow()) Log::warning("No window could be opened; drawing is off for this run.");
 }
 
@@ -148,7 +149,8 @@ void RenderSystem::render() {
     if (!gl_ || !e) return;
     SDL_GL_MakeCurrent(window_, glContext_);
     gl_->beginFrame(e->screenWidth(), e->screenHeight());
-    gl_->drawScene(*e, settings_, stats_);
+    buildFramePlan(RenderRegistry::view(e), settings_, e->screenWidth(), e->screenHeight(), *plan_);
+    gl_->drawPlan(*plan_, stats_);
     if (OverlayPass* overlay = e->subsystem<OverlayPass>())
         gl_->drawOverlay(overlay->overScene(*e), e->screenWidth(), e->screenHeight());
 }

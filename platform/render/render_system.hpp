@@ -4,8 +4,8 @@
 // when no window can be opened): no window and no drawing, but visibility notifications run the same.
 #pragma once
 #include "platform/core/engine.hpp"
-#include "platform/math/color.hpp"
 #include "platform/render/render_registry.hpp"
+#include "platform/render/render_settings.hpp"
 #include <memory>
 #include <string>
 
@@ -14,22 +14,7 @@ struct SDL_Window;
 namespace eng {
 
 class GlBackend;
-
-struct RenderSettings {
-    Color ambient{0.42f, 0.45f, 0.52f, 1}; // light from everywhere, added to the key light
-    float shadowDistance = 80;             // shadows are drawn this far from the main camera
-    int shadowMapSize = 2048;
-    bool fog = true; // distance haze toward the camera's background colour
-    bool vsync = true;
-};
-
-struct RenderStats {
-    int cameras = 0;
-    int drawCalls = 0;
-    int triangles = 0;
-    int particles = 0;
-    bool shadowMapRedrawn = false; // false when nothing that casts a shadow moved since the last frame
-};
+struct FramePlan;
 
 class RenderSystem final : public Subsystem {
 public:
@@ -64,6 +49,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;
     std::unique_ptr<GlBackend> gl_;
+    std::unique_ptr<FramePlan> plan_; // kept between frames so its lists keep their storage
     RenderRegistry registry_;
     RenderSettings settings_;
     RenderStats stats_;
