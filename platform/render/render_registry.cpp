@@ -13,10 +13,10 @@ const RenderRegistry& RenderRegistry::current() {
 }
 
 void RenderRegistry::takeOver(RenderRegistry& older) {
-    prependList(cameras, older.cameras);
-    prependList(renderers, older.renderers);
-    prependList(lights, older.lights);
-    prependList(emitters, older.emitters);
+    prepend(cameras, older.cameras);
+    prepend(renderers, older.renderers);
+    prepend(lights, older.lights);
+    prepend(emitters, older.emitters);
 }
 
 } // namespace eng

@@ -11,6 +11,7 @@ class Camera;
 class MeshRenderer;
 class Light;
 class ParticleEmitter;
+
 struct RenderRegistry : SubsystemRegistry<RenderRegistry> {
     std::vector<Camera*> cameras;
     std::vector<MeshRenderer*> renderers;

@@ -44,6 +44,14 @@ public:
             detached().erase(it);
     }
 
+protected:
+    // Puts the entries of `older` (which joined first) ahead of those of `list`, and empties `older`.
+    template <class T> static void prepend(std::vector<T*>& list, std::vector<T*>& older) {
+        older.insert(older.end(), list.begin(), list.end());
+        list.swap(older);
+        older.clear();
+    }
+
 private:
     static Registry* find(const Engine* engine) {
         auto& spare = detached();
@@ -61,12 +69,5 @@ private:
         return sets;
     }
 };
-
-// Puts the entries of `older` (which joined first) ahead of those of `list`.
-template <class T> void prependList(std::vector<T*>& list, std::vector<T*>& older) {
-    older.insert(older.end(), list.begin(), list.end());
-    list.swap(older);
-    older.clear();
-}
 
 } // namespace eng

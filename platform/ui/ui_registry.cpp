@@ -9,9 +9,9 @@ UiRegistry* UiRegistry::kept(const Engine* engine) {
 }
 
 void UiRegistry::takeOver(UiRegistry& older) {
-    prependList(screenTextures, older.screenTextures);
-    prependList(screenTexts, older.screenTexts);
-    prependList(canvases, older.canvases);
+    prepend(screenTextures, older.screenTextures);
+    prepend(screenTexts, older.screenTexts);
+    prepend(canvases, older.canvases);
 }
 
 } // namespace eng
