@@ -17,6 +17,7 @@
 #include "platform/ui/ui_button.hpp"
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_rect.hpp"
+#include "platform/ui/ui_system.hpp"
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
@@ -214,6 +215,7 @@ struct WindowedScene {
         render = r.get();
         engine->addSubsystem(std::move(r));
         engine->addSubsystem(std::make_unique<ProbeAfter>(marks));
+        engine->addSubsystem(std::make_unique<UiSystem>());
         engine->addSubsystem(std::make_unique<AudioSystem>(false));
         if (!render->hasWindow()) return false;
         content::registerContent(*engine);

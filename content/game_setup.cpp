@@ -8,12 +8,14 @@
 #include "platform/input/sdl_input.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/render/render_system.hpp"
+#include "platform/ui/ui_system.hpp"
 
 namespace content {
 
 void installSubsystems(eng::Engine& engine, const SetupOptions& options) {
     engine.addSubsystem(std::make_unique<eng::PhysicsWorld>());
     engine.addSubsystem(std::make_unique<eng::RenderSystem>(options.windowed));
+    engine.addSubsystem(std::make_unique<eng::UiSystem>());
     // Always present: listener volume and pause work headless too; without a device it stays silent.
     engine.addSubsystem(std::make_unique<eng::AudioSystem>(options.sound));
     if (options.windowed) eng::SdlInput::install(engine);

@@ -79,113 +79,128 @@ std::string inQuotes(std::string_view s) {
     return "'" + printable(s) + "'";
 }
 
+using Tokens = std::vector<std::string_view>;
+using Kind = ScriptedInput::Kind;
+
+std::string parseKeyOrButton(const Tokens& t, ScriptedInput::Event& e) {
+    const std::string_view kind = t[1];
+    if (t.size() < 4) return "expected 'T " + std::string(kind) + " NAME down|up'";
+    const auto down = downUp(t.back());
+    if (!down) return "expected down or up at the end, got " + inQuotes(t.back());
+    e.down = *down;
+    const std::string name = middleName(t, 2, t.size() - 1);
+    if (kind == "key") {
+        e.kind = Kind::Key;
+        e.key = keyFromName(name);
+        if (e.key == KeyCode::None) return "unknown key " + inQuotes(name);
+        return {};
+    }
+    e.kind = Kind::Button;
+    const int b = findAxisBinding(name);
+    if (b < 0) return "unknown button " + inQuotes(name);
+    if (!axisBindings()[static_cast<size_t>(b)].isButton) return inQuotes(name) + " is an axis, not a button";
+    e.name = name;
+    return {};
+}
+
+std::string parseAxis(const Tokens& t, ScriptedInput::Event& e) {
+    if (t.size() < 4) return "expected 'T axis NAME VALUE'";
+    const auto value = number(t.back());
+    if (!value) return "bad axis value " + inQuotes(t.back());
+    const std::string name = middleName(t, 2, t.size() - 1);
+    const int b = findAxisBinding(name);
+    if (b < 0) return "unknown axis " + inQuotes(name);
+    if (axisBindings()[static_cast<size_t>(b)].isButton) return inQuotes(name) + " is a button, not an axis";
+    e.kind = Kind::Axis;
+    e.name = name;
+    e.value = static_cast<float>(*value);
+    return {};
+}
+
+// An x y pair at t[at], t[at + 1].
+std::string parsePosition(const Tokens& t, size_t at, Vec2& out) {
+    const auto x = number(t[at]);
+    const auto y = number(t[at + 1]);
+    if (!x) return "bad position " + inQuotes(t[at]);
+    if (!y) return "bad position " + inQuotes(t[at + 1]);
+    out = {static_cast<float>(*x), static_cast<float>(*y)};
+    return {};
+}
+
+std::string parseTouch(const Tokens& t, ScriptedInput::Event& e) {
+    if (t.size() != 6) return "expected 'T touch FINGER down|move|up X Y'";
+    const auto finger = number(t[2]);
+    if (!finger || *finger < 0 || *finger != std::floor(*finger) || *finger > 1000)
+        return "bad finger " + inQuotes(t[2]) + " (a whole number from 0)";
+    const std::string_view phase = t[3];
+    if (phase == "down")
+        e.phase = TouchPhase::Began;
+    else if (phase == "move")
+        e.phase = TouchPhase::Moved;
+    else if (phase == "up")
+        e.phase = TouchPhase::Ended;
+    else if (phase == "cancel")
+        e.phase = TouchPhase::Canceled;
+    else
+        return "unknown touch phase " + inQuotes(phase) + " (down, move, up or cancel)";
+    Vec2 p;
+    if (std::string problem = parsePosition(t, 4, p); !problem.empty()) return problem;
+    e.kind = Kind::Touch;
+    e.index = static_cast<int>(*finger);
+    e.position = p;
+    return {};
+}
+
+std::string parseMouseButton(const Tokens& t, ScriptedInput::Event& e) {
+    static constexpr std::string_view kButtons[][2] = {{"left", "0"}, {"right", "1"}, {"middle", "2"}};
+    const std::string_view what = t[2];
+    int button = -1;
+    for (int i = 0; i < 3; ++i)
+        if (what == kButtons[i][0] || what == kButtons[i][1]) button = i;
+    if (button < 0) return "unknown mouse button " + inQuotes(what) + " (left, right, middle, 0, 1 or 2)";
+    if (t.size() != 4) return "expected 'T mouse " + std::string(what) + " down|up'";
+    const auto down = downUp(t[3]);
+    if (!down) return "expected down or up at the end, got " + inQuotes(t[3]);
+    e.kind = Kind::MouseButton;
+    e.index = button;
+    e.down = *down;
+    return {};
+}
+
+std::string parseMouse(const Tokens& t, ScriptedInput::Event& e) {
+    if (t.size() < 3) return "expected move, scroll or a button after 'mouse'";
+    const std::string_view what = t[2];
+    if (what == "move") {
+        if (t.size() != 5) return "expected 'T mouse move X Y'";
+        Vec2 p;
+        if (std::string problem = parsePosition(t, 3, p); !problem.empty()) return problem;
+        e.kind = Kind::MouseMove;
+        e.position = p;
+        return {};
+    }
+    if (what == "scroll") {
+        if (t.size() != 4) return "expected 'T mouse scroll DELTA'";
+        const auto delta = number(t[3]);
+        if (!delta) return "bad scroll delta " + inQuotes(t[3]);
+        e.kind = Kind::MouseScroll;
+        e.value = static_cast<float>(*delta);
+        return {};
+    }
+    return parseMouseButton(t, e);
+}
+
 // Parses one non-empty line (comment already removed) or returns the problem.
 std::string parseLine(std::string_view text, ScriptedInput::Event& e) {
-    using Kind = ScriptedInput::Kind;
     const auto t = tokens(text);
     const auto time = number(t[0]);
     if (!time || *time < 0) return "bad time " + inQuotes(t[0]) + " (seconds, not negative)";
     e.time = *time;
     if (t.size() < 2) return "expected an event after the time";
     const std::string_view kind = t[1];
-
-    if (kind == "key" || kind == "button") {
-        if (t.size() < 4) return "expected 'T " + std::string(kind) + " NAME down|up'";
-        const auto down = downUp(t.back());
-        if (!down) return "expected down or up at the end, got " + inQuotes(t.back());
-        e.down = *down;
-        const std::string name = middleName(t, 2, t.size() - 1);
-        if (kind == "key") {
-            e.kind = Kind::Key;
-            e.key = keyFromName(name);
-            if (e.key == KeyCode::None) return "unknown key " + inQuotes(name);
-            return {};
-        }
-        e.kind = Kind::Button;
-        const int b = findAxisBinding(name);
-        if (b < 0) return "unknown button " + inQuotes(name);
-        if (!axisBindings()[static_cast<size_t>(b)].isButton)
-            return inQuotes(name) + " is an axis, not a button";
-        e.name = name;
-        return {};
-    }
-
-    if (kind == "axis") {
-        if (t.size() < 4) return "expected 'T axis NAME VALUE'";
-        const auto value = number(t.back());
-        if (!value) return "bad axis value " + inQuotes(t.back());
-        const std::string name = middleName(t, 2, t.size() - 1);
-        const int b = findAxisBinding(name);
-        if (b < 0) return "unknown axis " + inQuotes(name);
-        if (axisBindings()[static_cast<size_t>(b)].isButton)
-            return inQuotes(name) + " is a button, not an axis";
-        e.kind = Kind::Axis;
-        e.name = name;
-        e.value = static_cast<float>(*value);
-        return {};
-    }
-
-    if (kind == "touch") {
-        if (t.size() != 6) return "expected 'T touch FINGER down|move|up X Y'";
-        const auto finger = number(t[2]);
-        if (!finger || *finger < 0 || *finger != std::floor(*finger) || *finger > 1000)
-            return "bad finger " + inQuotes(t[2]) + " (a whole number from 0)";
-        const std::string_view phase = t[3];
-        if (phase == "down")
-            e.phase = TouchPhase::Began;
-        else if (phase == "move")
-            e.phase = TouchPhase::Moved;
-        else if (phase == "up")
-            e.phase = TouchPhase::Ended;
-        else if (phase == "cancel")
-            e.phase = TouchPhase::Canceled;
-        else
-            return "unknown touch phase " + inQuotes(phase) + " (down, move, up or cancel)";
-        const auto x = number(t[4]);
-        const auto y = number(t[5]);
-        if (!x) return "bad position " + inQuotes(t[4]);
-        if (!y) return "bad position " + inQuotes(t[5]);
-        e.kind = Kind::Touch;
-        e.index = static_cast<int>(*finger);
-        e.position = {static_cast<float>(*x), static_cast<float>(*y)};
-        return {};
-    }
-
-    if (kind == "mouse") {
-        if (t.size() < 3) return "expected move, scroll or a button after 'mouse'";
-        const std::string_view what = t[2];
-        if (what == "move") {
-            if (t.size() != 5) return "expected 'T mouse move X Y'";
-            const auto x = number(t[3]);
-            const auto y = number(t[4]);
-            if (!x) return "bad position " + inQuotes(t[3]);
-            if (!y) return "bad position " + inQuotes(t[4]);
-            e.kind = Kind::MouseMove;
-            e.position = {static_cast<float>(*x), static_cast<float>(*y)};
-            return {};
-        }
-        if (what == "scroll") {
-            if (t.size() != 4) return "expected 'T mouse scroll DELTA'";
-            const auto delta = number(t[3]);
-            if (!delta) return "bad scroll delta " + inQuotes(t[3]);
-            e.kind = Kind::MouseScroll;
-            e.value = static_cast<float>(*delta);
-            return {};
-        }
-        static constexpr std::string_view kButtons[][2] = {{"left", "0"}, {"right", "1"}, {"middle", "2"}};
-        int button = -1;
-        for (int i = 0; i < 3; ++i)
-            if (what == kButtons[i][0] || what == kButtons[i][1]) button = i;
-        if (button < 0) return "unknown mouse button " + inQuotes(what) + " (left, right, middle, 0, 1 or 2)";
-        if (t.size() != 4) return "expected 'T mouse " + std::string(what) + " down|up'";
-        const auto down = downUp(t[3]);
-        if (!down) return "expected down or up at the end, got " + inQuotes(t[3]);
-        e.kind = Kind::MouseButton;
-        e.index = button;
-        e.down = *down;
-        return {};
-    }
-
+    if (kind == "key" || kind == "button") return parseKeyOrButton(t, e);
+    if (kind == "axis") return parseAxis(t, e);
+    if (kind == "touch") return parseTouch(t, e);
+    if (kind == "mouse") return parseMouse(t, e);
     return "unknown event " + inQuotes(kind) + " (key, button, axis, touch or mouse)";
 }
 

@@ -349,71 +349,23 @@ void SdlInput::handleEvent(InputSystem& input, const SDL_Event& e) {
         if (Engine* en = Engine::current()) en->requestQuit();
         break;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-            if (Engine* en = Engine::current()) en->requestQuit();
-        } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            int w = e.window.data1, h = e.window.data2;
-            if (SDL_Window* win = SDL_GetWindowFromID(e.window.windowID))
-                SDL_GetWindowSizeInPixels(win, &w, &h);
-            if (Engine* en = Engine::current(); en && w > 0 && h > 0) en->setScreenSize(w, h);
-        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            // Key and button releases that happen elsewhere never reach us.
-            releaseEverything(input);
-        }
+        onWindowEvent(input, e);
         break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        if (e.key.repeat) break;
-        const KeyCode k = keyFromSdlScancode(e.key.keysym.scancode);
-        if (k == KeyCode::None) break;
-        const bool down = e.type == SDL_KEYDOWN;
-        keysHeld_[static_cast<size_t>(k)] = down;
-        input.keyEvent(k, down);
+    case SDL_KEYUP:
+        onKey(input, e);
         break;
-    }
-    case SDL_MOUSEMOTION: {
-        if (e.motion.which == SDL_TOUCH_MOUSEID) break; // a finger, which arrives as a touch as well
-        const ScreenSize s = screenSize(e.motion.windowID);
-        input.mouseMove(windowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y),
-                                       s.windowWidth, s.windowHeight, s.pixelWidth, s.pixelHeight));
-        break;
-    }
+    case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        const int b = mouseButtonIndex(e.button.button);
-        if (b < 0) break;
-        const ScreenSize s = screenSize(e.button.windowID);
-        input.mouseMove(windowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y),
-                                       s.windowWidth, s.windowHeight, s.pixelWidth, s.pixelHeight));
-        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        mouseHeld_[static_cast<size_t>(b)] = down;
-        input.mouseButtonEvent(b, down);
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+        onMouse(input, e);
         break;
-    }
-    case SDL_MOUSEWHEEL: {
-        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
-        float notches = e.wheel.preciseY != 0 ? e.wheel.preciseY : static_cast<float>(e.wheel.y);
-        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-        if (notches != 0) input.mouseScroll(notches * kScrollPerNotch);
-        break;
-    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        const FingerIds::Key key{e.tfinger.touchId, e.tfinger.fingerId};
-        const ScreenSize s = screenSize(e.tfinger.windowID);
-        const Vec2 p = fingerToScreen(e.tfinger.x, e.tfinger.y, s.pixelWidth, s.pixelHeight);
-        // While the left button drives the emulated finger 0, real fingers take other ids.
-        const int reserved = options_.mouseActsAsTouch && mouseHeld_[0] ? 0 : -1;
-        if (e.type == SDL_FINGERDOWN) {
-            input.touchEvent(fingers_.acquire(key, reserved), TouchPhase::Began, p);
-        } else if (auto id = fingers_.find(key)) {
-            input.touchEvent(*id, e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved, p);
-            if (e.type == SDL_FINGERUP) fingers_.release(key);
-        }
+    case SDL_FINGERUP:
+        onFinger(input, e);
         break;
-    }
     case SDL_CONTROLLERDEVICEADDED:
         openController(e.cdevice.which);
         break;
@@ -421,22 +373,10 @@ void SdlInput::handleEvent(InputSystem& input, const SDL_Event& e) {
         closeController(e.cdevice.which, input);
         break;
     case SDL_CONTROLLERAXISMOTION:
-        for (const PadAxis& a : kPadAxes) {
-            if (a.axis != e.caxis.axis) continue;
-            float v = a.trigger ? triggerAxisValue(e.caxis.value) : stickAxisValue(e.caxis.value);
-            input.axisEvent(a.name, a.inverted ? -v : v);
-        }
-        break;
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-        const int i = padButtonIndex(e.cbutton.button);
-        if (i < 0) break;
-        const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-        if (auto it = controllers_.find(e.cbutton.which); it != controllers_.end())
-            it->second.held[static_cast<size_t>(i)] = down;
-        input.buttonEvent(kPadButtons[static_cast<size_t>(i)].name, down);
+    case SDL_CONTROLLERBUTTONUP:
+        onPad(input, e);
         break;
-    }
     case SDL_SENSORUPDATE:
         if (std::find(accelerometers_.begin(), accelerometers_.end(), e.sensor.which) !=
             accelerometers_.end())
@@ -445,6 +385,83 @@ void SdlInput::handleEvent(InputSystem& input, const SDL_Event& e) {
     default:
         break;
     }
+}
+
+void SdlInput::onWindowEvent(InputSystem& input, const SDL_Event& e) {
+    if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        if (Engine* en = Engine::current()) en->requestQuit();
+    } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        int w = e.window.data1, h = e.window.data2;
+        if (SDL_Window* win = SDL_GetWindowFromID(e.window.windowID)) SDL_GetWindowSizeInPixels(win, &w, &h);
+        if (Engine* en = Engine::current(); en && w > 0 && h > 0) en->setScreenSize(w, h);
+    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // Key and button releases that happen elsewhere never reach us.
+        releaseEverything(input);
+    }
+}
+
+void SdlInput::onKey(InputSystem& input, const SDL_Event& e) {
+    if (e.key.repeat) return;
+    const KeyCode k = keyFromSdlScancode(e.key.keysym.scancode);
+    if (k == KeyCode::None) return;
+    const bool down = e.type == SDL_KEYDOWN;
+    keysHeld_[static_cast<size_t>(k)] = down;
+    input.keyEvent(k, down);
+}
+
+void SdlInput::onMouse(InputSystem& input, const SDL_Event& e) {
+    if (e.type == SDL_MOUSEMOTION) {
+        if (e.motion.which == SDL_TOUCH_MOUSEID) return; // a finger, which arrives as a touch as well
+        const ScreenSize s = screenSize(e.motion.windowID);
+        input.mouseMove(windowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y),
+                                       s.windowWidth, s.windowHeight, s.pixelWidth, s.pixelHeight));
+    } else if (e.type == SDL_MOUSEWHEEL) {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) return;
+        float notches = e.wheel.preciseY != 0 ? e.wheel.preciseY : static_cast<float>(e.wheel.y);
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        if (notches != 0) input.mouseScroll(notches * kScrollPerNotch);
+    } else {
+        if (e.button.which == SDL_TOUCH_MOUSEID) return;
+        const int b = mouseButtonIndex(e.button.button);
+        if (b < 0) return;
+        const ScreenSize s = screenSize(e.button.windowID);
+        input.mouseMove(windowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y),
+                                       s.windowWidth, s.windowHeight, s.pixelWidth, s.pixelHeight));
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        mouseHeld_[static_cast<size_t>(b)] = down;
+        input.mouseButtonEvent(b, down);
+    }
+}
+
+void SdlInput::onFinger(InputSystem& input, const SDL_Event& e) {
+    const FingerIds::Key key{e.tfinger.touchId, e.tfinger.fingerId};
+    const ScreenSize s = screenSize(e.tfinger.windowID);
+    const Vec2 p = fingerToScreen(e.tfinger.x, e.tfinger.y, s.pixelWidth, s.pixelHeight);
+    // While the left button drives the emulated finger 0, real fingers take other ids.
+    const int reserved = options_.mouseActsAsTouch && mouseHeld_[0] ? 0 : -1;
+    if (e.type == SDL_FINGERDOWN) {
+        input.touchEvent(fingers_.acquire(key, reserved), TouchPhase::Began, p);
+    } else if (auto id = fingers_.find(key)) {
+        input.touchEvent(*id, e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved, p);
+        if (e.type == SDL_FINGERUP) fingers_.release(key);
+    }
+}
+
+void SdlInput::onPad(InputSystem& input, const SDL_Event& e) {
+    if (e.type == SDL_CONTROLLERAXISMOTION) {
+        for (const PadAxis& a : kPadAxes) {
+            if (a.axis != e.caxis.axis) continue;
+            float v = a.trigger ? triggerAxisValue(e.caxis.value) : stickAxisValue(e.caxis.value);
+            input.axisEvent(a.name, a.inverted ? -v : v);
+        }
+        return;
+    }
+    const int i = padButtonIndex(e.cbutton.button);
+    if (i < 0) return;
+    const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+    if (auto it = controllers_.find(e.cbutton.which); it != controllers_.end())
+        it->second.held[static_cast<size_t>(i)] = down;
+    input.buttonEvent(kPadButtons[static_cast<size_t>(i)].name, down);
 }
 
 } // namespace eng

@@ -91,6 +91,12 @@ private:
     void closeController(int32_t instanceId, InputSystem& input);
     void openSensors();
     void releaseEverything(InputSystem& input);
+    // One kind of event each, as handleEvent sorts them.
+    void onWindowEvent(InputSystem& input, const SDL_Event& e);
+    void onKey(InputSystem& input, const SDL_Event& e);
+    void onMouse(InputSystem& input, const SDL_Event& e);
+    void onFinger(InputSystem& input, const SDL_Event& e);
+    void onPad(InputSystem& input, const SDL_Event& e);
 
     Options options_;
     uint32_t initialised_ = 0; // SDL subsystems this backend brought up (and takes down)

@@ -39,16 +39,19 @@ void Camera::describe(ClassBuilder<Camera>& c) {
 }
 
 void Camera::onCreate() {
-    RenderRegistry::add(RenderRegistry::of(node().engine()).cameras, this);
+    RenderRegistry::join(node().engine(), &RenderRegistry::cameras, this);
 }
 void Camera::onRemove() {
-    RenderRegistry::removeEverywhere(&RenderRegistry::cameras, this);
+    RenderRegistry::leave(node().engine(), &RenderRegistry::cameras, this);
 }
 
 Camera* Camera::main() {
     const Engine* e = Engine::current();
-    if (!e) return nullptr;
-    for (Camera* c : RenderRegistry::of(e).cameras)
+    return e ? mainOf(RenderRegistry::view(e)) : nullptr;
+}
+
+Camera* Camera::mainOf(const RenderRegistry& registry) {
+    for (Camera* c : registry.cameras)
         if (usable(c) && c->node().compareTag("MainCamera")) return c;
     return nullptr;
 }
@@ -59,7 +62,7 @@ std::vector<Camera*> Camera::allCameras() {
     if (!e) return out;
     Camera* m = main();
     if (m) out.push_back(m);
-    for (Camera* c : RenderRegistry::of(e).cameras)
+    for (Camera* c : RenderRegistry::view(e).cameras)
         if (c != m && usable(c)) out.push_back(c);
     return out;
 }

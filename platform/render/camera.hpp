@@ -12,6 +12,8 @@
 
 namespace eng {
 
+struct RenderRegistry;
+
 enum class CameraClear { Skybox, SolidColor, Depth, Nothing };
 
 class Camera final : public ComponentOf<Camera> {
@@ -32,6 +34,7 @@ public:
 
     // The enabled camera on the first active node tagged "MainCamera", or null.
     static Camera* main();
+    static Camera* mainOf(const RenderRegistry& registry); // the same among a registry's cameras
     // Enabled cameras on active nodes, the main one first, the rest in the order they joined the scene.
     static std::vector<Camera*> allCameras();
     static int allCamerasCount();

@@ -1,31 +1,21 @@
 #include "platform/render/gl_backend.hpp"
-#include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
-#include "platform/math/mathf.hpp"
-#include "platform/render/camera.hpp"
+#include "platform/render/frame_plan.hpp"
 #include "platform/render/gpu_state.hpp"
-#include "platform/render/light.hpp"
-#include "platform/render/mesh_renderer.hpp"
+#include "platform/render/material.hpp"
+#include "platform/render/mesh.hpp"
+#include "platform/render/overlay.hpp"
 #include "platform/render/particle_emitter.hpp"
-#include "platform/render/render_registry.hpp"
-#include "platform/render/render_system.hpp"
-#include "platform/ui/draw_list.hpp"
+#include "platform/render/render_settings.hpp"
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <epoxy/gl.h>
 #include <string>
-#include <tuple>
+#include <utility>
 
 namespace eng {
 
 namespace {
-
-constexpr int kMaxPointLights = 8;
-
-// Meshes that share a mesh and a material are drawn as instances, this many per draw; the per-instance
-// matrices go in uniform arrays, which fit the smallest vertex uniform space GL 3.3 guarantees.
-constexpr int kBatch = 32;
 
 // The lit shader comes in variants, so a pixel only pays for what its material and the frame use.
 enum LitFeature : unsigned {
@@ -145,6 +135,7 @@ void main() {
 }
 )";
 
+static_assert(kMaxInstancesPerDraw == 32, "the shadow shader below takes 32 instances per draw");
 const char* kDepthVertex = R"(#version 330 core
 #define BATCH 32
 layout(location = 0) in vec3 aPos;
@@ -206,13 +197,6 @@ out vec4 frag;
 void main() { frag = texture(uTex, vUv) * vColor; }
 )";
 
-// Interleaved position, uv and colour for particles and the overlay.
-struct FlatVertex {
-    float x, y, z;
-    float u, v;
-    float r, g, b, a;
-};
-
 GLuint compile(GLenum type, const char* src, const char* what) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
@@ -248,32 +232,6 @@ GLuint link(const char* vs, const char* fs, const char* what) {
         return 0;
     }
     return p;
-}
-
-// FNV-1a over the bytes of what went into a drawing, to tell whether it would come out the same.
-struct Signature {
-    uint64_t value = 14695981039346656037ull;
-    void add(const void* data, size_t size) {
-        const auto* b = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i)
-            value = (value ^ b[i]) * 1099511628211ull;
-    }
-};
-
-// Whether a box's shadow, cast along `dir`, can fall inside the view volume: the box swept along the light
-// stays wholly outside a plane only if it starts outside and the light does not carry it inward.
-bool shadowReaches(const Frustum& view, const Bounds& b, const Vec3& dir) {
-    const Vec3 c = b.center, e = b.extents();
-    for (const Plane& p : view.planes) {
-        const float r =
-            e.x * std::fabs(p.normal.x) + e.y * std::fabs(p.normal.y) + e.z * std::fabs(p.normal.z);
-        if (p.distance(c) + r < 0 && Vec3::dot(p.normal, dir) <= 0) return false;
-    }
-    return true;
-}
-
-Vec3 rgb(const Color& c) {
-    return {c.r, c.g, c.b};
 }
 
 // Uniform locations of one lit shader variant.
@@ -317,6 +275,7 @@ struct GlBackend::Impl {
     std::vector<FlatVertex> scratch;
     std::vector<float> models, normals; // instance matrices of the draw being made
     CameraUniforms cam;
+    const Material fallback{Color(1, 0, 1, 1)}; // the look of a renderer without a material
 
     GLint loc(GLuint p, const char* name) const { return glGetUniformLocation(p, name); }
 
@@ -325,7 +284,8 @@ struct GlBackend::Impl {
         LitProgram& p = lit[features];
         if (!p.tried) {
             p.tried = true;
-            std::string head = "#version 330 core\n#define BATCH " + std::to_string(kBatch) + "\n";
+            std::string head =
+                "#version 330 core\n#define BATCH " + std::to_string(kMaxInstancesPerDraw) + "\n";
             if (features & kLitTexture) head += "#define TEXTURE\n";
             if (features & kLitShadow) head += "#define SHADOW\n";
             if (features & kLitPoints) head += "#define POINTS\n";
@@ -515,6 +475,194 @@ struct GlBackend::Impl {
                      GL_STREAM_DRAW);
         glDrawArrays(mode, 0, static_cast<GLsizei>(v.size()));
     }
+
+    // Draws the entries of one run as instanced draws of up to kMaxInstancesPerDraw; `begin` sets up the
+    // run's program and look and returns its model and normal matrix uniforms (-1: skip the run, or no
+    // normals).
+    template <class Begin>
+    void drawRun(const std::vector<DrawItem>& items, const uint32_t* list, uint32_t count, Begin begin,
+                 bool countTriangles, RenderStats& stats) {
+        const DrawItem& head = items[list[0]];
+        const std::pair<GLint, GLint> locs = begin(head);
+        if (locs.first < 0) return;
+        const int indexCount = bindMesh(*head.mesh);
+        for (uint32_t first = 0; first < count; first += kMaxInstancesPerDraw) {
+            const uint32_t n = std::min<uint32_t>(kMaxInstancesPerDraw, count - first);
+            models.clear();
+            normals.clear();
+            for (uint32_t k = first; k < first + n; ++k) {
+                const DrawItem& it = items[list[k]];
+                models.insert(models.end(), it.model.m, it.model.m + 16);
+                if (locs.second >= 0)
+                    for (int c = 0; c < 3; ++c)
+                        for (int r = 0; r < 3; ++r)
+                            normals.push_back(it.normal.at(r, c));
+            }
+            glUniformMatrix4fv(locs.first, static_cast<GLsizei>(n), GL_FALSE, models.data());
+            if (locs.second >= 0)
+                glUniformMatrix3fv(locs.second, static_cast<GLsizei>(n), GL_FALSE, normals.data());
+            glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(n));
+            ++stats.drawCalls;
+            if (countTriangles) stats.triangles += indexCount / 3 * static_cast<int>(n);
+        }
+    }
+
+    // Redraws the key light's depth map unless it already holds this frame's casters.
+    void drawShadowMap(const FramePlan& plan, RenderStats& stats) {
+        const ShadowPlan& sp = plan.shadow;
+        ensureShadowMap(sp.mapSize);
+        if (shadowValid && sp.signature == shadowSignature) return;
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, shadowSize, shadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        glUseProgram(depth);
+        glUniformMatrix4fv(depthLightViewProj, 1, GL_FALSE, sp.lightViewProj.m);
+        auto depthOnly = [&](const DrawItem&) { return std::pair<GLint, GLint>{depthModels, -1}; };
+        for (const DrawRun& run : sp.runs)
+            drawRun(plan.items, &sp.casters[run.first], run.count, depthOnly, false, stats);
+        glCullFace(GL_BACK);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        shadowSignature = sp.signature;
+        shadowValid = true;
+        stats.shadowMapRedrawn = true;
+    }
+
+    void clearViewport(const CameraPass& pass) {
+        const PixelViewport& v = pass.viewport;
+        glViewport(v.x, v.y, v.width, v.height);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(v.x, v.y, v.width, v.height);
+        const Color& bg = pass.background;
+        if (pass.clear == CameraClear::SolidColor || pass.clear == CameraClear::Skybox) {
+            glClearColor(bg.r, bg.g, bg.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (pass.clear == CameraClear::Depth) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    // What every lit variant is handed the first time it is used for this camera.
+    void setCameraUniforms(const FramePlan& plan, const CameraPass& pass, bool shadowOn) {
+        CameraUniforms& cu = cam;
+        cu = CameraUniforms{};
+        for (size_t i = 0; i < pass.pointLights.size(); ++i) {
+            const PointLightSample& pl = pass.pointLights[i];
+            float* ppr = &cu.pointPosRange[i * 4];
+            ppr[0] = pl.position.x, ppr[1] = pl.position.y, ppr[2] = pl.position.z, ppr[3] = pl.range;
+            float* pc = &cu.pointColor[i * 3];
+            pc[0] = pl.color.x, pc[1] = pl.color.y, pc[2] = pl.color.z;
+        }
+        cu.viewProj = pass.viewProj;
+        cu.lightViewProj = plan.shadow.lightViewProj;
+        cu.ambient = plan.ambient;
+        cu.keyDir = plan.key.direction;
+        cu.keyColor = plan.key.color;
+        cu.camPos = pass.position;
+        cu.pointCount = static_cast<int>(pass.pointLights.size());
+        cu.shadowTexel = shadowSize > 0 ? 1.0f / shadowSize : 0.0f;
+        const Color& bg = pass.background;
+        cu.fog[0] = bg.r, cu.fog[1] = bg.g, cu.fog[2] = bg.b, cu.fog[3] = pass.fogDensity;
+        ++cameraStamp;
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowOn ? shadowTex : 0);
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    // Picks the lit variant for an item's material and sets the material up.
+    std::pair<GLint, GLint> beginLook(const DrawItem& it, const CameraPass& pass, bool shadowOn) {
+        const Material& m = it.material ? *it.material : fallback;
+        unsigned features = 0;
+        if (m.mainTexture) features |= kLitTexture;
+        if (m.unlit) {
+            features |= kLitUnlit;
+        } else {
+            if (shadowOn && it.receiveShadows) features |= kLitShadow;
+            if (!pass.pointLights.empty()) features |= kLitPoints;
+        }
+        if (pass.fogDensity > 0) features |= kLitFog;
+        LitProgram* p = useLit(features);
+        if (!p) return {-1, -1};
+        glUniform4f(p->uvScaleOffset, m.textureScale.x, m.textureScale.y, m.textureOffset.x,
+                    m.textureOffset.y);
+        glUniform4f(p->color, m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform4f(p->emission, m.emission.r, m.emission.g, m.emission.b, m.emission.a);
+        if (m.mainTexture) glBindTexture(GL_TEXTURE_2D, texture(m.mainTexture.get()));
+        return {p->models, p->normals};
+    }
+
+    // At the far plane behind everything drawn: only the open pixels run the sky's shader.
+    void drawSky(const CameraPass& pass) {
+        const Color& bg = pass.background;
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(sky);
+        glUniformMatrix4fv(loc(sky, "uInvViewProj"), 1, GL_FALSE, pass.viewProj.inverse().m);
+        glUniform3f(loc(sky, "uHorizon"), bg.r * 1.08f + 0.05f, bg.g * 1.08f + 0.05f, bg.b * 1.05f + 0.05f);
+        glUniform3f(loc(sky, "uZenith"), bg.r * 0.55f, bg.g * 0.7f, bg.b * 0.95f);
+        const std::vector<FlatVertex> cover = {
+            {-1, -1, 0, 0, 0, 1, 1, 1, 1}, {3, -1, 0, 0, 0, 1, 1, 1, 1}, {-1, 3, 0, 0, 0, 1, 1, 1, 1}};
+        drawFlat(cover, GL_TRIANGLES);
+        glEnable(GL_CULL_FACE);
+    }
+
+    // Camera-facing quads, nearer emitters last.
+    void drawParticles(const CameraPass& pass, RenderStats& stats) {
+        if (pass.emitters.empty()) return;
+        glUseProgram(flat);
+        glUniformMatrix4fv(loc(flat, "uProj"), 1, GL_FALSE, pass.viewProj.m);
+        glUniform1i(loc(flat, "uTex"), 0);
+        glDisable(GL_CULL_FACE);
+        for (const ParticleEmitter* e : pass.emitters) {
+            scratch.clear();
+            appendParticleQuads(*e, pass.right, pass.up, scratch);
+            stats.particles += e->particleCount();
+            glBlendFunc(GL_SRC_ALPHA, e->additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            glBindTexture(GL_TEXTURE_2D, texture(e->texture ? e->texture.get() : glow.get()));
+            drawFlat(scratch, GL_TRIANGLES);
+            ++stats.drawCalls;
+        }
+    }
+
+    void drawCamera(const FramePlan& plan, const CameraPass& pass, bool shadowOn, RenderStats& stats) {
+        ++stats.cameras;
+        clearViewport(pass);
+        setCameraUniforms(plan, pass, shadowOn);
+        auto look = [&](const DrawItem& it) { return beginLook(it, pass, shadowOn); };
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CCW);
+        glDisable(GL_BLEND);
+        for (const DrawRun& run : pass.opaqueRuns)
+            drawRun(plan.items, &pass.opaque[run.first], run.count, look, true, stats);
+
+        if (pass.clear == CameraClear::Skybox) drawSky(pass);
+
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        for (const uint32_t& i : pass.blended) {
+            if (plan.items[i].material->blend == BlendMode::Additive)
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            drawRun(plan.items, &i, 1, look, true, stats); // one at a time, so they blend in order
+        }
+
+        drawParticles(pass, stats);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
 };
 
 GlBackend::GlBackend() : impl_(std::make_unique<Impl>()) {}
@@ -590,426 +738,24 @@ void GlBackend::beginFrame(int width, int height) {
     impl_->ensureFrame(width, height);
 }
 
-void GlBackend::drawScene(const Engine& engine, const RenderSettings& settings, RenderStats& stats) {
+void GlBackend::drawPlan(const FramePlan& plan, RenderStats& stats) {
     Impl& s = *impl_;
-    const RenderRegistry& reg = RenderRegistry::of(&engine);
     stats = {};
-
-    // Cameras in depth order (stable: join order breaks ties).
-    std::vector<Camera*> cams;
-    for (Camera* c : reg.cameras)
-        if (c->isActiveAndEnabled() && !c->going()) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-
-    // The key light: the brightest enabled directional light; a default sun when the scene has none.
-    Vec3 keyDir = Vec3{0.45f, -0.8f, 0.4f}.normalized();
-    Vec3 keyColor{0.9f, 0.88f, 0.8f};
-    bool keyShadows = true;
-    std::vector<const Light*> points;
-    {
-        float best = -1;
-        bool anyDirectional = false;
-        for (const Light* l : reg.lights) {
-            if (!l->isActiveAndEnabled() || l->going()) continue;
-            if (l->type == LightType::Point) {
-                points.push_back(l);
-                continue;
-            }
-            const float power = l->intensity * std::max({l->color.r, l->color.g, l->color.b});
-            if (!anyDirectional || power > best) {
-                anyDirectional = true;
-                best = power;
-                keyDir = l->node().forward().normalized();
-                keyColor = rgb(l->color) * l->intensity;
-                keyShadows = l->castShadows;
-            }
-        }
-        if (!anyDirectional && !reg.lights.empty()) {
-            // The scene has lights but every directional one is off: no sun.
-            keyColor = Vec3::zero();
-            keyShadows = false;
-        }
-    }
-
-    // Renderers worth drawing at all this frame.
-    struct Item {
-        const MeshRenderer* r;
-        Mat4 model;
-        Mat4 normal;
-        Bounds bounds;
-    };
-    std::vector<Item> items;
-    items.reserve(reg.renderers.size());
-    for (const MeshRenderer* r : reg.renderers) {
-        if (!r->isActiveAndEnabled() || r->going() || !r->mesh() || r->mesh()->indices.empty()) continue;
-        const Node& n = r->node();
-        const Vec3 sc = n.lossyScale();
-        auto inv = [](float v) { return std::fabs(v) > 1e-8f ? 1.0f / v : 0.0f; };
-        Item it{r,
-                Mat4::trs(n.position(), n.rotation(), sc),
-                Mat4::trs({}, n.rotation(), {inv(sc.x), inv(sc.y), inv(sc.z)}),
-                {}};
-        it.bounds = r->mesh()->bounds().transformed(it.model);
-        items.push_back(it);
-    }
-
-    const Material fallback(Color(1, 0, 1, 1));
-    auto materialOf = [&](const Item& it) -> const Material& {
-        return it.r->sharedMaterial() ? *it.r->sharedMaterial() : fallback;
-    };
-
-    // Draws runs of items that share a mesh (and whatever `same` also asks to share) as instanced draws of
-    // up to kBatch each; `begin` sets up a run's program and material and returns its matrix uniforms.
-    auto drawRuns = [&](const std::vector<const Item*>& list, auto same, auto begin, bool countTriangles) {
-        for (size_t i = 0; i < list.size();) {
-            size_t end = i + 1;
-            while (end < list.size() && list[end]->r->mesh() == list[i]->r->mesh() &&
-                   same(*list[i], *list[end]))
-                ++end;
-            const std::pair<GLint, GLint> locs = begin(*list[i]);
-            if (locs.first < 0) {
-                i = end;
-                continue;
-            }
-            const int count = s.bindMesh(*list[i]->r->mesh());
-            for (size_t first = i; first < end; first += kBatch) {
-                const size_t n = std::min<size_t>(kBatch, end - first);
-                s.models.clear();
-                s.normals.clear();
-                for (size_t k = first; k < first + n; ++k) {
-                    const Item& it = *list[k];
-                    s.models.insert(s.models.end(), it.model.m, it.model.m + 16);
-                    if (locs.second >= 0)
-                        for (int c = 0; c < 3; ++c)
-                            for (int r = 0; r < 3; ++r)
-                                s.normals.push_back(it.normal.at(r, c));
-                }
-                glUniformMatrix4fv(locs.first, static_cast<GLsizei>(n), GL_FALSE, s.models.data());
-                if (locs.second >= 0)
-                    glUniformMatrix3fv(locs.second, static_cast<GLsizei>(n), GL_FALSE, s.normals.data());
-                glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr,
-                                        static_cast<GLsizei>(n));
-                ++stats.drawCalls;
-                if (countTriangles) stats.triangles += count / 3 * static_cast<int>(n);
-            }
-            i = end;
-        }
-    };
-
     glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
     glViewport(0, 0, s.fboW, s.fboH);
     glDisable(GL_SCISSOR_TEST);
-    // Black where no camera draws; skipped when the first camera clears the whole frame itself.
-    const bool firstClearsAll = !cams.empty() && cams.front()->clearFlags != CameraClear::Depth &&
-                                cams.front()->clearFlags != CameraClear::Nothing && [&] {
-                                    const Rect pr = cams.front()->pixelRect();
-                                    return std::lround(pr.x) <= 0 && std::lround(pr.y) <= 0 &&
-                                           std::lround(pr.x + pr.width) >= s.fboW &&
-                                           std::lround(pr.y + pr.height) >= s.fboH;
-                                }();
-    if (!firstClearsAll) {
+    if (plan.clearFrame) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-
-    // Shadow map around the main camera's view.
-    Mat4 lightViewProj;
-    bool shadowOn = false;
-    const Camera* focus = Camera::main();
-    if (!focus && !cams.empty()) focus = cams.back();
-    if (focus && keyShadows && settings.shadowDistance > 0 && Vec3::dot(keyColor, keyColor) > 0) {
-        s.ensureShadowMap(settings.shadowMapSize);
-        const float radius = std::min(settings.shadowDistance, focus->farClip) * 0.5f;
-        Vec3 centre = focus->node().position() + focus->node().forward() * radius;
-        const Quat lrot =
-            Quat::lookRotation(keyDir, std::fabs(keyDir.y) > 0.99f ? Vec3::forward() : Vec3::up());
-        const Mat4 lightRot = Mat4::rotation(Quat::inverse(lrot));
-        // Snap the centre to whole shadow texels so the edges do not crawl as the camera moves.
-        const float texel = radius * 2 / s.shadowSize;
-        Vec3 lc = lightRot.transformPoint(centre);
-        lc.x = std::floor(lc.x / texel) * texel;
-        lc.y = std::floor(lc.y / texel) * texel;
-        centre = Mat4::rotation(lrot).transformPoint(lc);
-        const Vec3 eye = centre - keyDir * (radius * 4);
-        const Mat4 view = lightRot * Mat4::translation(-eye);
-        const Mat4 proj = Mat4::orthographicBox(-radius, radius, -radius, radius, 0.1f, radius * 8);
-        lightViewProj = proj * view;
-        const Frustum lightFrustum = Frustum::fromMatrix(lightViewProj);
-
-        // Only casters whose shadow can land in some camera's view are drawn into the map.
-        std::vector<Frustum> views;
-        for (const Camera* c : cams)
-            views.push_back(c->frustum());
-        std::vector<const Item*> casters;
-        Signature sig;
-        sig.add(lightViewProj.m, sizeof lightViewProj.m);
-        sig.add(&s.shadowSize, sizeof s.shadowSize);
-        for (const Item& it : items) {
-            if (!it.r->castShadows || !it.r->sharedMaterial() ||
-                it.r->sharedMaterial()->blend != BlendMode::Opaque)
-                continue;
-            if (!lightFrustum.intersects(it.bounds)) continue;
-            if (std::none_of(views.begin(), views.end(),
-                             [&](const Frustum& v) { return shadowReaches(v, it.bounds, keyDir); }))
-                continue;
-            casters.push_back(&it);
-            const Mesh* mesh = it.r->mesh().get();
-            const uint32_t version = mesh->version();
-            sig.add(&mesh, sizeof mesh);
-            sig.add(&version, sizeof version);
-            sig.add(it.model.m, sizeof it.model.m);
-        }
-        // The map is redrawn only when a caster, the light or the view around it has moved.
-        if (!s.shadowValid || sig.value != s.shadowSignature) {
-            std::stable_sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) {
-                return std::less<const Mesh*>()(a->r->mesh().get(), b->r->mesh().get());
-            });
-            glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
-            glViewport(0, 0, s.shadowSize, s.shadowSize);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
-            glDepthMask(GL_TRUE);
-            glDisable(GL_BLEND);
-            glEnable(GL_CULL_FACE);
-            glCullFace(GL_FRONT);
-            glUseProgram(s.depth);
-            glUniformMatrix4fv(s.depthLightViewProj, 1, GL_FALSE, lightViewProj.m);
-            drawRuns(
-                casters, [](const Item&, const Item&) { return true; },
-                [&](const Item&) {
-                    return std::pair<GLint, GLint>{s.depthModels, -1};
-                },
-                false);
-            glCullFace(GL_BACK);
-            glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
-            s.shadowSignature = sig.value;
-            s.shadowValid = true;
-            stats.shadowMapRedrawn = true;
-        }
-        shadowOn = true;
-    }
-
-    for (const Camera* cam : cams) {
-        const Rect pr = cam->pixelRect();
-        if (pr.width < 1 || pr.height < 1) continue;
-        ++stats.cameras;
-        const GLint vx = static_cast<GLint>(std::lround(pr.x)), vy = static_cast<GLint>(std::lround(pr.y));
-        const GLsizei vw = static_cast<GLsizei>(std::lround(pr.width)),
-                      vh = static_cast<GLsizei>(std::lround(pr.height));
-        glViewport(vx, vy, vw, vh);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(vx, vy, vw, vh);
-        const Mat4 viewProj = cam->viewProjectionMatrix();
-        const Color bg = cam->backgroundColor;
-        if (cam->clearFlags == CameraClear::SolidColor || cam->clearFlags == CameraClear::Skybox) {
-            glClearColor(bg.r, bg.g, bg.b, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        } else if (cam->clearFlags == CameraClear::Depth) {
-            glClear(GL_DEPTH_BUFFER_BIT);
-        }
-        glDisable(GL_SCISSOR_TEST);
-
-        const Frustum fr = cam->frustum();
-        const Vec3 camPos = cam->node().position();
-        std::vector<const Item*> opaque, blended;
-        for (const Item& it : items) {
-            if (!cam->drawsLayer(it.r->node().layer()) || !fr.intersects(it.bounds)) continue;
-            const Material* m = it.r->sharedMaterial().get();
-            if (m && m->blend != BlendMode::Opaque)
-                blended.push_back(&it);
-            else
-                opaque.push_back(&it);
-        }
-        std::sort(blended.begin(), blended.end(), [&](const Item* a, const Item* b) {
-            return (a->bounds.center - camPos).sqrMagnitude() > (b->bounds.center - camPos).sqrMagnitude();
-        });
-
-        // Opaque meshes nearest first, so the depth test spares the pixels they hide. A mesh ranks by how far
-        // its far side reaches: the ground, which spreads under everything, comes last.
-        auto reach = [&](const Item* it) {
-            return (it->bounds.center - camPos).magnitude() + it->bounds.extents().magnitude();
-        };
-        auto sameLook = [](const Item& a, const Item& b) {
-            return a.r->sharedMaterial() == b.r->sharedMaterial() &&
-                   a.r->receiveShadows == b.r->receiveShadows;
-        };
-        {
-            // Group the look-alikes, then order the groups by their nearest member.
-            std::stable_sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) {
-                const auto ka =
-                    std::make_tuple(a->r->mesh().get(), a->r->sharedMaterial().get(), a->r->receiveShadows);
-                const auto kb =
-                    std::make_tuple(b->r->mesh().get(), b->r->sharedMaterial().get(), b->r->receiveShadows);
-                return std::less<decltype(ka)>()(ka, kb);
-            });
-            struct Run {
-                size_t first, count;
-                float reach;
-            };
-            std::vector<Run> runs;
-            for (size_t i = 0; i < opaque.size(); ++i) {
-                const float r = reach(opaque[i]);
-                if (!runs.empty() && opaque[i]->r->mesh() == opaque[runs.back().first]->r->mesh() &&
-                    sameLook(*opaque[runs.back().first], *opaque[i])) {
-                    ++runs.back().count;
-                    runs.back().reach = std::min(runs.back().reach, r);
-                } else {
-                    runs.push_back({i, 1, r});
-                }
-            }
-            std::stable_sort(runs.begin(), runs.end(),
-                             [](const Run& a, const Run& b) { return a.reach < b.reach; });
-            std::vector<const Item*> ordered;
-            ordered.reserve(opaque.size());
-            for (const Run& run : runs)
-                ordered.insert(ordered.end(), opaque.begin() + static_cast<std::ptrdiff_t>(run.first),
-                               opaque.begin() + static_cast<std::ptrdiff_t>(run.first + run.count));
-            opaque.swap(ordered);
-        }
-
-        // Point lights nearest the camera.
-        std::vector<const Light*> near = points;
-        std::sort(near.begin(), near.end(), [&](const Light* a, const Light* b) {
-            return (a->node().position() - camPos).sqrMagnitude() <
-                   (b->node().position() - camPos).sqrMagnitude();
-        });
-        if (near.size() > kMaxPointLights) near.resize(kMaxPointLights);
-        CameraUniforms& cu = s.cam;
-        cu = CameraUniforms{};
-        for (size_t i = 0; i < near.size(); ++i) {
-            const Vec3 p = near[i]->node().position();
-            float* ppr = &cu.pointPosRange[i * 4];
-            ppr[0] = p.x, ppr[1] = p.y, ppr[2] = p.z, ppr[3] = near[i]->range;
-            const Vec3 c = rgb(near[i]->color) * near[i]->intensity;
-            float* pc = &cu.pointColor[i * 3];
-            pc[0] = c.x, pc[1] = c.y, pc[2] = c.z;
-        }
-        cu.viewProj = viewProj;
-        cu.lightViewProj = lightViewProj;
-        cu.ambient = rgb(settings.ambient);
-        cu.keyDir = keyDir;
-        cu.keyColor = keyColor;
-        cu.camPos = camPos;
-        cu.pointCount = static_cast<int>(near.size());
-        cu.shadowTexel = s.shadowSize > 0 ? 1.0f / s.shadowSize : 0.0f;
-        const float fogDensity = settings.fog && cam->clearFlags != CameraClear::Depth
-                                     ? 2.2f / std::max(cam->farClip, 50.0f)
-                                     : 0.0f;
-        cu.fog[0] = bg.r, cu.fog[1] = bg.g, cu.fog[2] = bg.b, cu.fog[3] = fogDensity;
-        ++s.cameraStamp;
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadowOn ? s.shadowTex : 0);
-        glActiveTexture(GL_TEXTURE0);
-
-        // Picks the variant for a run's material and sets the material up.
-        auto beginLook = [&](const Item& it) {
-            const Material& m = materialOf(it);
-            unsigned features = 0;
-            if (m.mainTexture) features |= kLitTexture;
-            if (m.unlit) {
-                features |= kLitUnlit;
-            } else {
-                if (shadowOn && it.r->receiveShadows) features |= kLitShadow;
-                if (!near.empty()) features |= kLitPoints;
-            }
-            if (fogDensity > 0) features |= kLitFog;
-            LitProgram* p = s.useLit(features);
-            if (!p) return std::pair<GLint, GLint>{-1, -1};
-            glUniform4f(p->uvScaleOffset, m.textureScale.x, m.textureScale.y, m.textureOffset.x,
-                        m.textureOffset.y);
-            glUniform4f(p->color, m.color.r, m.color.g, m.color.b, m.color.a);
-            glUniform4f(p->emission, m.emission.r, m.emission.g, m.emission.b, m.emission.a);
-            if (m.mainTexture) glBindTexture(GL_TEXTURE_2D, s.texture(m.mainTexture.get()));
-            return std::pair<GLint, GLint>{p->models, p->normals};
-        };
-
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(GL_CCW);
-        glDisable(GL_BLEND);
-        drawRuns(opaque, sameLook, beginLook, true);
-
-        if (cam->clearFlags == CameraClear::Skybox) {
-            // At the far plane behind everything drawn: only the open pixels run the sky's shader.
-            glDepthMask(GL_FALSE);
-            glDisable(GL_CULL_FACE);
-            glUseProgram(s.sky);
-            glUniformMatrix4fv(s.loc(s.sky, "uInvViewProj"), 1, GL_FALSE, viewProj.inverse().m);
-            glUniform3f(s.loc(s.sky, "uHorizon"), bg.r * 1.08f + 0.05f, bg.g * 1.08f + 0.05f,
-                        bg.b * 1.05f + 0.05f);
-            glUniform3f(s.loc(s.sky, "uZenith"), bg.r * 0.55f, bg.g * 0.7f, bg.b * 0.95f);
-            const std::vector<FlatVertex> cover = {
-                {-1, -1, 0, 0, 0, 1, 1, 1, 1}, {3, -1, 0, 0, 0, 1, 1, 1, 1}, {-1, 3, 0, 0, 0, 1, 1, 1, 1}};
-            s.drawFlat(cover, GL_TRIANGLES);
-            glEnable(GL_CULL_FACE);
-        }
-
-        glEnable(GL_BLEND);
-        glDepthMask(GL_FALSE);
-        for (const Item* it : blended) {
-            const Material* m = it->r->sharedMaterial().get();
-            if (m->blend == BlendMode::Additive)
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            else
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            // One at a time, farthest first, so they blend in order.
-            drawRuns({it}, sameLook, beginLook, true);
-        }
-
-        // Particles: camera-facing quads, nearer emitters last.
-        const Vec3 right = cam->node().right(), up = cam->node().up();
-        std::vector<const ParticleEmitter*> emitters;
-        for (const ParticleEmitter* e : reg.emitters)
-            if (e->isActiveAndEnabled() && !e->going() && e->particleCount() > 0 &&
-                cam->drawsLayer(e->node().layer()))
-                emitters.push_back(e);
-        std::sort(emitters.begin(), emitters.end(), [&](const ParticleEmitter* a, const ParticleEmitter* b) {
-            return (a->node().position() - camPos).sqrMagnitude() >
-                   (b->node().position() - camPos).sqrMagnitude();
-        });
-        if (!emitters.empty()) {
-            glUseProgram(s.flat);
-            glUniformMatrix4fv(s.loc(s.flat, "uProj"), 1, GL_FALSE, viewProj.m);
-            glUniform1i(s.loc(s.flat, "uTex"), 0);
-            glDisable(GL_CULL_FACE);
-            for (const ParticleEmitter* e : emitters) {
-                const Mat4 toWorld = e->worldSpace ? Mat4()
-                                                   : Mat4::trs(e->node().position(), e->node().rotation(),
-                                                               e->node().lossyScale());
-                auto& v = s.scratch;
-                v.clear();
-                for (const Particle& p : e->particles()) {
-                    const Vec3 c = e->worldSpace ? p.position : toWorld.transformPoint(p.position);
-                    const float half = e->sizeOf(p) * 0.5f;
-                    const Color col = e->colorOf(p);
-                    const float a = p.rotation * mathf::kDeg2Rad;
-                    const Vec3 ax = (right * std::cos(a) + up * std::sin(a)) * half;
-                    const Vec3 ay = (up * std::cos(a) - right * std::sin(a)) * half;
-                    const Vec3 q[4] = {c - ax - ay, c + ax - ay, c + ax + ay, c - ax + ay};
-                    const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-                    for (int k : {0, 1, 2, 0, 2, 3})
-                        v.push_back({q[k].x, q[k].y, q[k].z, uv[k][0], uv[k][1], col.r, col.g, col.b, col.a});
-                }
-                stats.particles += e->particleCount();
-                glBlendFunc(GL_SRC_ALPHA, e->additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-                glBindTexture(GL_TEXTURE_2D, s.texture(e->texture ? e->texture.get() : s.glow.get()));
-                s.drawFlat(v, GL_TRIANGLES);
-                ++stats.drawCalls;
-            }
-        }
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-    }
+    if (plan.shadow.on) s.drawShadowMap(plan, stats);
+    for (const CameraPass& pass : plan.cameras)
+        s.drawCamera(plan, pass, plan.shadow.on, stats);
     glBindVertexArray(0);
     s.hasFrame = true;
 }
 
-void GlBackend::drawOverlay(const DrawList& list, int width, int height) {
+void GlBackend::drawOverlay(const Overlay& list, int width, int height) {
     Impl& s = *impl_;
     if (list.empty()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
@@ -1028,15 +774,15 @@ void GlBackend::drawOverlay(const DrawList& list, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     auto& v = s.scratch;
     v.clear();
-    v.reserve(list.vertices().size());
-    for (const UiVertex& uv : list.vertices())
+    v.reserve(list.vertices.size());
+    for (const OverlayVertex& uv : list.vertices)
         v.push_back({uv.position.x, uv.position.y, 0, uv.uv.x, uv.uv.y, uv.color.r, uv.color.g, uv.color.b,
                      uv.color.a});
     glBindVertexArray(s.flatVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.flatVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(FlatVertex)), v.data(),
                  GL_STREAM_DRAW);
-    for (const DrawCommand& c : list.commands()) {
+    for (const OverlayCommand& c : list.commands) {
         glBindTexture(GL_TEXTURE_2D, s.texture(c.texture.get()));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), static_cast<GLsizei>(c.count));
     }

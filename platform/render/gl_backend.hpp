@@ -1,5 +1,6 @@
-// The OpenGL 3.3 core drawing of a frame (internal to the render system): shadow map for the key light,
-// lit meshes and particles per camera into an off-screen frame, the overlay, and the copy to the window.
+// The OpenGL 3.3 core drawing of a frame (internal to the render system): it carries out a frame plan
+// (shadow map for the key light, lit meshes and particles per camera) into an off-screen frame, draws
+// the overlay, and copies the frame to the window.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -7,10 +8,9 @@
 
 namespace eng {
 
-class Engine;
-class DrawList;
-struct RenderSettings;
+struct FramePlan;
 struct RenderStats;
+struct Overlay;
 
 class GlBackend {
 public:
@@ -23,8 +23,9 @@ public:
     bool init();
     // Frees what dropped resources left on the card and sizes the frame to the screen.
     void beginFrame(int width, int height);
-    void drawScene(const Engine& engine, const RenderSettings& settings, RenderStats& stats);
-    void drawOverlay(const DrawList& list, int width, int height);
+    // Carries out a frame plan: the shadow map when it is out of date, then every camera pass.
+    void drawPlan(const FramePlan& plan, RenderStats& stats);
+    void drawOverlay(const Overlay& overlay, int width, int height);
     // Copies the frame to the window's framebuffer at the drawable size.
     void present(int drawableWidth, int drawableHeight);
     // The last frame, top row first, RGBA.

@@ -20,10 +20,10 @@ std::vector<Light*> Light::allLights() {
 }
 
 void Light::onCreate() {
-    RenderRegistry::add(RenderRegistry::of(node().engine()).lights, this);
+    RenderRegistry::join(node().engine(), &RenderRegistry::lights, this);
 }
 void Light::onRemove() {
-    RenderRegistry::removeEverywhere(&RenderRegistry::lights, this);
+    RenderRegistry::leave(node().engine(), &RenderRegistry::lights, this);
 }
 
 } // namespace eng

@@ -34,10 +34,10 @@ Bounds MeshRenderer::worldBounds() const {
 }
 
 void MeshRenderer::onCreate() {
-    RenderRegistry::add(RenderRegistry::of(node().engine()).renderers, this);
+    RenderRegistry::join(node().engine(), &RenderRegistry::renderers, this);
 }
 void MeshRenderer::onRemove() {
-    RenderRegistry::removeEverywhere(&RenderRegistry::renderers, this);
+    RenderRegistry::leave(node().engine(), &RenderRegistry::renderers, this);
 }
 
 } // namespace eng

@@ -120,12 +120,12 @@ ParticleEmitter ParticleEmitter::muzzleFlash() {
 }
 
 void ParticleEmitter::onCreate() {
-    RenderRegistry::add(RenderRegistry::of(node().engine()).emitters, this);
+    RenderRegistry::join(node().engine(), &RenderRegistry::emitters, this);
     if (playOnCreate) play();
 }
 
 void ParticleEmitter::onRemove() {
-    RenderRegistry::removeEverywhere(&RenderRegistry::emitters, this);
+    RenderRegistry::leave(node().engine(), &RenderRegistry::emitters, this);
 }
 
 void ParticleEmitter::play() {

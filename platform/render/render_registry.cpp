@@ -1,34 +1,22 @@
 #include "platform/render/render_registry.hpp"
-#include "platform/core/engine.hpp"
-#include <memory>
-#include <unordered_map>
+#include "platform/render/render_system.hpp"
 
 namespace eng {
 
-namespace {
-std::unordered_map<const Engine*, std::unique_ptr<RenderRegistry>>& registries() {
-    static std::unordered_map<const Engine*, std::unique_ptr<RenderRegistry>> r;
-    return r;
-}
-} // namespace
-
-RenderRegistry& RenderRegistry::of(const Engine* engine) {
-    auto& slot = registries()[engine];
-    if (!slot) slot = std::make_unique<RenderRegistry>();
-    return *slot;
+RenderRegistry* RenderRegistry::kept(const Engine* engine) {
+    RenderSystem* render = engine ? engine->subsystem<RenderSystem>() : nullptr;
+    return render ? &render->registry() : nullptr;
 }
 
-RenderRegistry& RenderRegistry::current() {
-    return of(Engine::current());
+const RenderRegistry& RenderRegistry::current() {
+    return view(Engine::current());
 }
 
-void RenderRegistry::forEach(const std::function<void(RenderRegistry&)>& fn) {
-    for (auto& [engine, registry] : registries())
-        fn(*registry);
-}
-
-void RenderRegistry::forget(const Engine* engine) {
-    registries().erase(engine);
+void RenderRegistry::takeOver(RenderRegistry& older) {
+    prepend(cameras, older.cameras);
+    prepend(renderers, older.renderers);
+    prepend(lights, older.lights);
+    prepend(emitters, older.emitters);
 }
 
 } // namespace eng

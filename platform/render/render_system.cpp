@@ -1,13 +1,11 @@
 #include "platform/render/render_system.hpp"
 #include "platform/core/log.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/render/frame_plan.hpp"
 #include "platform/render/gl_backend.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/render/overlay.hpp"
 #include "platform/render/render_registry.hpp"
-#include "platform/ui/draw_list.hpp"
-#include "platform/ui/gui.hpp"
-#include "platform/ui/pointer_router.hpp"
-#include "platform/ui/ui_painter.hpp"
 #include <SDL.h>
 #include <stb_image_write.h>
 #include <vector>
@@ -35,8 +33,7 @@ void notifyVisibility(Node& node, bool visible) {
 
 } // namespace
 
-RenderSystem::RenderSystem(bool windowed)
-    : engine_(Engine::current()), pointers_(std::make_unique<PointerRouter>()) {
+RenderSystem::RenderSystem(bool windowed) : engine_(Engine::current()), plan_(std::make_unique<FramePlan>()) {
     if (windowed && !openWindow()) Log::warning("No window could be opened; drawing is off for this run.");
 }
 
@@ -50,7 +47,6 @@ RenderSystem::~RenderSystem() {
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
-    RenderRegistry::forget(engine_);
 }
 
 bool RenderSystem::hasWindow() const {
@@ -107,7 +103,6 @@ void RenderSystem::syncScreenSize() {
 void RenderSystem::beginFrame() {
     engine_ = Engine::current();
     syncScreenSize();
-    if (engine_) pointers_->update(*engine_);
 }
 
 void RenderSystem::afterLateUpdate() {
@@ -117,7 +112,7 @@ void RenderSystem::afterLateUpdate() {
 void RenderSystem::updateVisibility() {
     Engine* e = Engine::current();
     if (!e) return;
-    RenderRegistry& reg = RenderRegistry::of(e);
+    const RenderRegistry& reg = RenderRegistry::view(e);
     struct View {
         const Camera* camera;
         Frustum frustum;
@@ -150,31 +145,26 @@ void RenderSystem::updateVisibility() {
 }
 
 void RenderSystem::render() {
-    Gui::beginFrame();
     Engine* e = Engine::current();
     if (!gl_ || !e) return;
     SDL_GL_MakeCurrent(window_, glContext_);
     gl_->beginFrame(e->screenWidth(), e->screenHeight());
-    gl_->drawScene(*e, settings_, stats_);
-    DrawList overlay;
-    paintScreenWidgets(overlay, *e);
-    paintCanvases(overlay, *e);
-    gl_->drawOverlay(overlay, e->screenWidth(), e->screenHeight());
+    buildFramePlan(RenderRegistry::view(e), settings_, e->screenWidth(), e->screenHeight(), *plan_);
+    gl_->drawPlan(*plan_, stats_);
+    if (OverlayPass* overlay = e->subsystem<OverlayPass>())
+        gl_->drawOverlay(overlay->overScene(*e), e->screenWidth(), e->screenHeight());
 }
 
 void RenderSystem::afterGui() {
     Engine* e = Engine::current();
     if (!gl_ || !e) return;
-    gl_->drawOverlay(Gui::drawList(), e->screenWidth(), e->screenHeight());
+    if (OverlayPass* overlay = e->subsystem<OverlayPass>())
+        gl_->drawOverlay(overlay->beforePresent(*e), e->screenWidth(), e->screenHeight());
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     gl_->present(dw, dh);
     SDL_GL_SwapWindow(window_);
     frameDrawn_ = true;
-}
-
-void RenderSystem::sceneUnloaded() {
-    pointers_->reset();
 }
 
 bool RenderSystem::screenshot(const std::string& path) {

@@ -1,10 +1,11 @@
 // The render subsystem. Windowed: an SDL window with an OpenGL 3.3 core context; each frame draws every
-// enabled camera in depth order, then the screen widgets and canvases, then the immediate-mode GUI, and
-// presents. Headless (or when no window can be opened): no window and no drawing, but visibility
-// notifications, particles and pointer routing for the canvas widgets run exactly the same.
+// enabled camera in depth order, then what an overlay pass (platform/render/overlay.hpp) puts over the
+// scene, then, after the immediate-mode pass, the overlay pass's last layer, and presents. Headless (or
+// when no window can be opened): no window and no drawing, but visibility notifications run the same.
 #pragma once
 #include "platform/core/engine.hpp"
-#include "platform/math/color.hpp"
+#include "platform/render/render_registry.hpp"
+#include "platform/render/render_settings.hpp"
 #include <memory>
 #include <string>
 
@@ -13,23 +14,7 @@ struct SDL_Window;
 namespace eng {
 
 class GlBackend;
-class PointerRouter;
-
-struct RenderSettings {
-    Color ambient{0.42f, 0.45f, 0.52f, 1}; // light from everywhere, added to the key light
-    float shadowDistance = 80;             // shadows are drawn this far from the main camera
-    int shadowMapSize = 2048;
-    bool fog = true; // distance haze toward the camera's background colour
-    bool vsync = true;
-};
-
-struct RenderStats {
-    int cameras = 0;
-    int drawCalls = 0;
-    int triangles = 0;
-    int particles = 0;
-    bool shadowMapRedrawn = false; // false when nothing that casts a shadow moved since the last frame
-};
+struct FramePlan;
 
 class RenderSystem final : public Subsystem {
 public:
@@ -44,13 +29,14 @@ public:
     bool screenshot(const std::string& path);
 
     RenderSettings& settings() { return settings_; }
+    // The cameras, renderers, lights and emitters of this engine's scene (RenderRegistry finds them).
+    RenderRegistry& registry() { return registry_; }
     const RenderStats& stats() const { return stats_; }
 
     void beginFrame() override;
     void afterLateUpdate() override;
     void render() override;
     void afterGui() override;
-    void sceneUnloaded() override;
 
     // Visibility pass on its own (afterLateUpdate runs it every frame).
     void updateVisibility();
@@ -63,7 +49,8 @@ private:
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;
     std::unique_ptr<GlBackend> gl_;
-    std::unique_ptr<PointerRouter> pointers_;
+    std::unique_ptr<FramePlan> plan_; // kept between frames so its lists keep their storage
+    RenderRegistry registry_;
     RenderSettings settings_;
     RenderStats stats_;
     bool frameDrawn_ = false;

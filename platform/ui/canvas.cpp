@@ -1,8 +1,8 @@
 #include "platform/ui/canvas.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/math/mathf.hpp"
-#include "platform/render/render_registry.hpp"
 #include "platform/ui/screen_layer.hpp"
+#include "platform/ui/ui_registry.hpp"
 #include <cmath>
 
 namespace eng {
@@ -37,10 +37,10 @@ Canvas* Canvas::rootOf(const Node& node) {
 }
 
 void Canvas::onCreate() {
-    RenderRegistry::add(RenderRegistry::of(node().engine()).canvases, this);
+    UiRegistry::join(node().engine(), &UiRegistry::canvases, this);
 }
 void Canvas::onRemove() {
-    RenderRegistry::removeEverywhere(&RenderRegistry::canvases, this);
+    UiRegistry::leave(node().engine(), &UiRegistry::canvases, this);
 }
 
 } // namespace eng

@@ -5,33 +5,35 @@
 namespace eng {
 
 void DrawList::clear() {
-    vertices_.clear();
-    commands_.clear();
+    overlay_.vertices.clear();
+    overlay_.commands.clear();
 }
 
 void DrawList::begin(const TexturePtr& texture) {
-    if (commands_.empty() || commands_.back().texture != texture) {
-        DrawCommand c;
+    auto& commands = overlay_.commands;
+    if (commands.empty() || commands.back().texture != texture) {
+        OverlayCommand c;
         c.texture = texture;
-        c.first = static_cast<uint32_t>(vertices_.size());
-        commands_.push_back(std::move(c));
+        c.first = static_cast<uint32_t>(overlay_.vertices.size());
+        commands.push_back(std::move(c));
     }
 }
 
-void DrawList::addTriangle(const UiVertex& a, const UiVertex& b, const UiVertex& c,
+void DrawList::addTriangle(const OverlayVertex& a, const OverlayVertex& b, const OverlayVertex& c,
                            const TexturePtr& texture) {
     begin(texture);
-    vertices_.insert(vertices_.end(), {a, b, c});
-    commands_.back().count += 3;
+    overlay_.vertices.insert(overlay_.vertices.end(), {a, b, c});
+    overlay_.commands.back().count += 3;
 }
 
 void DrawList::addRect(const Rect& r, const TexturePtr& texture, const Color& color, const GuiMatrix& m,
                        const Rect& uv) {
     if (color.a <= 0 || r.width == 0 || r.height == 0) return;
-    const UiVertex tl{m.apply({r.x, r.y}), {uv.x, uv.y}, color};
-    const UiVertex tr{m.apply({r.x + r.width, r.y}), {uv.x + uv.width, uv.y}, color};
-    const UiVertex br{m.apply({r.x + r.width, r.y + r.height}), {uv.x + uv.width, uv.y + uv.height}, color};
-    const UiVertex bl{m.apply({r.x, r.y + r.height}), {uv.x, uv.y + uv.height}, color};
+    const OverlayVertex tl{m.apply({r.x, r.y}), {uv.x, uv.y}, color};
+    const OverlayVertex tr{m.apply({r.x + r.width, r.y}), {uv.x + uv.width, uv.y}, color};
+    const OverlayVertex br{
+        m.apply({r.x + r.width, r.y + r.height}), {uv.x + uv.width, uv.y + uv.height}, color};
+    const OverlayVertex bl{m.apply({r.x, r.y + r.height}), {uv.x, uv.y + uv.height}, color};
     addTriangle(tl, tr, br, texture);
     addTriangle(tl, br, bl, texture);
 }

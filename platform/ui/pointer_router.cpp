@@ -1,8 +1,8 @@
 #include "platform/ui/pointer_router.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
-#include "platform/render/render_registry.hpp"
 #include "platform/ui/canvas.hpp"
+#include "platform/ui/ui_registry.hpp"
 #include "platform/ui/ui_widget.hpp"
 #include <algorithm>
 #include <set>
@@ -35,7 +35,7 @@ UiSelectable* selectableFor(UiWidget* hit) {
 
 std::vector<UiWidget*> uiDrawOrder(const Engine& engine) {
     std::vector<Canvas*> roots;
-    for (Canvas* c : RenderRegistry::of(&engine).canvases)
+    for (Canvas* c : UiRegistry::view(&engine).canvases)
         if (c->isActiveAndEnabled() && !c->going() && Canvas::rootOf(c->node()) == c) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });

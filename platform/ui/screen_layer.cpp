@@ -15,7 +15,7 @@ bool seenThroughCameras(const Node& n) {
     const Engine* e = n.engine() ? n.engine() : Engine::current();
     if (!e) return true;
     bool anyCamera = false;
-    for (const Camera* c : RenderRegistry::of(e).cameras) {
+    for (const Camera* c : RenderRegistry::view(e).cameras) {
         if (!c->isActiveAndEnabled() || c->going()) continue;
         anyCamera = true;
         if (c->drawsLayer(n.layer())) return true;

@@ -1,8 +1,8 @@
 #include "platform/ui/screen_text.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/render/render_registry.hpp"
 #include "platform/ui/font.hpp"
 #include "platform/ui/screen_layer.hpp"
+#include "platform/ui/ui_registry.hpp"
 
 namespace eng {
 
@@ -30,10 +30,10 @@ bool ScreenText::isShown() const {
 }
 
 void ScreenText::onCreate() {
-    RenderRegistry::add(RenderRegistry::of(node().engine()).screenTexts, this);
+    UiRegistry::join(node().engine(), &UiRegistry::screenTexts, this);
 }
 void ScreenText::onRemove() {
-    RenderRegistry::removeEverywhere(&RenderRegistry::screenTexts, this);
+    UiRegistry::leave(node().engine(), &UiRegistry::screenTexts, this);
 }
 
 } // namespace eng

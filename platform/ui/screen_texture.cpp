@@ -1,7 +1,7 @@
 #include "platform/ui/screen_texture.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/render/render_registry.hpp"
 #include "platform/ui/screen_layer.hpp"
+#include "platform/ui/ui_registry.hpp"
 
 namespace eng {
 
@@ -30,10 +30,10 @@ bool ScreenTexture::isShown() const {
 }
 
 void ScreenTexture::onCreate() {
-    RenderRegistry::add(RenderRegistry::of(node().engine()).screenTextures, this);
+    UiRegistry::join(node().engine(), &UiRegistry::screenTextures, this);
 }
 void ScreenTexture::onRemove() {
-    RenderRegistry::removeEverywhere(&RenderRegistry::screenTextures, this);
+    UiRegistry::leave(node().engine(), &UiRegistry::screenTextures, this);
 }
 
 } // namespace eng

@@ -92,9 +92,9 @@ void UiImage::draw(DrawList& out, const UiPaint& paint) const {
         angles.push_back(start + sweep);
         auto vertex = [&](Vec2 p) {
             const Vec2 uv{(p.x - r.x) / r.width, (p.y - r.y) / r.height};
-            return UiVertex{p, uv, col};
+            return OverlayVertex{p, uv, col};
         };
-        const UiVertex centre = vertex(r.center());
+        const OverlayVertex centre = vertex(r.center());
         for (size_t i = 0; i + 1 < angles.size(); ++i)
             out.addTriangle(centre, vertex(edgePoint(r, angles[i])), vertex(edgePoint(r, angles[i + 1])),
                             texture);

@@ -1,6 +1,5 @@
 #include "platform/ui/ui_painter.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/render/render_registry.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/draw_list.hpp"
 #include "platform/ui/font.hpp"
@@ -9,12 +8,13 @@
 #include "platform/ui/screen_text.hpp"
 #include "platform/ui/screen_texture.hpp"
 #include "platform/ui/ui_button.hpp"
+#include "platform/ui/ui_registry.hpp"
 #include <algorithm>
 
 namespace eng {
 
 void paintScreenWidgets(DrawList& out, const Engine& engine) {
-    const RenderRegistry& reg = RenderRegistry::of(&engine);
+    const UiRegistry& reg = UiRegistry::view(&engine);
     struct Item {
         float depth;
         size_t order;

@@ -99,3 +99,32 @@ TEST_F(VisibilityTest, DisabledRendererOrInactiveNodeBecomesInvisible) {
     engine->frame();
     EXPECT_EQ(watch->hidden, 2);
 }
+
+TEST_F(EngineTest, RenderSystemAddedLaterTakesOverThePartsBuiltBeforeIt) {
+    Node* c = make("Cam");
+    c->setTag("MainCamera");
+    Camera* cam = c->addComponent<Camera>();
+    Node* b = make("Box");
+    b->setPosition({0, 0, 10});
+    auto* box = b->addComponent<MeshRenderer>(Mesh::box(), Material::make(Color::red()));
+    EXPECT_EQ(Camera::main(), cam) << "cameras are found without a renderer";
+
+    engine->addSubsystem(std::make_unique<RenderSystem>(false));
+    engine->frame();
+    EXPECT_EQ(Camera::main(), cam);
+    EXPECT_TRUE(box->isVisible()) << "the renderer made before the render system is culled too";
+    DestroyNow(b);
+    engine->frame();
+    EXPECT_EQ(engine->subsystem<RenderSystem>()->registry().renderers.size(), 0u);
+}
+
+TEST_F(EngineTest, AnEnginesCamerasAreItsOwn) {
+    make("Cam")->setTag("MainCamera");
+    engine->findNode("Cam")->addComponent<Camera>();
+    engine.reset();
+    engine = std::make_unique<Engine>(config());
+    EXPECT_EQ(Camera::main(), nullptr) << "nothing is left over from the engine before";
+    make("Cam2")->setTag("MainCamera");
+    Camera* cam2 = engine->findNode("Cam2")->addComponent<Camera>();
+    EXPECT_EQ(Camera::main(), cam2);
+}

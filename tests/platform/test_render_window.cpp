@@ -8,6 +8,7 @@
 #include "platform/ui/screen_texture.hpp"
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_rect.hpp"
+#include "platform/ui/ui_system.hpp"
 #include "platform/ui/ui_text.hpp"
 #include "tests/test_support.hpp"
 #include <cstdlib>
@@ -23,6 +24,7 @@ TEST_F(EngineTest, WindowedFrameDrawsTheSceneAndTheOverlay) {
     auto rs = std::make_unique<RenderSystem>(true);
     RenderSystem* render = rs.get();
     engine->addSubsystem(std::move(rs));
+    engine->addSubsystem(std::make_unique<UiSystem>());
     if (!render->hasWindow()) GTEST_SKIP() << "no OpenGL 3.3 window on this display";
     ASSERT_NE(render->window(), nullptr);
 

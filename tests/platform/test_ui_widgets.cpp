@@ -9,6 +9,7 @@
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_rect.hpp"
 #include "platform/ui/ui_slider.hpp"
+#include "platform/ui/ui_system.hpp"
 #include "platform/ui/ui_text.hpp"
 #include "tests/test_support.hpp"
 #include <cmath>
@@ -26,6 +27,7 @@ struct UiTest : EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         engine->addSubsystem(std::make_unique<RenderSystem>(false));
+        engine->addSubsystem(std::make_unique<UiSystem>());
         canvas = make("Canvas");
         canvas->addComponent<Canvas>();
     }
@@ -229,7 +231,7 @@ TEST_F(UiTest, FillAmountIsClampedAndDrawsThatShare) {
     img->draw(list, UiPaint{720, 1, Color::white()});
     ASSERT_EQ(list.vertices().size(), 6u);
     float maxX = 0;
-    for (const UiVertex& v : list.vertices())
+    for (const OverlayVertex& v : list.vertices())
         maxX = std::max(maxX, v.position.x);
     EXPECT_FLOAT_EQ(maxX, 100);
 
@@ -279,6 +281,7 @@ TEST_F(EngineTest, ScreenTexturePlacesByViewportScaleAndInset) {
 
 TEST_F(EngineTest, GuiRotationTurnsClockwiseAboutThePivotAndResetsEachFrame) {
     engine->addSubsystem(std::make_unique<RenderSystem>(false));
+    engine->addSubsystem(std::make_unique<UiSystem>());
     engine->frame();
     Gui::rotateAroundPivot(90, {100, 100});
     const Vec2 p = Gui::matrix().apply({200, 100}); // right of the pivot turns to below it (y down)
