@@ -3,8 +3,11 @@
 #include "controls/game_manager.hpp"
 #include "controls/tank_joystick.hpp"
 #include "controls/turret_turning.hpp"
+#include "controls/vehicle_helpers.hpp"
 #include "drive/dont_rotate_tracks.hpp"
 #include "enemies/enemy_car_slots.hpp"
+#include "enemies/enemy_cars.hpp"
+#include "mission/target_manager.hpp"
 
 namespace content {
 
@@ -14,6 +17,9 @@ void resetClassWideState() {
     Game_Manager::resetClassWideState();
     Gun_Camera_CS::resetClassWideState();
     enemy_slots::resetClassWideState();
+    enemy_cars::resetClassWideState();
+    TargetManager::resetClassWideState();
+    vehicle_helpers::resetClassWideState();
     DontRotateTracks::resetClassWideState();
     dontRotateTurret::resetClassWideState();
     dontRotateBarrel::resetClassWideState();
