@@ -68,10 +68,11 @@ template <class Car> void Enemy_Car::Register(Car& car, eng::Ref<Car>& slot) {
     Set_Hurdle_Hook(Car::kNumber, &car, [](eng::Component& c) { static_cast<Car&>(c).Wreck(); });
 }
 
-#define ENEMY_CAR_NUMBERS(X)                                                                                 \
-    X(1)                                                                                                     \
-    X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19)      \
-        X(20) X(21)
+// clang-format off
+#define ENEMY_CAR_NUMBERS(X) \
+    X(1)  X(2)  X(3)  X(4)  X(5)  X(6)  X(7)  X(8)  X(9)  X(10) X(11) \
+    X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) X(20) X(21)
+// clang-format on
 
 #define ENEMY_CAR_CLASS(N)                                                                                   \
     class EnamyAI##N final : public eng::ComponentOf<EnamyAI##N, Enemy_Car> {                                \
