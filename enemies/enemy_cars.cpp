@@ -14,6 +14,21 @@ ENEMY_CAR_NUMBERS(ENEMY_CAR_SLOT)
 #undef ENEMY_CAR_SLOT
 
 namespace enemy_cars {
+Enemy_Car* addCar(Node& node, int n, Node* police) {
+    switch (n) {
+#define ENEMY_CAR_ADD(N)                                                                                     \
+    case N: {                                                                                                \
+        auto* car = node.addComponent<EnamyAI##N>();                                                         \
+        car->Police##N = police;                                                                             \
+        return car;                                                                                          \
+    }
+        ENEMY_CAR_NUMBERS(ENEMY_CAR_ADD)
+#undef ENEMY_CAR_ADD
+    default:
+        return nullptr;
+    }
+}
+
 void resetClassWideState() {
 #define ENEMY_CAR_RESET(N) EnamyAI##N::ea##N.reset();
     ENEMY_CAR_NUMBERS(ENEMY_CAR_RESET)
@@ -39,17 +54,8 @@ void Enemy_Car::onUpdate() {
     if (!player) return;
     const Vec3 target = player->position();
     // The step goes along the facing left by the last frame's turn.
-    const Vec3 step = node().forward() * (moveSpeed * Time::deltaTime());
-    switch (Distance_Step(Vec3::distance(target, node().position()))) {
-    case Move::CloseIn:
-        node().setPosition(node().position() + step);
-        break;
-    case Move::BackOff:
-        node().setPosition(node().position() - step);
-        break;
-    case Move::Stand:
-        break;
-    }
+    car_moves::move(node(), Distance_Step(Vec3::distance(target, node().position())),
+                    moveSpeed * Time::deltaTime(), moveSpeed);
     node().lookAt(target, Vec3::up());
 }
 

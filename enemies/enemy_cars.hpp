@@ -7,6 +7,7 @@
 // wait4secFunn plays the destruction sound; EECollider makes enemy cars touching the player cost energy.
 #pragma once
 #include "enemies/car_tags.hpp"
+#include "enemies/enemy_pursuit.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/core/routine.hpp"
 
@@ -26,7 +27,7 @@ public:
     static constexpr float kHoldTo = 14;
     static constexpr float kOutOfReach = 1000000;
     static constexpr float kRemoveDelay = 3; // seconds of game time from the first wreck to removal
-    enum class Move { Stand = 0, CloseIn = 1, BackOff = -1 };
+    using Move = car_moves::Move;
     static Move Distance_Step(float d);
 
     virtual int number() const = 0;
@@ -117,5 +118,7 @@ namespace enemy_cars {
 inline constexpr const char* kSoundNode = "wait4secFun";
 inline constexpr const char* kSoundMessage = "wait4sec";
 inline constexpr const char* kVolumeKey = "volume"; // 0: sound effects on
+// Adds the numbered car EnamyAI n (1..21) to a node, with `police` as its body; null for other numbers.
+Enemy_Car* addCar(eng::Node& node, int n, eng::Node* police);
 void resetClassWideState();
 } // namespace enemy_cars

@@ -122,6 +122,15 @@ TEST_F(EnemyCars, FirstCarOfANumberTakesEveryHurdleHitUntilItIsGone) {
     engine->frame(kDt);
     EXPECT_EQ(EnamyAI7::ea7.get(), third);
     EXPECT_FALSE(EnamyAI8::ea8);
+
+    // Scenes add cars by number.
+    Node* body = make("Body21");
+    Enemy_Car* added = enemy_cars::addCar(*make("Car21"), 21, body);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->className(), "EnamyAI21");
+    EXPECT_EQ(added->policeNode(), body);
+    EXPECT_EQ(EnamyAI21::ea21.get(), added);
+    EXPECT_EQ(enemy_cars::addCar(*make("Car22"), 22, body), nullptr);
 }
 
 TEST_F(EnemyCars, DestructionWrecksCountsSoundsHidesAndRemovesOnce) {
