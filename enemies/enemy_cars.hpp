@@ -43,8 +43,9 @@ protected:
     Enemy_Car(const Enemy_Car&) = default;
     // The destruction routine, run by EnableWheelGravity N.
     void Wreck();
-    // Takes the class-wide slot (and the shells' hurdle hook) unless a live car of this number holds it.
-    template <class Car> static void Register(Car& car, eng::Ref<Car>& slot);
+    // Takes the class-wide slot, and the hook through which shells call `wreck`, unless a live car of
+    // this number holds it.
+    template <class Car> static void Register(Car& car, eng::Ref<Car>& slot, void (*wreck)(eng::Component&));
 
     template <class Car>
     static void describeCar(eng::ClassBuilder<Car>& c, const char* policeName,
@@ -63,10 +64,10 @@ private:
     static void Set_Hurdle_Hook(int n, eng::Component* car, void (*wreck)(eng::Component&));
 };
 
-template <class Car> void Enemy_Car::Register(Car& car, eng::Ref<Car>& slot) {
+template <class Car> void Enemy_Car::Register(Car& car, eng::Ref<Car>& slot, void (*wreck)(eng::Component&)) {
     if (slot) return;
     slot = &car;
-    Set_Hurdle_Hook(Car::kNumber, &car, [](eng::Component& c) { static_cast<Car&>(c).Wreck(); });
+    Set_Hurdle_Hook(Car::kNumber, &car, wreck);
 }
 
 // clang-format off
@@ -86,7 +87,10 @@ template <class Car> void Enemy_Car::Register(Car& car, eng::Ref<Car>& slot) {
         }                                                                                                    \
         int number() const override { return N; }                                                            \
         eng::Node* policeNode() const override { return Police##N.get(); }                                   \
-        void onCreate() override { Register(*this, ea##N); }                                                 \
+        void onCreate() override {                                                                           \
+            Register(*this, ea##N,                                                                           \
+                     [](eng::Component& c) { static_cast<EnamyAI##N&>(c).EnableWheelGravity##N(); });        \
+        }                                                                                                    \
         void EnableWheelGravity##N() { Wreck(); }                                                            \
     };
 ENEMY_CAR_NUMBERS(ENEMY_CAR_CLASS)
