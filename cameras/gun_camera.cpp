@@ -3,6 +3,7 @@
 #include "core/input_types.hpp"
 #include "core/tank_messages.hpp"
 #include "core/tank_names.hpp"
+#include "platform/core/class_wide_state.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
@@ -186,3 +187,8 @@ void Gun_Camera_CS::Tilt() {
     Angle = mathf::clamp(Angle - Temp_Vertical, 0.0f, kMaxAngle);
     node().setLocalEulerAngles({Angle, 0, 0});
 }
+
+// Class-wide fields go back to their program-start values with every other class's.
+namespace {
+[[maybe_unused]] const bool kJoined0 = eng::class_wide::join(&::Gun_Camera_CS::resetClassWideState);
+} // namespace

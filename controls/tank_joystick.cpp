@@ -1,5 +1,6 @@
 #include "controls/tank_joystick.hpp"
 #include "core/tank_messages.hpp"
+#include "platform/core/class_wide_state.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
@@ -311,3 +312,8 @@ void Tank_Joystick::onDisable() {
     if (lastFingerId != -1) ResetJoystick();
     fingersOverKnob_.clear();
 }
+
+// Class-wide fields go back to their program-start values with every other class's.
+namespace {
+[[maybe_unused]] const bool kJoined0 = eng::class_wide::join(&::Tank_Joystick::resetClassWideState);
+} // namespace

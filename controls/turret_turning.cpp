@@ -1,5 +1,6 @@
 #include "controls/turret_turning.hpp"
 #include "core/tank_messages.hpp"
+#include "platform/core/class_wide_state.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/prefs.hpp"
 #include <algorithm>
@@ -154,3 +155,9 @@ void dontRotateBarrel::onUpdate() {
     if (!gameOver) return;
     if (auto* b = node().getComponent<barrelRotation>()) b->setEnabled(false);
 }
+
+// Class-wide fields go back to their program-start values with every other class's.
+namespace {
+[[maybe_unused]] const bool kJoined0 = eng::class_wide::join(&::dontRotateTurret::resetClassWideState);
+[[maybe_unused]] const bool kJoined1 = eng::class_wide::join(&::dontRotateBarrel::resetClassWideState);
+} // namespace

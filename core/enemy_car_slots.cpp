@@ -1,4 +1,5 @@
 #include "core/enemy_car_slots.hpp"
+#include "platform/core/class_wide_state.hpp"
 #include "platform/core/object.hpp"
 #include <array>
 #include <charconv>
@@ -50,3 +51,8 @@ void resetClassWideState() {
 }
 
 } // namespace enemy_slots
+
+// Class-wide fields go back to their program-start values with every other class's.
+namespace {
+[[maybe_unused]] const bool kJoined0 = eng::class_wide::join(&::enemy_slots::resetClassWideState);
+} // namespace

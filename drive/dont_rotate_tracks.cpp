@@ -1,5 +1,6 @@
 #include "drive/dont_rotate_tracks.hpp"
 #include "drive/static_track.hpp"
+#include "platform/core/class_wide_state.hpp"
 
 using namespace eng;
 
@@ -21,3 +22,8 @@ void DontRotateTracks::onUpdate() {
     if (!gameOver) return;
     if (auto* track = getComponent<Static_Track_CS>(); track && track->enabled()) track->setEnabled(false);
 }
+
+// Class-wide fields go back to their program-start values with every other class's.
+namespace {
+[[maybe_unused]] const bool kJoined0 = eng::class_wide::join(&::DontRotateTracks::resetClassWideState);
+} // namespace

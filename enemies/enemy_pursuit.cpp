@@ -1,0 +1,57 @@
+#include "enemies/enemy_pursuit.hpp"
+#include "platform/core/node.hpp"
+
+using namespace eng;
+
+#ifdef TANK_HAS_NAVIGATION
+#include "platform/navigation/navigation_system.hpp"
+
+void navMash::describe(ClassBuilder<navMash>& c) {
+    c.field("naveMashAgent", &navMash::naveMashAgent).field("Target", &navMash::Target);
+}
+
+void navMash::onStart() {
+    naveMashAgent = node().getComponent<NavMeshAgent>();
+}
+
+void navMash::onUpdate() {
+    NavMeshAgent* agent = naveMashAgent.get();
+    const Node* target = Target.get();
+    if (agent && target) agent->setDestination(target->position());
+}
+
+namespace {
+// How far from a point the mesh is looked for when a step is kept on it.
+constexpr float kMeshReach = 4;
+} // namespace
+
+void car_moves::move(Node& car, Move move, float length, float speed) {
+    if (move == Move::Stand && !car.getComponent<NavMeshAgent>()) return;
+    const Vec3 step = car.forward() * (move == Move::BackOff ? -length : length);
+    NavMeshAgent* agent = car.getComponent<NavMeshAgent>();
+    const NavigationSystem* nav = NavigationSystem::current();
+    if (!agent || !agent->movesNode || !agent->isActiveAndEnabled() || !nav || !nav->mesh()) {
+        if (move != Move::Stand) car.setPosition(car.position() + step);
+        return;
+    }
+    agent->speed = speed;
+    if (move == Move::CloseIn && agent->hasPath()) {
+        agent->resume(); // along the streets, after whatever navMash pursues
+        return;
+    }
+    agent->stop();
+    if (move == Move::Stand) return;
+    // A straight step, to the nearest point of the mesh: the mesh keeps clear of every wall.
+    Vec3 onMesh;
+    if (nav->samplePosition(car.position() + step - Vec3::up() * agent->baseOffset, kMeshReach, onMesh))
+        agent->warp(onMesh);
+}
+
+#else
+
+void car_moves::move(Node& car, Move move, float length, float) {
+    if (move == Move::Stand) return;
+    car.setPosition(car.position() + car.forward() * (move == Move::BackOff ? -length : length));
+}
+
+#endif

@@ -1,0 +1,28 @@
+// Pursuit on the navigation mesh. navMash sends the navigation agent of its node after a target node every
+// frame. A numbered car whose node carries a walking agent moves through it: it closes in along the
+// agent's path, holds by stopping the agent, and backs off in a straight line kept on the mesh, so it
+// never drives into a building. A car without an agent moves in straight lines.
+#pragma once
+#include "platform/core/reflection.hpp"
+
+#if __has_include("platform/navigation/nav_mesh_agent.hpp")
+#define TANK_HAS_NAVIGATION 1
+#include "platform/navigation/nav_mesh_agent.hpp"
+
+class navMash : public eng::ComponentOf<navMash> {
+public:
+    eng::Ref<eng::NavMeshAgent> naveMashAgent; // the agent on this node, taken on the first frame
+    eng::Ref<eng::Node> Target;                // the node to pursue (scene)
+
+    static void describe(eng::ClassBuilder<navMash>& c);
+    void onStart() override;
+    void onUpdate() override;
+};
+#endif
+
+namespace car_moves {
+enum class Move { Stand, CloseIn, BackOff };
+// Moves a car's node this frame as the distance law asks: `length` along its facing (closing in) or back
+// against it, at `speed` units per second.
+void move(eng::Node& car, Move move, float length, float speed);
+} // namespace car_moves

@@ -1,0 +1,98 @@
+// Cars that pursue on the navigation mesh: along the streets round a building, holding at fighting
+// distance, and backing off without driving into a wall.
+#include "enemies/enemy_cars.hpp"
+#include "enemies/enemy_pursuit.hpp"
+#ifdef TANK_HAS_NAVIGATION
+#include "platform/navigation/navigation_system.hpp"
+#include "platform/physics/physics.hpp"
+#include "tests/test_support.hpp"
+#include <gtest/gtest.h>
+
+using namespace eng;
+using testing_support::EngineTest;
+
+namespace {
+constexpr float kDt = 1.0f / 60;
+
+// A 60 x 60 ground and a building 20 wide and 6 deep standing between the car and the tank.
+struct Pursuit : EngineTest {
+    Node* tank = nullptr;
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine->addSubsystem(std::make_unique<PhysicsWorld>());
+        engine->addSubsystem(std::make_unique<NavigationSystem>());
+        block("Ground", {0, -0.5f, 0}, {60, 1, 60});
+        block("Building", {0, 4, 0}, {20, 8, 6});
+        tank = make("Tank");
+        tank->setPosition({0, 0, 18});
+    }
+    void block(const std::string& name, const Vec3& centre, const Vec3& size) {
+        Node* n = make(name);
+        n->setPosition(centre);
+        n->addComponent<BoxCollider>()->setSize(size);
+    }
+    EnamyAI1* car(const Vec3& at, bool pursues) {
+        Node* n = make("PoliceCar");
+        n->setPosition(at);
+        n->addComponent<RigidBody>()->setIsKinematic(true);
+        n->addComponent<BoxCollider>()->setSize({2, 1.5f, 4});
+        n->addComponent<NavMeshAgent>()->movesNode = true;
+        if (pursues) n->addComponent<navMash>()->Target = tank;
+        auto* ai = n->addComponent<EnamyAI1>();
+        ai->Player = tank;
+        ai->moveSpeed = 6;
+        return ai;
+    }
+    // Inside the building's footprint, widened by the half width of a car.
+    static bool inBuilding(const Vec3& p) { return std::fabs(p.x) < 10 + 0.5f && std::fabs(p.z) < 3 + 0.5f; }
+    float distance(const EnamyAI1* ai) const {
+        return Vec3::distance(ai->node().position(), tank->position());
+    }
+};
+} // namespace
+
+TEST_F(Pursuit, CarDrivesRoundTheBuildingHoldsAndBacksOffOnTheMesh) {
+    EnamyAI1* ai = car({0, 0, -18}, true);
+    auto* agent = ai->node().getComponent<NavMeshAgent>();
+    bool entered = false;
+    for (int i = 0; i < 60 * 20 && distance(ai) > 14; ++i) {
+        engine->frame(kDt);
+        entered |= inBuilding(ai->node().position());
+    }
+    EXPECT_FALSE(entered);
+    ASSERT_LE(distance(ai), 14.2f) << "it never came round";
+    EXPECT_NEAR(Vec3::distance(agent->requestedDestination(), tank->position()), 0, 1e-4f);
+
+    // Within 8 to 14 it stands, facing the tank.
+    engine->runSeconds(1);
+    const Vec3 held = ai->node().position();
+    engine->runSeconds(1);
+    EXPECT_LT(Vec3::distance(ai->node().position(), held), 0.05f);
+    EXPECT_GT(distance(ai), 8);
+    EXPECT_LE(distance(ai), 14.2f);
+    const Vec3 toTank = (tank->position() - ai->node().position()).normalized();
+    EXPECT_GT(Vec3::dot(ai->node().forward(), toTank), 0.99f);
+
+    // The tank drives up to 5 units: the car backs away from it, and not into the wall behind.
+    tank->setPosition(ai->node().position() + toTank * 5);
+    const float before = distance(ai);
+    for (int i = 0; i < 60; ++i) {
+        engine->frame(kDt);
+        entered |= inBuilding(ai->node().position());
+    }
+    EXPECT_GT(distance(ai), before + 2);
+    EXPECT_FALSE(entered);
+}
+
+TEST_F(Pursuit, CarWithAnAgentButNoPursuitStepsStraightAndStopsAtTheWall) {
+    EnamyAI1* ai = car({0, 0, -18}, false);
+    bool entered = false;
+    for (int i = 0; i < 60 * 6; ++i) {
+        engine->frame(kDt);
+        entered |= inBuilding(ai->node().position());
+    }
+    EXPECT_FALSE(entered);
+    EXPECT_LT(ai->node().position().z, -3); // still on its side of the building
+    EXPECT_GT(ai->node().position().z, -6); // but up against it
+}
+#endif
