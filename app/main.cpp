@@ -1,7 +1,9 @@
 // tankgame: the game in a window, or headless for tests, demos and benchmarks.
+#include "ads/house_adverts.hpp"
 #include "app/options.hpp"
 #include "app/run_report.hpp"
 #include "content/game_setup.hpp"
+#include "platform/ads/ad_network.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
 #include "platform/core/scenes.hpp"
@@ -53,6 +55,7 @@ int main(int argc, char** argv) {
     eng::Engine engine(config);
     content::installSubsystems(engine, {!opt.headless, !opt.headless});
     content::registerContent(engine);
+    eng::AdNetwork::install(engine, {opt.ads, opt.seed}).setHouseAdverts(house_adverts::all());
 
     if (opt.listScenes) {
         for (int i = 0; i < engine.scenes().count(); ++i)

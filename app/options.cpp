@@ -48,6 +48,7 @@ const char* usage() {
            "  --prefs FILE          preference store file\n"
            "  --seed N              random seed\n"
            "  --size WxH            screen size (default 1280x720)\n"
+           "  --ads MODE            ad network: fill, nofill, slow or flaky (default fill)\n"
            "  --verbose             print debug log lines\n"
            "  --help                this text\n";
 }
@@ -112,6 +113,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return error = "--size needs WxH with sides from 16 to 16384, not '" + v + "'", std::nullopt;
             o.width = w;
             o.height = h;
+        } else if (a == "--ads") {
+            if (!value(v)) return std::nullopt;
+            if (!eng::parseAdMode(v, o.ads))
+                return error = "--ads needs fill, nofill, slow or flaky, not '" + v + "'", std::nullopt;
         } else {
             error = "unknown option '" + a + "' (try --help)";
             return std::nullopt;

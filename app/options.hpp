@@ -1,5 +1,6 @@
 // Command line of the game.
 #pragma once
+#include "platform/ads/ad_mode.hpp"
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ struct Options {
     unsigned long long seed = 1;
     int width = 1280;
     int height = 720;
+    eng::AdMode ads = eng::AdMode::Fill; // how the simulated ad network answers
 };
 
 // Parses argv; on failure returns nothing and puts a one-line reason in `error`.

@@ -1,4 +1,5 @@
 #include "app/run_report.hpp"
+#include "platform/ads/ad_network.hpp"
 #include "platform/core/scenes.hpp"
 #include <fstream>
 
@@ -58,12 +59,14 @@ Json buildReport(const eng::Engine& engine, const RunStats& stats, const std::ve
         eng::Node* n = findForReport(engine, w);
         nodes[w] = n ? describeNode(*n) : Json{{"found", false}};
     }
+    const eng::AdNetwork* ads = eng::AdNetwork::find(engine);
     return Json{{"frames", stats.frames},
                 {"simulated_seconds", stats.simulatedSeconds},
                 {"wall_seconds", stats.wallSeconds},
                 {"scene", eng::Scenes::activeName()},
                 {"log", lines},
-                {"nodes", nodes}};
+                {"nodes", nodes},
+                {"ads", ads ? ads->report() : Json()}};
 }
 
 bool writeReport(const std::string& path, const Json& report, std::string& error) {

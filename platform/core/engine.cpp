@@ -17,6 +17,13 @@ constexpr uint32_t kHookBits[kHookLists] = {kHookFixedUpdate, kHookUpdate, kHook
 enum ListIndex { kFixedList = 0, kUpdateList = 1, kLateList = 2, kGuiList = 3 };
 constexpr int kMaxFixedStepsPerFrame = 8;
 
+// By index: a subsystem may join while the others are being called (input joins on first use), and a
+// range over the list would then read freed memory.
+template <class F> void forEachSubsystem(const std::vector<std::unique_ptr<Subsystem>>& list, F&& f) {
+    for (size_t i = 0; i < list.size(); ++i)
+        f(*list[i]);
+}
+
 void callHook(Component& c, int list) {
     switch (list) {
     case kFixedList:
@@ -201,11 +208,9 @@ void Engine::frame(float dt) {
     ++c.frameCount;
 
     // 1. input and a pending scene switch
-    for (auto& s : subsystems_)
-        s->pollInput(c);
+    forEachSubsystem(subsystems_, [&](Subsystem& s) { s.pollInput(c); });
     scenes_->update(*this, dt);
-    for (auto& s : subsystems_)
-        s->beginFrame();
+    forEachSubsystem(subsystems_, [&](Subsystem& s) { s.beginFrame(); });
 
     // 2. fixed steps
     runStarts();
@@ -219,19 +224,15 @@ void Engine::frame(float dt) {
 
     // 4. late steps, visibility, rendering, immediate-mode interface
     runHookList(kLateList);
-    for (auto& s : subsystems_)
-        s->afterLateUpdate();
-    for (auto& s : subsystems_)
-        s->render();
+    forEachSubsystem(subsystems_, [&](Subsystem& s) { s.afterLateUpdate(); });
+    forEachSubsystem(subsystems_, [&](Subsystem& s) { s.render(); });
     runHookList(kGuiList);
-    for (auto& s : subsystems_)
-        s->afterGui();
+    forEachSubsystem(subsystems_, [&](Subsystem& s) { s.afterGui(); });
 
     // 5. end of frame
     resumeRoutines(static_cast<int>(WaitKind::EndOfFrame));
     processRemovals();
-    for (auto& s : subsystems_)
-        s->endFrame();
+    forEachSubsystem(subsystems_, [&](Subsystem& s) { s.endFrame(); });
 }
 
 void Engine::runFixedSteps() {
@@ -243,10 +244,8 @@ void Engine::runFixedSteps() {
         c.inFixedStep = true;
         c.fixedTime += c.fixedDeltaTime;
         runHookList(kFixedList);
-        for (auto& s : subsystems_)
-            s->simulate(c.fixedDeltaTime);
-        for (auto& s : subsystems_)
-            s->afterSimulate();
+        forEachSubsystem(subsystems_, [&](Subsystem& s) { s.simulate(c.fixedDeltaTime); });
+        forEachSubsystem(subsystems_, [&](Subsystem& s) { s.afterSimulate(); });
         c.inFixedStep = false;
         resumeRoutines(static_cast<int>(WaitKind::FixedStep));
         c.accumulator -= c.fixedDeltaTime;
@@ -599,8 +598,7 @@ void Engine::clearScene() {
         if (!r->persistent()) removeNodeNow(r.get());
     impl_->pendingRemovals.clear();
     processRemovals();
-    for (auto& s : subsystems_)
-        s->sceneUnloaded();
+    forEachSubsystem(subsystems_, [&](Subsystem& s) { s.sceneUnloaded(); });
 }
 
 // ---------- routines ----------
