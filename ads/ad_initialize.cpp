@@ -1,6 +1,7 @@
 #include "ads/ad_initialize.hpp"
 #include "ads/ad_placements.hpp"
 #include "ads/ads_manager.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/class_wide_state.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -33,6 +34,7 @@ void adInitialize::describe(ClassBuilder<adInitialize>& c) {
         .message<&A::showCorviAD>("showCorviAD")
         .message<&A::hideMarletBanner>("hideMarletBanner");
 }
+ENG_COMPONENT_CLASS(adInitialize);
 
 void adInitialize::onCreate() {
     Time::setTimeScale(1);

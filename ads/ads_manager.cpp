@@ -1,6 +1,7 @@
 #include "ads/ads_manager.hpp"
 #include "core/menu_links.hpp"
 #include "platform/ads/ad_network.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/class_wide_state.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -84,6 +85,7 @@ void AdsManager::describe(ClassBuilder<AdsManager>& c) {
         .message<&M::showCorvi>("showCorvi")
         .message<&M::ShowRewardedCorviADS>("ShowRewardedCorviADS");
 }
+ENG_COMPONENT_CLASS(AdsManager);
 
 // ---------- the single instance ----------
 

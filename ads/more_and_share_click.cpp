@@ -1,6 +1,7 @@
 #include "ads/more_and_share_click.hpp"
 #include "ads/store_pages.hpp"
 #include "platform/core/application.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/prefs.hpp"
 
 using namespace eng;
@@ -12,6 +13,7 @@ void MoreAndShareClick::describe(ClassBuilder<MoreAndShareClick>& c) {
         .message<&M::OnShareClick>("OnShareClick")
         .message<&M::rateus>("rateus");
 }
+ENG_COMPONENT_CLASS(MoreAndShareClick);
 
 void MoreAndShareClick::onStart() {
     audio = getComponent<AudioSource>();

@@ -1,5 +1,6 @@
 #include "audio/tank_sound.hpp"
 #include "core/tank_messages.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/math/mathf.hpp"
@@ -70,6 +71,7 @@ void Sound_Control_CS::describe(ClassBuilder<Sound_Control_CS>& c) {
         .message<&S::Turret_Linkage>(tank::msg::Turret_Linkage)
         .message<&S::MainBody_Linkage>(tank::msg::MainBody_Linkage);
 }
+ENG_COMPONENT_CLASS(Sound_Control_CS);
 
 void Sound_Control_CS::onCreate() {
     This_AudioSource = getComponent<AudioSource>();

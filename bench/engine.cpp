@@ -1,7 +1,7 @@
 // Frame and message overhead of the engine core, each beside a plain loop of virtual calls over the same
 // objects. The ratio counter is our cost divided by the plain loop's.
 #include "platform/core/engine.hpp"
-#include "platform/core/reflection.hpp"
+#include "platform/core/class_builder.hpp"
 #include <benchmark/benchmark.h>
 #include <chrono>
 

@@ -2,6 +2,7 @@
 #include "core/input_types.hpp"
 #include "core/tank_messages.hpp"
 #include "core/tank_names.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
@@ -27,6 +28,7 @@ void Camera_Distance_CS::describe(ClassBuilder<Camera_Distance_CS>& c) {
     tank::describeTankPattern(c);
     c.message<&C::Change_Camera_Mode>(tank::msg::Change_Camera_Mode);
 }
+ENG_COMPONENT_CLASS(Camera_Distance_CS);
 
 void Camera_Distance_CS::onCreate() {
     node().setTag(std::string(tank::kTagMainCamera));

@@ -1,6 +1,7 @@
 #include "cameras/crosshair.hpp"
 #include "core/tank_names.hpp"
 #include "core/tank_pattern.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 
@@ -12,6 +13,7 @@ void CrossHair_CS::describe(ClassBuilder<CrossHair_CS>& c) {
     c.message<&CrossHair_CS::Get_Gun_Camera>(tank::msg::Get_Gun_Camera)
         .message<&CrossHair_CS::Change_Camera_Mode>(tank::msg::Change_Camera_Mode);
 }
+ENG_COMPONENT_CLASS(CrossHair_CS);
 
 void CrossHair_CS::centre() {
     // The screen centre as a viewport point; with no scale only the pixel rectangle sets the size.

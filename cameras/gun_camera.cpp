@@ -3,6 +3,7 @@
 #include "core/input_types.hpp"
 #include "core/tank_messages.hpp"
 #include "core/tank_names.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/class_wide_state.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -40,6 +41,7 @@ void Gun_Camera_CS::describe(ClassBuilder<Gun_Camera_CS>& c) {
     tank::describeTankPattern(c);
     c.message<&G::Turret_Linkage>(tank::msg::Turret_Linkage);
 }
+ENG_COMPONENT_CLASS(Gun_Camera_CS);
 
 void Gun_Camera_CS::onCreate() {
     node().setTag(std::string(tank::kTagUnswitchedSight));

@@ -1,5 +1,6 @@
 #include "cameras/light_control.hpp"
 #include "core/tank_pattern.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/log.hpp"
 
 using namespace eng;
@@ -8,6 +9,7 @@ void Light_Control_CS::describe(ClassBuilder<Light_Control_CS>& c) {
     c.field("Tank_ID", &Light_Control_CS::Tank_ID);
     tank::describeTankIdMessages(c);
 }
+ENG_COMPONENT_CLASS(Light_Control_CS);
 
 void Light_Control_CS::onCreate() {
     light_ = getComponent<Light>();

@@ -1,6 +1,7 @@
 #include "cameras/look_at_point.hpp"
 #include "core/input_types.hpp"
 #include "core/tank_messages.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
 
@@ -35,6 +36,7 @@ void Look_At_Point_CS::describe(ClassBuilder<Look_At_Point_CS>& c) {
         .message<&L::Switch_View>(tank::msg::Switch_View)
         .message<&L::Turret_Linkage>(tank::msg::Turret_Linkage);
 }
+ENG_COMPONENT_CLASS(Look_At_Point_CS);
 
 void Look_At_Point_CS::onStart() {
     Default_Position = node().localPosition();

@@ -1,5 +1,6 @@
 #include "controls/game_manager.hpp"
 #include "cameras/gun_camera.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
@@ -40,6 +41,7 @@ void Game_Manager::describe(ClassBuilder<Game_Manager>& c) {
         .field("fireButtonImage", &G::fireButtonImage)
         .field("aimButtonImage", &G::aimButtonImage);
 }
+ENG_COMPONENT_CLASS(Game_Manager);
 
 Rect Game_Manager::fireRect(float w, float h) {
     return {kFireX * w, kFireY * h, kFireSide * w, kFireSide * w};

@@ -1,5 +1,6 @@
 #include "controls/scene_helpers.hpp"
 #include "core/tank_names.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
 
@@ -21,6 +22,7 @@ void RotateCameraView::describe(ClassBuilder<RotateCameraView>& c) {
         .field("xAngTemp", &R::xAngTemp)
         .field("yAngTemp", &R::yAngTemp);
 }
+ENG_COMPONENT_CLASS(RotateCameraView);
 
 void RotateCameraView::onStart() {
     xAngle = yAngle = 0;
@@ -50,6 +52,7 @@ void RotateCameraView::onUpdate() {
 void Cameramove::describe(ClassBuilder<Cameramove>& c) {
     c.field("Target", &Cameramove::Target).field("rotationangle", &Cameramove::rotationangle);
 }
+ENG_COMPONENT_CLASS(Cameramove);
 
 void Cameramove::onUpdate() {
     const Node* t = Target.get();
@@ -73,6 +76,7 @@ void aaween::describe(ClassBuilder<aaween>& c) {
         .field("myRigidbody", &A::myRigidbody)
         .field("desiredVelocity", &A::desiredVelocity);
 }
+ENG_COMPONENT_CLASS(aaween);
 
 void aaween::onStart() {
     minSqrDist = minDist * minDist;
@@ -114,6 +118,7 @@ void lookatttt::describe(ClassBuilder<lookatttt>& c) {
         .field("onee", &L::onee);
     c.message<&L::waqfa>("waqfa");
 }
+ENG_COMPONENT_CLASS(lookatttt);
 
 void lookatttt::onUpdate() {
     const Node* p = Player.get();
@@ -150,6 +155,7 @@ void lookatttt::Volley() {
 void lookatttt1::describe(ClassBuilder<lookatttt1>& c) {
     c.field("target", &lookatttt1::target);
 }
+ENG_COMPONENT_CLASS(lookatttt1);
 
 void lookatttt1::onUpdate() {
     if (const Node* t = target.get()) node().lookAt(t->position());

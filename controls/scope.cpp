@@ -1,6 +1,7 @@
 #include "controls/scope.hpp"
 #include "core/tank_messages.hpp"
 #include "core/tank_names.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/render/camera.hpp"
@@ -19,6 +20,7 @@ void Scope::describe(ClassBuilder<Scope>& c) {
         .field("ScopeSlider", &Scope::ScopeSlider);
     c.message<&Scope::OnValueChange>(tank::msg::OnValueChange);
 }
+ENG_COMPONENT_CLASS(Scope);
 
 void Scope::onStart() {
     UiSlider* slider = ScopeSlider.get();

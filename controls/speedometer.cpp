@@ -1,4 +1,5 @@
 #include "controls/speedometer.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/math/mathf.hpp"
 #include "platform/physics/rigid_body.hpp"
@@ -17,6 +18,7 @@ void speedometer::describe(ClassBuilder<speedometer>& c) {
         .field("stopAngle", &S::stopAngle)
         .field("topSpeedAngle", &S::topSpeedAngle);
 }
+ENG_COMPONENT_CLASS(speedometer);
 
 void speedometer::onStart() {
     mph = kph = 0;

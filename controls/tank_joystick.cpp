@@ -1,5 +1,6 @@
 #include "controls/tank_joystick.hpp"
 #include "core/tank_messages.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/class_wide_state.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -85,6 +86,7 @@ void Tank_Joystick::describe(ClassBuilder<Tank_Joystick>& c) {
         .message<&J::LatchedFinger>(tank::msg::LatchedFinger)
         .message<&J::Disable>(tank::msg::Disable);
 }
+ENG_COMPONENT_CLASS(Tank_Joystick);
 
 // --- the knob, whichever kind of image it is ---
 

@@ -7,7 +7,7 @@
 // a screen texture or an image is laid over the travel area and stays put.
 #pragma once
 #include "core/hud_links.hpp"
-#include "platform/core/reflection.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/math/rect.hpp"
 #include "platform/math/vec.hpp"
 #include <vector>

@@ -1,5 +1,6 @@
 #include "controls/turret_turning.hpp"
 #include "core/tank_messages.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/class_wide_state.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/prefs.hpp"
@@ -20,6 +21,7 @@ void touchbtn::describe(ClassBuilder<touchbtn>& c) {
         .message<&touchbtn::pointright>(tank::msg::pointright)
         .message<&touchbtn::stop>(tank::msg::stop);
 }
+ENG_COMPONENT_CLASS(touchbtn);
 
 void touchbtn::pointerDown() {
     Prefs::setInt(kTurnKey, 1);
@@ -42,6 +44,7 @@ void touchbtn::stop() {
 void SmoothMoveSwipe::describe(ClassBuilder<SmoothMoveSwipe>& c) {
     c.field("touchableArea", &SmoothMoveSwipe::touchableArea).field("swiped", &SmoothMoveSwipe::swiped);
 }
+ENG_COMPONENT_CLASS(SmoothMoveSwipe);
 
 void SmoothMoveSwipe::onUpdate() {
     const float w = static_cast<float>(node().engine()->screenWidth());
@@ -77,6 +80,7 @@ void SmoothMoveSwipe::onUpdate() {
 void touchCanmera::describe(ClassBuilder<touchCanmera>& c) {
     c.field("ScreenWidth", &touchCanmera::ScreenWidth);
 }
+ENG_COMPONENT_CLASS(touchCanmera);
 
 void touchCanmera::onStart() {
     ScreenWidth = static_cast<float>(node().engine()->screenWidth());
@@ -100,6 +104,7 @@ void turretRotate::describe(ClassBuilder<turretRotate>& c) {
         .field("bbb", &turretRotate::bbb)
         .field("ccc", &turretRotate::ccc);
 }
+ENG_COMPONENT_CLASS(turretRotate);
 
 void turretRotate::onStart() {
     aaa = 0.1f;
@@ -121,6 +126,7 @@ void turretRotate::onUpdate() {
 void barrelRotation::describe(ClassBuilder<barrelRotation>& c) {
     c.field("rot", &barrelRotation::rot);
 }
+ENG_COMPONENT_CLASS(barrelRotation);
 void barrelRotation::onStart() {
     rot = {};
 }
@@ -133,6 +139,7 @@ void barrelRotation::onUpdate() {
 void dontRotateTurret::describe(ClassBuilder<dontRotateTurret>& c) {
     c.field("gameOver", &dontRotateTurret::gameOver);
 }
+ENG_COMPONENT_CLASS(dontRotateTurret);
 
 void dontRotateTurret::onCreate() {
     if (!drt) drt = this;
@@ -146,6 +153,7 @@ void dontRotateTurret::onUpdate() {
 void dontRotateBarrel::describe(ClassBuilder<dontRotateBarrel>& c) {
     c.field("gameOver", &dontRotateBarrel::gameOver);
 }
+ENG_COMPONENT_CLASS(dontRotateBarrel);
 
 void dontRotateBarrel::onCreate() {
     if (!drb) drb = this;

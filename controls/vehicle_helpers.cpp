@@ -1,5 +1,6 @@
 #include "controls/vehicle_helpers.hpp"
 #include "core/tank_names.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/class_wide_state.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
@@ -35,6 +36,7 @@ void TController::describe(ClassBuilder<TController>& c) {
         .field("currentSteerAngel", &T::currentSteerAngel)
         .field("rb", &T::rb);
 }
+ENG_COMPONENT_CLASS(TController);
 
 void TController::onStart() {
     rb = node().getComponent<RigidBody>();
@@ -63,6 +65,7 @@ void T2TController::describe(ClassBuilder<T2TController>& c) {
         .field("breaking", &T::breaking)
         .field("turning", &T::turning);
 }
+ENG_COMPONENT_CLASS(T2TController);
 
 void T2TController::onUpdate() {
     const float drive = Input::getAxis("Vertical") * speed;
@@ -82,6 +85,7 @@ void T2TController::onUpdate() {
 void TankTiltController::describe(ClassBuilder<TankTiltController>& c) {
     c.field("com", &TankTiltController::com).field("rb", &TankTiltController::rb);
 }
+ENG_COMPONENT_CLASS(TankTiltController);
 
 void TankTiltController::onStart() {
     const Node* body = node().find(tank::kMainBody);
@@ -107,6 +111,7 @@ void stopTank::describe(ClassBuilder<stopTank>& c) {
     c.field("GameOver", &stopTank::GameOver);
     c.message<&stopTank::StopTank>("StopTank");
 }
+ENG_COMPONENT_CLASS(stopTank);
 
 void stopTank::onCreate() {
     if (!st) st = this;
@@ -130,6 +135,7 @@ void RigidBodyConstraints::describe(ClassBuilder<RigidBodyConstraints>& c) {
     c.field("rb", &RigidBodyConstraints::rb);
     c.message<&RigidBodyConstraints::rbc2>("rbc2");
 }
+ENG_COMPONENT_CLASS(RigidBodyConstraints);
 
 void RigidBodyConstraints::onCreate() {
     if (!RBC) RBC = this;

@@ -2,6 +2,7 @@
 #include "core/ai_operations.hpp"
 #include "core/tank_messages.hpp"
 #include "core/tank_names.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
@@ -30,6 +31,7 @@ void Game_Controller_CS::describe(ClassBuilder<Game_Controller_CS>& c) {
         .field("Hostile_AI_Scripts", &Game_Controller_CS::Hostile_AI_Scripts)
         .field("Assign_Count", &Game_Controller_CS::Assign_Count);
 }
+ENG_COMPONENT_CLASS(Game_Controller_CS);
 
 namespace {
 template <class T> bool isFree(const Ref<T>& slot) {

@@ -1,5 +1,6 @@
 #include "core/main_body_setting.hpp"
 #include "core/tank_messages.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/physics.hpp"
@@ -30,6 +31,7 @@ void MainBody_Setting_CS::describe(ClassBuilder<MainBody_Setting_CS>& c) {
         .field("Durability", &MainBody_Setting_CS::Durability)
         .field("Turret_Number", &MainBody_Setting_CS::Turret_Number);
 }
+ENG_COMPONENT_CLASS(MainBody_Setting_CS);
 
 void MainBody_Setting_CS::onStart() {
     This_Transform = &node();

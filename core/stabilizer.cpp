@@ -1,4 +1,5 @@
 #include "core/stabilizer.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/node.hpp"
 #include "platform/physics/rigid_body.hpp"
 
@@ -12,6 +13,7 @@ void Stabilizer_CS::describe(ClassBuilder<Stabilizer_CS>& c) {
         .field("Direction", &Stabilizer_CS::Direction)
         .field("Increased_Mass", &Stabilizer_CS::Increased_Mass);
 }
+ENG_COMPONENT_CLASS(Stabilizer_CS);
 
 void Stabilizer_CS::onStart() {
     This_Transform = &node();

@@ -2,6 +2,7 @@
 #include "core/input_types.hpp"
 #include "core/tank_messages.hpp"
 #include "core/tank_names.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scenes.hpp"
 #include "platform/core/templates.hpp"
@@ -28,6 +29,7 @@ void Tank_ID_Control_CS::describe(ClassBuilder<Tank_ID_Control_CS>& c) {
         .message<&Tank_ID_Control_CS::MainBody_Linkage>(tank::msg::MainBody_Linkage)
         .message<&Tank_ID_Control_CS::Receive_Current_ID>(tank::msg::Receive_Current_ID);
 }
+ENG_COMPONENT_CLASS(Tank_ID_Control_CS);
 
 void Tank_ID_Control_CS::onCreate() {
     Set_Tag();

@@ -3,6 +3,7 @@
 #include "core/tank_messages.hpp"
 #include "core/tank_names.hpp"
 #include "damage/wreck_obstacle.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/math/mathf.hpp"
 #include "platform/physics/physics.hpp"
@@ -59,6 +60,7 @@ void Damage_Control_CS::describe(ClassBuilder<Damage_Control_CS>& c) {
         .message<&T::Wheel_Linkage_for_StaticTrack>(tank::msg::Wheel_Linkage_for_StaticTrack)
         .message<&T::Destroy_StaticTrack_Collider>(tank::msg::Destroy_StaticTrack_Collider);
 }
+ENG_COMPONENT_CLASS(Damage_Control_CS);
 
 // ---------- set-up ----------
 

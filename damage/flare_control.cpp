@@ -1,4 +1,5 @@
 #include "damage/flare_control.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/math/mathf.hpp"
@@ -17,6 +18,7 @@ void Flare_Control_CS::describe(ClassBuilder<Flare_Control_CS>& c) {
         .field("Intarval_Flag", &T::Intarval_Flag)
         .field("Phase_Flag", &T::Phase_Flag);
 }
+ENG_COMPONENT_CLASS(Flare_Control_CS);
 
 void Flare_Control_CS::onStart() {
     auto* emitter = node().getComponent<ParticleEmitter>();

@@ -1,6 +1,7 @@
 #include "damage/particle_control.hpp"
 #include "core/tank_messages.hpp"
 #include "platform/audio/audio_listener.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
@@ -32,6 +33,7 @@ void Particle_Control_CS::describe(ClassBuilder<Particle_Control_CS>& c) {
         .field("Distance", &T::Distance);
     c.message<&T::Delete_Timer>(tank::msg::Delete_Timer);
 }
+ENG_COMPONENT_CLASS(Particle_Control_CS);
 
 float Particle_Control_CS::pitchAt(float distance, float maxDistance) {
     const float t = maxDistance > 0 ? distance / maxDistance : 1;

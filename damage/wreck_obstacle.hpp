@@ -2,7 +2,7 @@
 // around. It holds the carving settings a navigation obstacle is made with; the navigation layer turns
 // it into a carved obstacle when it exists (nothing reads it before then).
 #pragma once
-#include "platform/core/reflection.hpp"
+#include "platform/core/class_builder.hpp"
 
 class Wreck_Obstacle_CS : public eng::ComponentOf<Wreck_Obstacle_CS> {
 public:

@@ -2,6 +2,7 @@
 // (create_sprocketwheel.hpp), with the idler's own defaults. Wheels are named "IdlerWheel_L" / "_R".
 #pragma once
 #include "drive/create_sprocketwheel.hpp"
+#include "platform/core/class_builder.hpp"
 
 class Create_IdlerWheel_CS : public eng::ComponentOf<Create_IdlerWheel_CS>, public End_Wheel_Settings {
 public:

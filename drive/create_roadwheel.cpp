@@ -1,5 +1,6 @@
 #include "drive/create_roadwheel.hpp"
 #include "drive/builder_support.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/math/mathf.hpp"
@@ -27,6 +28,7 @@ void Create_RoadWheel_CS::describe(ClassBuilder<Create_RoadWheel_CS>& c) {
     describeWheelSettings(c);
     c.field("RealTime_Flag", &C::RealTime_Flag).field("Parent_Transform", &C::Parent_Transform);
 }
+ENG_COMPONENT_CLASS(Create_RoadWheel_CS);
 
 // In play the built gear stays as it is; the builder leaves in its first frame step.
 void Create_RoadWheel_CS::onUpdate() {

@@ -1,5 +1,6 @@
 #include "drive/create_roadwheel_type89.hpp"
 #include "drive/builder_support.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 
@@ -26,6 +27,7 @@ void Create_RoadWheel_Type89_CS::describe(ClassBuilder<Create_RoadWheel_Type89_C
     describeWheelSettings(c);
     c.field("RealTime_Flag", &C::RealTime_Flag).field("Parent_Transform", &C::Parent_Transform);
 }
+ENG_COMPONENT_CLASS(Create_RoadWheel_Type89_CS);
 
 void Create_RoadWheel_Type89_CS::onStart() {
     Destroy(this);

@@ -7,7 +7,7 @@
 // wheels are show wheels for a static track (turned by Static_Wheel_CS, no body).
 #pragma once
 #include "drive/wheel_settings.hpp"
-#include "platform/core/reflection.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"

@@ -2,6 +2,7 @@
 #include "core/tank_names.hpp"
 #include "drive/builder_support.hpp"
 #include "drive/steer_wheel.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/render/matrix.hpp"
@@ -40,6 +41,7 @@ void Create_SteeredWheel_CS::describe(ClassBuilder<Create_SteeredWheel_CS>& c) {
         .field("Wheel_Durability", &C::Wheel_Durability)
         .field("Parent_Transform", &C::Parent_Transform);
 }
+ENG_COMPONENT_CLASS(Create_SteeredWheel_CS);
 
 void Create_SteeredWheel_CS::onStart() {
     Destroy(this);

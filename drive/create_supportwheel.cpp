@@ -1,5 +1,6 @@
 #include "drive/create_supportwheel.hpp"
 #include "drive/builder_support.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 
@@ -14,6 +15,7 @@ void Create_SupportWheel_CS::describe(ClassBuilder<Create_SupportWheel_CS>& c) {
         .field("RealTime_Flag", &C::RealTime_Flag)
         .field("Parent_Transform", &C::Parent_Transform);
 }
+ENG_COMPONENT_CLASS(Create_SupportWheel_CS);
 
 void Create_SupportWheel_CS::onStart() {
     Destroy(this);

@@ -1,6 +1,7 @@
 #include "drive/create_swingball.hpp"
 #include "core/tank_names.hpp"
 #include "drive/builder_support.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/math/mathf.hpp"
@@ -21,6 +22,7 @@ void Create_SwingBall_CS::describe(ClassBuilder<Create_SwingBall_CS>& c) {
         .field("Spring", &C::Spring)
         .field("Parent_Transform", &C::Parent_Transform);
 }
+ENG_COMPONENT_CLASS(Create_SwingBall_CS);
 
 void Create_SwingBall_CS::onStart() {
     Destroy(this);

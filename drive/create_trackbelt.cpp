@@ -4,6 +4,7 @@
 #include "damage/damage_control.hpp"
 #include "drive/track_damage_hook.hpp"
 #include "drive/track_interpolation.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/physics.hpp"
@@ -61,6 +62,7 @@ void Create_TrackBelt_CS::describe(ClassBuilder<Create_TrackBelt_CS>& c) {
         .field("RealTime_Flag", &Create_TrackBelt_CS::RealTime_Flag)
         .field("Prefab_Flag", &Create_TrackBelt_CS::Prefab_Flag);
 }
+ENG_COMPONENT_CLASS(Create_TrackBelt_CS);
 
 std::string Create_TrackBelt_CS::pieceName(std::string_view side, int n) {
     return std::string(tank::kTrackBeltPrefix) + std::string(side) + "_" + std::to_string(n);

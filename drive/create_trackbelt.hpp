@@ -16,7 +16,7 @@
 // angle about their local y runs the other way, and numbered like this a static track made from the belt
 // runs the right way on both sides.
 #pragma once
-#include "platform/core/reflection.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"

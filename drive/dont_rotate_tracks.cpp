@@ -1,5 +1,6 @@
 #include "drive/dont_rotate_tracks.hpp"
 #include "drive/static_track.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/class_wide_state.hpp"
 
 using namespace eng;
@@ -9,6 +10,7 @@ Ref<DontRotateTracks> DontRotateTracks::drt;
 void DontRotateTracks::describe(ClassBuilder<DontRotateTracks>& c) {
     c.field("gameOver", &DontRotateTracks::gameOver);
 }
+ENG_COMPONENT_CLASS(DontRotateTracks);
 
 void DontRotateTracks::resetClassWideState() {
     drt.reset();

@@ -3,6 +3,7 @@
 #include "core/hud_links.hpp"
 #include "core/input_types.hpp"
 #include "core/tank_messages.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
@@ -51,6 +52,7 @@ void Drive_Control_CS::describe(ClassBuilder<Drive_Control_CS>& c) {
         .message<&D::Get_AI>(tank::msg::Get_AI)
         .message<&D::MainBody_Linkage>(tank::msg::MainBody_Linkage);
 }
+ENG_COMPONENT_CLASS(Drive_Control_CS);
 
 void Drive_Control_CS::onStart() {
     Default_Torque = Torque;

@@ -1,6 +1,7 @@
 #include "drive/drive_wheel.hpp"
 #include "core/tank_messages.hpp"
 #include "drive/steer_wheel.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/math/mathf.hpp"
@@ -23,6 +24,7 @@ void Drive_Wheel_CS::describe(ClassBuilder<Drive_Wheel_CS>& c) {
     c.message<&D::Get_Drive_Control>(tank::msg::Get_Drive_Control)
         .message<&D::Get_MainBody_Object>(tank::msg::Get_MainBody_Object);
 }
+ENG_COMPONENT_CLASS(Drive_Wheel_CS);
 
 float Drive_Wheel_CS::maxAngVelocityFor(float maxSpeed, float radius) {
     // The kit's own rounding of pi (3.14) is part of the tuned feel of every tank; keep it.

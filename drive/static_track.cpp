@@ -1,5 +1,6 @@
 #include "drive/static_track.hpp"
 #include "core/tank_messages.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/physics.hpp"
@@ -52,6 +53,7 @@ void Static_Track_CS::describe(ClassBuilder<Static_Track_CS>& c) {
         .message<&Static_Track_CS::StaticTrack_Linkage>(tank::msg::StaticTrack_Linkage)
         .message<&Static_Track_CS::Disable_and_Destroy>(tank::msg::Disable_and_Destroy);
 }
+ENG_COMPONENT_CLASS(Static_Track_CS);
 
 // ---------- first frame ----------
 

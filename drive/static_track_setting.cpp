@@ -4,6 +4,7 @@
 #include "damage/damage_control.hpp"
 #include "drive/static_track.hpp"
 #include "drive/track_damage_hook.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/physics.hpp"
@@ -41,6 +42,7 @@ void Static_Track_Setting_CS::describe(ClassBuilder<Static_Track_Setting_CS>& c)
         .field("Anchor_Parent_Name", &Static_Track_Setting_CS::Anchor_Parent_Name)
         .field("Parent_Transform", &Static_Track_Setting_CS::Parent_Transform);
 }
+ENG_COMPONENT_CLASS(Static_Track_Setting_CS);
 
 void Static_Track_Setting_CS::onStart() {
     Find_Neighbours();

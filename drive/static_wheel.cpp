@@ -1,5 +1,6 @@
 #include "drive/static_wheel.hpp"
 #include "core/tank_messages.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/collider.hpp"
@@ -18,6 +19,7 @@ void Static_Wheel_CS::describe(ClassBuilder<Static_Wheel_CS>& c) {
     c.message<&S::Get_Static_Track>(tank::msg::Get_Static_Track)
         .message<&S::Get_MainBody_Object>(tank::msg::Get_MainBody_Object);
 }
+ENG_COMPONENT_CLASS(Static_Wheel_CS);
 
 void Static_Wheel_CS::onStart() {
     This_Transform = &node();

@@ -2,6 +2,7 @@
 #include "core/ai_operations.hpp"
 #include "core/input_types.hpp"
 #include "core/tank_messages.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
@@ -22,6 +23,7 @@ void Steer_Wheel_CS::describe(ClassBuilder<Steer_Wheel_CS>& c) {
     tank::describeTankPattern(c);
     c.message<&S::Get_AI>(tank::msg::Get_AI).message<&S::MainBody_Linkage>(tank::msg::MainBody_Linkage);
 }
+ENG_COMPONENT_CLASS(Steer_Wheel_CS);
 
 void Steer_Wheel_CS::Set_Value(float Temp_Angle, float Temp_Speed) {
     Max_Angle = Temp_Angle;

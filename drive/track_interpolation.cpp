@@ -1,5 +1,6 @@
 #include "drive/track_interpolation.hpp"
 #include "core/tank_messages.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 
 using namespace eng;
@@ -15,6 +16,7 @@ void Track_Interpolation_CS::describe(ClassBuilder<Track_Interpolation_CS>& c) {
     c.message<&Track_Interpolation_CS::Get_MainBody_Object>(tank::msg::Get_MainBody_Object)
         .message<&Track_Interpolation_CS::Interpolation_Linkage>(tank::msg::Interpolation_Linkage);
 }
+ENG_COMPONENT_CLASS(Track_Interpolation_CS);
 
 void Track_Interpolation_CS::Set_Value(Node* Temp_Base_Transform, Node* Temp_Front_Transform,
                                        float Temp_Joint_Offset, float Temp_Spacing,

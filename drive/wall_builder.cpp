@@ -1,6 +1,7 @@
 #include "drive/wall_builder.hpp"
 #include "core/tank_messages.hpp"
 #include "drive/builder_support.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/rigid_body.hpp"
@@ -22,11 +23,13 @@ void Wall_Builder_CS::describe(ClassBuilder<Wall_Builder_CS>& c) {
         .field("Block_Mass", &C::Block_Mass)
         .field("Convex", &C::Convex);
 }
+ENG_COMPONENT_CLASS(Wall_Builder_CS);
 
 void Wall_Builder_Finishing_CS::describe(ClassBuilder<Wall_Builder_Finishing_CS>& c) {
     c.field("Mass", &Wall_Builder_Finishing_CS::Mass)
         .message<&Wall_Builder_Finishing_CS::Set_Mass>(tank::msg::Set_Mass);
 }
+ENG_COMPONENT_CLASS(Wall_Builder_Finishing_CS);
 
 void Wall_Builder_Finishing_CS::onStart() {
     if (!getComponent<RigidBody>()) {

@@ -1,4 +1,5 @@
 #include "drive/wheel_resize.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include <algorithm>
@@ -11,6 +12,7 @@ void Wheel_Resize_CS::describe(ClassBuilder<Wheel_Resize_CS>& c) {
         .field("Small_Flag", &Wheel_Resize_CS::Small_Flag)
         .field("Flag", &Wheel_Resize_CS::Flag);
 }
+ENG_COMPONENT_CLASS(Wheel_Resize_CS);
 
 void Wheel_Resize_CS::Set_Value(float Size_Value, float Speed_Value) {
     ScaleDown_Size = Size_Value;

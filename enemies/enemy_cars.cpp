@@ -2,6 +2,7 @@
 #include "core/enemy_car_slots.hpp"
 #include "mission/player_energy.hpp"
 #include "mission/target_manager.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/class_wide_state.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -98,6 +99,7 @@ void wait4secFunn::describe(ClassBuilder<wait4secFunn>& c) {
     c.field("SoundContainer", &wait4secFunn::SoundContainer);
     c.message<&wait4secFunn::wait4sec>(enemy_cars::kSoundMessage);
 }
+ENG_COMPONENT_CLASS(wait4secFunn);
 
 void wait4secFunn::wait4sec() {
     if (Prefs::getInt(enemy_cars::kVolumeKey) != 0) return;

@@ -8,7 +8,7 @@
 #pragma once
 #include "enemies/car_tags.hpp"
 #include "enemies/enemy_pursuit.hpp"
-#include "platform/core/reflection.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/routine.hpp"
 
 // What every numbered car shares: its settings, the distance law and the destruction routine.

@@ -1,4 +1,5 @@
 #include "enemies/enemy_pursuit.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/node.hpp"
 
 using namespace eng;
@@ -9,6 +10,7 @@ using namespace eng;
 void navMash::describe(ClassBuilder<navMash>& c) {
     c.field("naveMashAgent", &navMash::naveMashAgent).field("Target", &navMash::Target);
 }
+ENG_COMPONENT_CLASS(navMash);
 
 void navMash::onStart() {
     naveMashAgent = node().getComponent<NavMeshAgent>();

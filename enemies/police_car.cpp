@@ -1,4 +1,5 @@
 #include "enemies/police_car.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/math/mathf.hpp"
@@ -21,6 +22,7 @@ void AIPoliceCar::describe(ClassBuilder<AIPoliceCar>& c) {
         .field("moveSpeed", &A::moveSpeed)
         .field("Damping", &A::Damping);
 }
+ENG_COMPONENT_CLASS(AIPoliceCar);
 
 void AIPoliceCar::onUpdate() {
     const Node* p = player.get();
@@ -62,6 +64,7 @@ void CarController::describe(ClassBuilder<CarController>& c) {
         .field("wheelRL", &C::wheelRL)
         .field("speedText", &C::speedText);
 }
+ENG_COMPONENT_CLASS(CarController);
 
 void CarController::onStart() {
     RigidBody* body = node().getComponent<RigidBody>();

@@ -1,4 +1,5 @@
 #include "enemies/police_helpers.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 
 using namespace eng;
@@ -7,6 +8,7 @@ void Gas::describe(ClassBuilder<Gas>& c) {
     c.field("moveSpeed", &Gas::moveSpeed).field("tank", &Gas::tank);
     c.message<&Gas::Gass>("Gass");
 }
+ENG_COMPONENT_CLASS(Gas);
 
 void Gas::Gass() {
     if (Node* t = tank.get()) t->setPosition(t->position() + t->forward() * (moveSpeed * Time::deltaTime()));
@@ -15,6 +17,7 @@ void Gas::Gass() {
 void firemobileOff::describe(ClassBuilder<firemobileOff>& c) {
     c.field("timeoff", &firemobileOff::timeoff).field("FirGm", &firemobileOff::FirGm);
 }
+ENG_COMPONENT_CLASS(firemobileOff);
 
 void firemobileOff::onCreate() {
     invoke(

@@ -1,4 +1,5 @@
 #include "enemies/police_lights.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
@@ -18,6 +19,7 @@ void CopLight::describe(ClassBuilder<CopLight>& c) {
         .field("speedFlicker", &CopLight::speedFlicker)
         .field("testLight", &CopLight::testLight);
 }
+ENG_COMPONENT_CLASS(CopLight);
 
 void CopLight::onStart() {
     node().rotate(Vec3::up(), Offset, Space::Self);
@@ -58,6 +60,7 @@ void LightManager::describe(ClassBuilder<LightManager>& c) {
         .field("downTime", &L::downTime)
         .field("pressTime", &L::pressTime);
 }
+ENG_COMPONENT_CLASS(LightManager);
 
 void LightManager::onStart() {
     LightList.clear();
@@ -175,6 +178,7 @@ void SirenEffect::describe(ClassBuilder<SirenEffect>& c) {
         .field("redTemp", &SirenEffect::redTemp)
         .field("blueTemp", &SirenEffect::blueTemp);
 }
+ENG_COMPONENT_CLASS(SirenEffect);
 
 void SirenEffect::onUpdate() {
     const float turn = Time::deltaTime() * static_cast<float>(Speed);
@@ -211,6 +215,7 @@ void TriggerSirenSound::describe(ClassBuilder<TriggerSirenSound>& c) {
         .field("police1", &TriggerSirenSound::police1)
         .field("sirenObject", &TriggerSirenSound::sirenObject);
 }
+ENG_COMPONENT_CLASS(TriggerSirenSound);
 
 void TriggerSirenSound::onUpdate() {
     setSiren(sirenObject, anyNear(player, {&police1}, kRange));
@@ -224,6 +229,7 @@ void TriggerSirenSound2::describe(ClassBuilder<TriggerSirenSound2>& c) {
         .field("police3", &T::police3)
         .field("sirenObject", &T::sirenObject);
 }
+ENG_COMPONENT_CLASS(TriggerSirenSound2);
 
 void TriggerSirenSound2::onUpdate() {
     setSiren(sirenObject, anyNear(player, {&police1, &police2, &police3}, kRange));
@@ -239,6 +245,7 @@ void TriggerSirenSound3::describe(ClassBuilder<TriggerSirenSound3>& c) {
         .field("police5", &T::police5)
         .field("sirenObject", &T::sirenObject);
 }
+ENG_COMPONENT_CLASS(TriggerSirenSound3);
 
 void TriggerSirenSound3::onUpdate() {
     setSiren(sirenObject, anyNear(player, {&police1, &police2, &police3, &police4, &police5}, kRange));

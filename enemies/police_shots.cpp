@@ -1,6 +1,7 @@
 #include "enemies/police_shots.hpp"
 #include "core/tank_names.hpp"
 #include "enemies/car_tags.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
@@ -14,6 +15,7 @@ using namespace eng;
 void policebulletFire::describe(ClassBuilder<policebulletFire>& c) {
     c.field("moveSpeed", &policebulletFire::moveSpeed);
 }
+ENG_COMPONENT_CLASS(policebulletFire);
 
 void policebulletFire::onStart() {
     invoke(
@@ -39,6 +41,7 @@ void policebulletFire::bulletoff() {
 void Fire::describe(ClassBuilder<Fire>& c) {
     c.field("layerMask", &Fire::layerMask);
 }
+ENG_COMPONENT_CLASS(Fire);
 
 void Fire::onUpdate() {
     const bool tap = Input::getMouseButtonDown(0) ||

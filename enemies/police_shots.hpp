@@ -2,7 +2,7 @@
 // of the player's tank it signals one hit to the energy bar through the preference "EnergyLoss" and goes.
 // Fire casts a ray ahead on each tap and switches off the numbered enemy car node it hits.
 #pragma once
-#include "platform/core/reflection.hpp"
+#include "platform/core/class_builder.hpp"
 
 class policebulletFire : public eng::ComponentOf<policebulletFire> {
 public:

@@ -1,7 +1,7 @@
 // MyImageProgressBar: the player's energy, the fill (0..1) of a bar image on the heads-up display, with
 // its percentage text. Contact with an enemy car lowers the fill directly.
 #pragma once
-#include "platform/core/reflection.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_text.hpp"
 

@@ -1,7 +1,7 @@
 // TargetManager: the count of enemy cars destroyed in the running level. The count is class-wide, so it
 // survives scene loads; each gameplay scene carries one TargetManager, which starts its level at 0.
 #pragma once
-#include "platform/core/reflection.hpp"
+#include "platform/core/class_builder.hpp"
 
 class TargetManager : public eng::ComponentOf<TargetManager> {
 public:

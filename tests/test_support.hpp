@@ -1,8 +1,8 @@
 // Shared fixture: a fresh headless engine per test, with a private preference file and captured log.
 #pragma once
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
-#include "platform/core/reflection.hpp"
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>

@@ -2,6 +2,7 @@
 #include "core/damage_breaker.hpp"
 #include "core/enemy_car_slots.hpp"
 #include "core/tank_names.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/math/mathf.hpp"
@@ -32,6 +33,7 @@ void Bullet_Control_CS::describe(ClassBuilder<Bullet_Control_CS>& c) {
         .field("Hit_Object", &B::Hit_Object)
         .field("Hit_Normal", &B::Hit_Normal);
 }
+ENG_COMPONENT_CLASS(Bullet_Control_CS);
 
 void Bullet_Control_CS::Set_AP_Value(float lifetime, Node* impact, Node* ricochet) {
     Delete_Time = lifetime;

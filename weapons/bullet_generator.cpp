@@ -2,6 +2,7 @@
 #include "core/ai_operations.hpp"
 #include "core/input_types.hpp"
 #include "core/tank_messages.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/physics.hpp"
@@ -47,6 +48,7 @@ void Bullet_Generator_CS::describe(ClassBuilder<Bullet_Generator_CS>& c) {
         .message<&G::Get_AI>(tank::msg::Get_AI)
         .message<&G::Fire_Linkage>(tank::msg::Fire_Linkage);
 }
+ENG_COMPONENT_CLASS(Bullet_Generator_CS);
 
 void Bullet_Generator_CS::Complete_Turret() {
     This_Transform = &node();

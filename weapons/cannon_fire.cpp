@@ -2,6 +2,7 @@
 #include "core/hud_links.hpp"
 #include "core/input_types.hpp"
 #include "core/tank_messages.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
 #include "weapons/turret_horizontal.hpp"
@@ -25,6 +26,7 @@ void Cannon_Fire_CS::describe(ClassBuilder<Cannon_Fire_CS>& c) {
         .message<&T::Fire>(tank::msg::Fire)
         .message<&T::Turret_Linkage>(tank::msg::Turret_Linkage);
 }
+ENG_COMPONENT_CLASS(Cannon_Fire_CS);
 
 void Cannon_Fire_CS::Complete_Turret() {
     This_Transform = &node();

@@ -3,6 +3,7 @@
 #include "core/input_types.hpp"
 #include "core/tank_messages.hpp"
 #include "core/tank_names.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/math/mathf.hpp"
@@ -55,6 +56,7 @@ void Cannon_Vertical_CS::describe(ClassBuilder<Cannon_Vertical_CS>& c) {
         .message<&T::Stop_Tracking>(tank::msg::Stop_Tracking)
         .message<&T::Turret_Linkage>(tank::msg::Turret_Linkage);
 }
+ENG_COMPONENT_CLASS(Cannon_Vertical_CS);
 
 void Cannon_Vertical_CS::Complete_Turret() {
     if (completed_) return;

@@ -1,4 +1,5 @@
 #include "weapons/marker_control.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
@@ -17,6 +18,7 @@ void Marker_Control_CS::describe(ClassBuilder<Marker_Control_CS>& c) {
         .field("Center_Offset", &T::Center_Offset)
         .field("This_GUITexture", &T::This_GUITexture);
 }
+ENG_COMPONENT_CLASS(Marker_Control_CS);
 
 void Marker_Control_CS::onCreate() {
     // At the origin with zero size, the texture's pixel inset alone is the drawn rectangle.

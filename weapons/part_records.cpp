@@ -1,5 +1,6 @@
 #include "weapons/part_records.hpp"
 #include "core/tank_messages.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 
 using namespace eng;
@@ -10,6 +11,7 @@ void Turret_Base_CS::describe(ClassBuilder<Turret_Base_CS>& c) {
         .field("Turret_Mass", &Turret_Base_CS::Turret_Mass)
         .field("Damage_Effect_Object", &Turret_Base_CS::Damage_Effect_Object);
 }
+ENG_COMPONENT_CLASS(Turret_Base_CS);
 
 void Turret_Base_CS::onStart() {
     Destroy(this);
@@ -18,6 +20,7 @@ void Turret_Base_CS::onStart() {
 void Cannon_Base_CS::describe(ClassBuilder<Cannon_Base_CS>& c) {
     describePartRecord(c);
 }
+ENG_COMPONENT_CLASS(Cannon_Base_CS);
 
 void Cannon_Base_CS::onStart() {
     Destroy(this);
@@ -27,6 +30,7 @@ void Barrel_Base_CS::describe(ClassBuilder<Barrel_Base_CS>& c) {
     describePartRecord(c);
     c.field("Barrel_Type", &Barrel_Base_CS::Barrel_Type);
 }
+ENG_COMPONENT_CLASS(Barrel_Base_CS);
 
 void Barrel_Base_CS::onStart() {
     node().broadcast(tank::msg::Set_Barrel_Type, Barrel_Type);

@@ -1,5 +1,6 @@
 #include "weapons/recoil_brake.hpp"
 #include "core/tank_messages.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include <cmath>
 
@@ -20,6 +21,7 @@ void Recoil_Brake_CS::describe(ClassBuilder<Recoil_Brake_CS>& c) {
         .message<&T::Fire_Linkage>(tank::msg::Fire_Linkage)
         .message<&T::Turret_Linkage>(tank::msg::Turret_Linkage);
 }
+ENG_COMPONENT_CLASS(Recoil_Brake_CS);
 
 void Recoil_Brake_CS::Fire_Linkage(int selector) {
     // A shot for another barrel leaves a running recoil alone; clearing the flag would strand this barrel

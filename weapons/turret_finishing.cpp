@@ -1,6 +1,7 @@
 #include "weapons/turret_finishing.hpp"
 #include "core/tank_messages.hpp"
 #include "core/tank_names.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include <algorithm>
@@ -42,6 +43,7 @@ void Turret_Finishing_CS::describe(ClassBuilder<Turret_Finishing_CS>& c) {
         .field("Cannon_Base", &T::Cannon_Base)
         .field("Barrel_Base", &T::Barrel_Base);
 }
+ENG_COMPONENT_CLASS(Turret_Finishing_CS);
 
 void Turret_Finishing_CS::onStart() {
     int barrels = 0;

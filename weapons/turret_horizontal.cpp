@@ -2,6 +2,7 @@
 #include "core/ai_operations.hpp"
 #include "core/input_types.hpp"
 #include "core/tank_messages.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/math/mathf.hpp"
@@ -66,6 +67,7 @@ void Turret_Horizontal_CS::describe(ClassBuilder<Turret_Horizontal_CS>& c) {
         .message<&T::Reset_Lock_On>(tank::msg::Reset_Lock_On)
         .message<&T::Turret_Linkage>(tank::msg::Turret_Linkage);
 }
+ENG_COMPONENT_CLASS(Turret_Horizontal_CS);
 
 void Turret_Horizontal_CS::Complete_Turret() {
     if (completed_) return;

@@ -2,7 +2,7 @@
 // (forward +z, up +y). With no such listener, 3D sounds are silent and 2D sounds still play.
 // The global volume and pause act on every sound of the program and survive scene loads.
 #pragma once
-#include "platform/core/reflection.hpp"
+#include "platform/core/class_builder.hpp"
 
 namespace eng {
 

@@ -1,6 +1,7 @@
 #include "platform/audio/audio_source.hpp"
 #include "platform/audio/audio_listener.hpp"
 #include "platform/audio/audio_system.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/node.hpp"
@@ -45,6 +46,7 @@ void AudioSource::describe(ClassBuilder<AudioSource>& c) {
         .field("spatialBlend", &AudioSource::spatialBlend)
         .field("maxDistance", &AudioSource::maxDistance);
 }
+ENG_COMPONENT_CLASS(AudioSource);
 
 const AudioClip::Ptr& AudioSource::clip() const {
     // A clip named in a scene or template file is loaded the first time it is needed.

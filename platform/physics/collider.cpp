@@ -1,4 +1,5 @@
 #include "platform/physics/collider.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/log.hpp"
 #include "platform/math/mathf.hpp"
 #include "platform/physics/physics_internal.hpp"
@@ -108,6 +109,7 @@ void BoxCollider::describe(ClassBuilder<BoxCollider>& c) {
     describeBase(c);
     c.field("center", &BoxCollider::center_).field("size", &BoxCollider::size_);
 }
+ENG_COMPONENT_CLASS(BoxCollider);
 
 void BoxCollider::setSize(const Vec3& s) {
     if (!s.isFinite() || s.x < 0 || s.y < 0 || s.z < 0) {
@@ -154,6 +156,7 @@ void SphereCollider::describe(ClassBuilder<SphereCollider>& c) {
     describeBase(c);
     c.field("center", &SphereCollider::center_).field("radius", &SphereCollider::radius_);
 }
+ENG_COMPONENT_CLASS(SphereCollider);
 
 void SphereCollider::setRadius(float r) {
     if (!(r >= 0) || !std::isfinite(r)) {
@@ -194,6 +197,7 @@ void MeshCollider::describe(ClassBuilder<MeshCollider>& c) {
         .field("vertices", &MeshCollider::vertices_)
         .field("triangles", &MeshCollider::triangles_);
 }
+ENG_COMPONENT_CLASS(MeshCollider);
 
 void MeshCollider::setMesh(std::vector<Vec3> vertices, std::vector<int> triangles) {
     std::string name = nodePtr() ? node().name() : std::string("?");

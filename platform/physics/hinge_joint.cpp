@@ -1,4 +1,5 @@
 #include "platform/physics/hinge_joint.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/physics_internal.hpp"
 #include <algorithm>
@@ -49,6 +50,7 @@ void HingeJoint::describe(ClassBuilder<HingeJoint>& c) {
         .field("breakTorque", &HingeJoint::breakTorque_)
         .field("enableCollision", &HingeJoint::enableCollision_);
 }
+ENG_COMPONENT_CLASS(HingeJoint);
 
 void HingeJoint::onEnable() {
     if (PhysicsWorldImpl* w = worldOf(*this)) w->attach(*this);

@@ -1,4 +1,5 @@
 #include "platform/physics/rigid_body.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/physics_internal.hpp"
 #include <cmath>
@@ -57,6 +58,7 @@ void RigidBody::describe(ClassBuilder<RigidBody>& c) {
         .field("customCenterOfMass", &RigidBody::customCenterOfMass_)
         .field("centerOfMass", &RigidBody::centerOfMass_);
 }
+ENG_COMPONENT_CLASS(RigidBody);
 
 void RigidBody::onEnable() {
     if (PhysicsWorldImpl* w = worldOf(*this)) w->attach(*this);

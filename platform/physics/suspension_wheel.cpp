@@ -1,4 +1,5 @@
 #include "platform/physics/suspension_wheel.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/physics_internal.hpp"
 #include <algorithm>
@@ -31,6 +32,7 @@ void SuspensionWheel::describe(ClassBuilder<SuspensionWheel>& c) {
         .field("brakeTorque", &SuspensionWheel::brakeTorque_)
         .field("steerAngle", &SuspensionWheel::steerAngle_);
 }
+ENG_COMPONENT_CLASS(SuspensionWheel);
 
 void SuspensionWheel::onEnable() {
     if (PhysicsWorldImpl* w = worldOf(*this)) w->attach(*this);

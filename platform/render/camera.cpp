@@ -1,4 +1,5 @@
 #include "platform/render/camera.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/math/mathf.hpp"
 #include "platform/render/render_registry.hpp"
@@ -37,6 +38,7 @@ void Camera::describe(ClassBuilder<Camera>& c) {
         .field("orthographic", &Camera::orthographic)
         .field("orthographicSize", &Camera::orthographicSize);
 }
+ENG_COMPONENT_CLASS(Camera);
 
 void Camera::onCreate() {
     RenderRegistry::join(node().engine(), &RenderRegistry::cameras, this);

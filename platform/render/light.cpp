@@ -1,4 +1,5 @@
 #include "platform/render/light.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/render/render_registry.hpp"
 
@@ -10,6 +11,7 @@ void Light::describe(ClassBuilder<Light>& c) {
         .field("range", &Light::range)
         .field("castShadows", &Light::castShadows);
 }
+ENG_COMPONENT_CLASS(Light);
 
 std::vector<Light*> Light::allLights() {
     std::vector<Light*> out;

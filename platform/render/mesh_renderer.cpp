@@ -1,4 +1,5 @@
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/render/matrix.hpp"
 #include "platform/render/render_registry.hpp"
@@ -12,6 +13,7 @@ MeshRenderer::MeshRenderer(const MeshRenderer& o)
 void MeshRenderer::describe(ClassBuilder<MeshRenderer>& c) {
     c.field("castShadows", &MeshRenderer::castShadows).field("receiveShadows", &MeshRenderer::receiveShadows);
 }
+ENG_COMPONENT_CLASS(MeshRenderer);
 
 void MeshRenderer::setSharedMaterial(MaterialPtr m) {
     shared_ = std::move(m);

@@ -1,4 +1,5 @@
 #include "platform/render/particle_emitter.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/math/mathf.hpp"
@@ -48,6 +49,7 @@ void ParticleEmitter::describe(ClassBuilder<ParticleEmitter>& c) {
         .field("worldSpace", &ParticleEmitter::worldSpace)
         .field("additive", &ParticleEmitter::additive);
 }
+ENG_COMPONENT_CLASS(ParticleEmitter);
 
 ParticleEmitter ParticleEmitter::smoke() {
     ParticleEmitter e;

@@ -1,4 +1,5 @@
 #include "platform/ui/canvas.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/math/mathf.hpp"
 #include "platform/ui/screen_layer.hpp"
@@ -14,6 +15,7 @@ void Canvas::describe(ClassBuilder<Canvas>& c) {
         .field("constantScale", &Canvas::constantScale)
         .field("sortingOrder", &Canvas::sortingOrder);
 }
+ENG_COMPONENT_CLASS(Canvas);
 
 float Canvas::scaleFactor() const {
     if (!scaleWithScreen) return constantScale > 0 ? constantScale : 1;

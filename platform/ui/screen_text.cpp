@@ -1,4 +1,5 @@
 #include "platform/ui/screen_text.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/ui/font.hpp"
 #include "platform/ui/screen_layer.hpp"
@@ -12,6 +13,7 @@ void ScreenText::describe(ClassBuilder<ScreenText>& c) {
         .field("color", &ScreenText::color)
         .field("pixelOffset", &ScreenText::pixelOffset);
 }
+ENG_COMPONENT_CLASS(ScreenText);
 
 Rect ScreenText::screenRect() const {
     const Vec2 s = screen_layer::screenSize(*this);

@@ -1,4 +1,5 @@
 #include "platform/ui/screen_texture.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/ui/screen_layer.hpp"
 #include "platform/ui/ui_registry.hpp"
@@ -8,6 +9,7 @@ namespace eng {
 void ScreenTexture::describe(ClassBuilder<ScreenTexture>& c) {
     c.field("color", &ScreenTexture::color).field("pixelInset", &ScreenTexture::pixelInset);
 }
+ENG_COMPONENT_CLASS(ScreenTexture);
 
 Rect ScreenTexture::screenRect() const {
     const Vec2 s = screen_layer::screenSize(*this);

@@ -1,4 +1,5 @@
 #include "platform/ui/ui_button.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/node.hpp"
 
 namespace eng {
@@ -9,6 +10,7 @@ void UiButton::describe(ClassBuilder<UiButton>& c) {
         .field("clickTarget", &UiButton::clickTarget)
         .field("clickMessage", &UiButton::clickMessage);
 }
+ENG_COMPONENT_CLASS(UiButton);
 
 void UiButton::sendOnClick(Node* target, std::string message, MessageArg argument) {
     clickTarget = target;

@@ -1,4 +1,5 @@
 #include "platform/ui/ui_image.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/log.hpp"
 #include "platform/math/mathf.hpp"
 #include "platform/ui/draw_list.hpp"
@@ -37,6 +38,7 @@ void UiImage::describe(ClassBuilder<UiImage>& c) {
         .field("fillClockwise", &UiImage::fillClockwise)
         .field("fillAmount", &UiImage::fillAmount_);
 }
+ENG_COMPONENT_CLASS(UiImage);
 
 void UiImage::setFillAmount(float v) {
     if (std::isnan(v)) {

@@ -1,4 +1,5 @@
 #include "platform/ui/ui_rect.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/ui/canvas.hpp"
 
@@ -11,6 +12,7 @@ void UiRect::describe(ClassBuilder<UiRect>& c) {
         .field("anchoredPosition", &UiRect::anchoredPosition)
         .field("sizeDelta", &UiRect::sizeDelta);
 }
+ENG_COMPONENT_CLASS(UiRect);
 
 UiRect UiRect::placed(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot) {
     UiRect r;

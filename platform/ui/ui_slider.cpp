@@ -1,4 +1,5 @@
 #include "platform/ui/ui_slider.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/node.hpp"
 #include "platform/math/mathf.hpp"
@@ -21,6 +22,7 @@ void UiSlider::describe(ClassBuilder<UiSlider>& c) {
         .field("valueChangedTarget", &UiSlider::valueChangedTarget)
         .field("valueChangedMessage", &UiSlider::valueChangedMessage);
 }
+ENG_COMPONENT_CLASS(UiSlider);
 
 float UiSlider::constrain(float v) const {
     const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);

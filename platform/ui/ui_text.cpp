@@ -1,4 +1,5 @@
 #include "platform/ui/ui_text.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/ui/draw_list.hpp"
 #include "platform/ui/font.hpp"
 #include "platform/ui/paint_util.hpp"
@@ -11,6 +12,7 @@ void UiText::describe(ClassBuilder<UiText>& c) {
         .field("color", &UiText::color)
         .field("raycastTarget", &UiText::raycastTarget);
 }
+ENG_COMPONENT_CLASS(UiText);
 
 void UiText::draw(DrawList& out, const UiPaint& paint) const {
     if (text.empty()) return;

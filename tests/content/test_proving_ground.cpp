@@ -5,6 +5,7 @@
 #include "core/tank_names.hpp"
 #include "drive/create_trackbelt.hpp"
 #include "drive/drive_control.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/physics.hpp"
 #include "tests/test_support.hpp"

@@ -1,6 +1,7 @@
 #include "core/main_body_setting.hpp"
 #include "core/stabilizer.hpp"
 #include "core/tank_messages.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/mesh.hpp"

@@ -3,6 +3,7 @@
 #include "core/game_controller.hpp"
 #include "core/tank_id_control.hpp"
 #include "core/tank_messages.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/scenes.hpp"
 #include "platform/core/templates.hpp"
 #include "platform/input/input.hpp"

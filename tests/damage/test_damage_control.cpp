@@ -10,6 +10,7 @@
 #include "drive/create_trackbelt.hpp"
 #include "drive/drive_wheel.hpp"
 #include "drive/track_damage_hook.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/templates.hpp"
 #include "platform/math/mathf.hpp"
 #include "platform/physics/physics.hpp"

@@ -1,6 +1,7 @@
 #include "controls/tank_joystick.hpp"
 #include "core/ai_operations.hpp"
 #include "drive/drive_control.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/input/input.hpp"
 #include "tests/test_support.hpp"
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "drive/dont_rotate_tracks.hpp"
 #include "drive/static_track.hpp"
 #include "drive/static_track_setting.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "tests/test_support.hpp"

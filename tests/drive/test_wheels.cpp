@@ -7,6 +7,7 @@
 #include "drive/static_wheel.hpp"
 #include "drive/steer_wheel.hpp"
 #include "drive/wheel_resize.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/physics.hpp"
 #include "tests/test_support.hpp"

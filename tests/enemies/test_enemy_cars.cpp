@@ -3,6 +3,7 @@
 #include "enemies/enemy_cars.hpp"
 #include "mission/player_energy.hpp"
 #include "mission/target_manager.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/prefs.hpp"
 #include "platform/physics/physics.hpp"
 #include "tests/test_support.hpp"

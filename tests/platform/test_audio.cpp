@@ -6,6 +6,7 @@
 #include "platform/audio/openal_backend.hpp"
 #include "platform/audio/synth_clips.hpp"
 #include "platform/audio/wav_file.hpp"
+#include "platform/core/class_builder.hpp"
 #include "tests/test_support.hpp"
 #include <cmath>
 #include <cstdlib>

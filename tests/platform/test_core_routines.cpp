@@ -1,3 +1,4 @@
+#include "platform/core/class_builder.hpp"
 #include "tests/test_support.hpp"
 #include <gtest/gtest.h>
 

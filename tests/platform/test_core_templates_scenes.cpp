@@ -1,3 +1,4 @@
+#include "platform/core/class_builder.hpp"
 #include "platform/core/scenes.hpp"
 #include "platform/core/templates.hpp"
 #include "tests/test_support.hpp"

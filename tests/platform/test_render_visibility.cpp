@@ -1,3 +1,4 @@
+#include "platform/core/class_builder.hpp"
 #include "platform/math/mathf.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"

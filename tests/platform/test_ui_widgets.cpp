@@ -1,3 +1,4 @@
+#include "platform/core/class_builder.hpp"
 #include "platform/input/input.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/render_system.hpp"

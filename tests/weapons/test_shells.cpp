@@ -1,6 +1,7 @@
 #include "core/ai_operations.hpp"
 #include "core/damage_breaker.hpp"
 #include "core/enemy_car_slots.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/physics.hpp"
 #include "tests/test_support.hpp"

@@ -3,6 +3,7 @@
 #pragma once
 #include "core/ai_operations.hpp"
 #include "core/tank_messages.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/physics.hpp"
 #include "tests/test_support.hpp"
