@@ -6,6 +6,7 @@
 #include "platform/core/scenes.hpp"
 #include "platform/core/templates.hpp"
 #include "platform/input/input.hpp"
+#include "platform/physics/rigid_body.hpp"
 
 using namespace eng;
 
@@ -87,6 +88,18 @@ void Tank_ID_Control_CS::onUpdate() {
 void Tank_ID_Control_CS::MainBody_Linkage() {
     node().root()->setTag(std::string(tank::kTagFinish));
     if (Auto_ReSpawn_Flag && ReSpawn_Flag) startRoutine(ReSpawn_Timer());
+}
+
+void Tank_ID_Control_CS::onFellOutOfWorld(RigidBody&) {
+    Node* root = node().root();
+    if (root->tag() != tank::kTagFinish) {
+        // The main body's damage part runs the whole cascade; a tank without one is marked dead here.
+        if (Node* body = root->find(tank::kMainBody)) body->send(tank::msg::Penetration);
+        if (root->tag() != tank::kTagFinish) MainBody_Linkage();
+    }
+    // The root stays, with this component and its respawn timer; what lies below it is the wreck.
+    for (int i = 0; i < root->childCount(); ++i)
+        root->child(i)->setActive(false);
 }
 
 Routine Tank_ID_Control_CS::ReSpawn_Timer() {

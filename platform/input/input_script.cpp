@@ -1,4 +1,5 @@
 #include "platform/input/input_script.hpp"
+#include "platform/core/file_read.hpp"
 #include "platform/input/axis_table.hpp"
 #include <algorithm>
 #include <cerrno>
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace eng {
 
@@ -69,6 +71,13 @@ std::optional<double> number(std::string_view s) {
     return v;
 }
 
+// Values stored as float must fit one: a larger double would turn into infinity.
+std::optional<float> floatNumber(std::string_view s) {
+    const auto v = number(s);
+    if (!v || std::fabs(*v) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(*v);
+}
+
 std::optional<bool> downUp(std::string_view s) {
     if (s == "down") return true;
     if (s == "up") return false;
@@ -112,7 +121,7 @@ std::string parseLine(std::string_view text, ScriptedInput::Event& e) {
 
     if (kind == "axis") {
         if (t.size() < 4) return "expected 'T axis NAME VALUE'";
-        const auto value = number(t.back());
+        const auto value = floatNumber(t.back());
         if (!value) return "bad axis value " + inQuotes(t.back());
         const std::string name = middleName(t, 2, t.size() - 1);
         const int b = findAxisBinding(name);
@@ -121,7 +130,7 @@ std::string parseLine(std::string_view text, ScriptedInput::Event& e) {
             return inQuotes(name) + " is a button, not an axis";
         e.kind = Kind::Axis;
         e.name = name;
-        e.value = static_cast<float>(*value);
+        e.value = *value;
         return {};
     }
 
@@ -141,13 +150,13 @@ std::string parseLine(std::string_view text, ScriptedInput::Event& e) {
             e.phase = TouchPhase::Canceled;
         else
             return "unknown touch phase " + inQuotes(phase) + " (down, move, up or cancel)";
-        const auto x = number(t[4]);
-        const auto y = number(t[5]);
+        const auto x = floatNumber(t[4]);
+        const auto y = floatNumber(t[5]);
         if (!x) return "bad position " + inQuotes(t[4]);
         if (!y) return "bad position " + inQuotes(t[5]);
         e.kind = Kind::Touch;
         e.index = static_cast<int>(*finger);
-        e.position = {static_cast<float>(*x), static_cast<float>(*y)};
+        e.position = {*x, *y};
         return {};
     }
 
@@ -156,20 +165,20 @@ std::string parseLine(std::string_view text, ScriptedInput::Event& e) {
         const std::string_view what = t[2];
         if (what == "move") {
             if (t.size() != 5) return "expected 'T mouse move X Y'";
-            const auto x = number(t[3]);
-            const auto y = number(t[4]);
+            const auto x = floatNumber(t[3]);
+            const auto y = floatNumber(t[4]);
             if (!x) return "bad position " + inQuotes(t[3]);
             if (!y) return "bad position " + inQuotes(t[4]);
             e.kind = Kind::MouseMove;
-            e.position = {static_cast<float>(*x), static_cast<float>(*y)};
+            e.position = {*x, *y};
             return {};
         }
         if (what == "scroll") {
             if (t.size() != 4) return "expected 'T mouse scroll DELTA'";
-            const auto delta = number(t[3]);
+            const auto delta = floatNumber(t[3]);
             if (!delta) return "bad scroll delta " + inQuotes(t[3]);
             e.kind = Kind::MouseScroll;
-            e.value = static_cast<float>(*delta);
+            e.value = *delta;
             return {};
         }
         static constexpr std::string_view kButtons[][2] = {{"left", "0"}, {"right", "1"}, {"middle", "2"}};
@@ -221,23 +230,12 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
 }
 
 std::optional<ScriptedInput> ScriptedInput::fromFile(const std::string& path, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = "input script '" + path + "': cannot open (" + std::strerror(errno) + ")";
+    const FileRead file = readRegularFile(path, kMaxFileSize);
+    if (!file.ok()) {
+        error = "input script '" + printable(path) + "' " + file.reason();
         return std::nullopt;
     }
-    std::string text;
-    char buf[4096];
-    size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        error = "input script '" + path + "': cannot read";
-        return std::nullopt;
-    }
-    auto script = parse(text, error);
+    auto script = parse(file.text, error);
     if (!script) error = path + ": " + error;
     return script;
 }
