@@ -117,13 +117,8 @@ bool urlSafeByte(char c) {
 
 // Hands the address to the desktop's opener as a single argument; no shell ever sees it.
 bool spawnDesktopOpener(const std::string& url) {
-    const char* found = nullptr;
-    for (const char* p : kOpenerPaths)
-        if (::access(p, X_OK) == 0) {
-            found = p;
-            break;
-        }
-    if (!found) {
+    const std::string found = Application::desktopOpener();
+    if (found.empty()) {
         Log::warning(std::string("Could not open address: no desktop opener at ") + kOpenerPaths[0]);
         return false;
     }
@@ -173,6 +168,12 @@ bool Application::isSafeUrl(std::string_view url) {
         return false;
     const std::string_view tail = url.substr(rest);
     return isSafeAuthority(tail.substr(0, tail.find_first_of("/?#")));
+}
+
+std::string Application::desktopOpener() {
+    for (const char* p : kOpenerPaths)
+        if (::access(p, X_OK) == 0) return p;
+    return {};
 }
 
 std::string Application::encodedUrl(std::string_view url) {

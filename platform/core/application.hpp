@@ -17,6 +17,9 @@ struct Application {
     // percent-encoded (so is a "%" that does not start an escape). The opener is a shell script, and
     // quotes, "$", backquotes, ";", "|", "(", ")", "!", "*", "<", ">" and "\\" never reach it as they are.
     static std::string encodedUrl(std::string_view url);
+    // The absolute path of the desktop's opener, or "" when none is installed. Never looked up through
+    // PATH, which whoever starts the game controls.
+    static std::string desktopOpener();
     // Replaces the launcher (tests, headless runs record instead of opening a browser).
     static void setUrlOpener(std::function<bool(const std::string&)> opener);
 };

@@ -380,6 +380,16 @@ void PhysicsWorldImpl::refreshAutoKillHeight() {
         lowest < mathf::kInfinity ? lowest - PhysicsWorld::kKillMargin : PhysicsWorld::kDefaultKillHeight;
 }
 
+namespace {
+FallOutOfWorldHandler* nearestFallHandler(Node& from) {
+    for (Node* n = &from; n; n = n->parent())
+        for (const auto& comp : n->components())
+            if (auto* handler = dynamic_cast<FallOutOfWorldHandler*>(comp.get()); handler && !comp->removed())
+                return handler;
+    return nullptr;
+}
+} // namespace
+
 void PhysicsWorldImpl::handleFallen() {
     if (fallen.empty()) return;
     const std::vector<Ref<RigidBody>> list = std::move(fallen);
@@ -392,14 +402,8 @@ void PhysicsWorldImpl::handleFallen() {
     };
     for (const Ref<RigidBody>& ref : list) {
         if (!below(ref.get())) continue;
-        for (Node* n = &ref->node(); n && below(ref.get()); n = n->parent())
-            for (const auto& comp : n->components())
-                if (auto* handler = dynamic_cast<FallOutOfWorldHandler*>(comp.get());
-                    handler && !comp->removed()) {
-                    handler->onFellOutOfWorld(*ref.get());
-                    n = nullptr; // the nearest handler decides
-                    break;
-                }
+        if (FallOutOfWorldHandler* handler = nearestFallHandler(ref->node()))
+            handler->onFellOutOfWorld(*ref.get());
         if (!below(ref.get())) continue;
         Node& n = ref->node();
         Log::warning("Rigid body on '" + n.name() + "' fell below the world's bound (height " +
