@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 namespace eng {
 
@@ -71,10 +70,11 @@ std::optional<double> number(std::string_view s) {
     return v;
 }
 
-// Values stored as float must fit one: a larger double would turn into infinity.
+// Values and positions are floats, and the input system takes differences and sums of them: kept within
+// kMaxValue, none of those can overflow.
 std::optional<float> floatNumber(std::string_view s) {
     const auto v = number(s);
-    if (!v || std::fabs(*v) > std::numeric_limits<float>::max()) return std::nullopt;
+    if (!v || std::fabs(*v) > ScriptedInput::kMaxValue) return std::nullopt;
     return static_cast<float>(*v);
 }
 

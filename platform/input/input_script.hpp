@@ -7,8 +7,8 @@
 //   T mouse move X Y
 //   T mouse BUTTON down|up          BUTTON is left, right, middle or 0, 1, 2
 //   T mouse scroll DELTA
-// Events are ordered by time (lines with equal times keep their order) and delivered at the first frame
-// that starts at or after their time.
+// Values, positions and deltas lie within kMaxValue either way. Events are ordered by time (lines with
+// equal times keep their order) and delivered at the first frame that starts at or after their time.
 #pragma once
 #include "platform/input/input.hpp"
 #include <optional>
@@ -36,6 +36,7 @@ public:
 
     // Longer scripts are refused: an hour of input is a few megabytes.
     static constexpr size_t kMaxFileSize = 16u << 20;
+    static constexpr float kMaxValue = 1e6f;
 
     ScriptedInput() = default;
     explicit ScriptedInput(std::vector<Event> events);

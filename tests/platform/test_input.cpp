@@ -421,11 +421,12 @@ TEST(InputScript, MalformedLinesNameTheirLine) {
         {"1 mouse left press", "expected down or up"},
         {"1 mouse 3 down", "unknown mouse button '3'"},
         {"1 mouse scroll lots", "bad scroll delta 'lots'"},
-        // Finite as doubles, but out of range for the floats that hold them.
+        // Finite as doubles, but out of range for the floats that hold them and their differences.
         {"1 axis Horizontal 1e39", "bad axis value '1e39'"},
         {"1 touch 0 down 1e39 2", "bad position '1e39'"},
         {"1 mouse move 0 -1e300", "bad position '-1e300'"},
         {"1 mouse scroll 4e38", "bad scroll delta '4e38'"},
+        {"1 mouse move 1000001 0", "bad position '1000001'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
