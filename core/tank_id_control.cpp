@@ -3,6 +3,7 @@
 #include "core/tank_messages.hpp"
 #include "core/tank_names.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
 #include "platform/core/scenes.hpp"
 #include "platform/core/templates.hpp"
 #include "platform/input/input.hpp"
@@ -93,6 +94,7 @@ void Tank_ID_Control_CS::MainBody_Linkage() {
 void Tank_ID_Control_CS::onFellOutOfWorld(RigidBody&) {
     Node* root = node().root();
     if (root->tag() != tank::kTagFinish) {
+        Log::debug("Tank '" + root->name() + "' fell out of the world; it counts as destroyed.");
         // The main body's damage part runs the whole cascade; a tank without one is marked dead here.
         if (Node* body = root->find(tank::kMainBody)) body->send(tank::msg::Penetration);
         if (root->tag() != tank::kTagFinish) MainBody_Linkage();

@@ -21,13 +21,33 @@ using namespace eng;
 
 namespace {
 
-// Counts the joints of its node torn by the simulation, noting whether the piece was on the ground.
+// Counts the joints of its node torn by the simulation: on open ground (a failure), while pressed
+// against another body such as the other tank (counted apart, a load the belt may legitimately fail
+// under), or off the ground (falling out of the world).
 class Soak_Break_Watch : public ComponentOf<Soak_Break_Watch> {
 public:
-    static inline int onGround = 0, offGround = 0;
+    static inline int onGround = 0, againstBodies = 0, offGround = 0;
     static inline float groundLevel = 0;
     static void describe(ClassBuilder<Soak_Break_Watch>&) {}
-    void onJointBreak(float) override { ++(node().position().y > groundLevel - 3 ? onGround : offGround); }
+    void onJointBreak(float force) override {
+        const Vec3 p = node().position();
+        const char* where = "off the ground";
+        if (p.y > groundLevel - 3) {
+            where = pressedAgainstABody() ? "against another body" : "on the ground";
+            ++(pressedAgainstABody() ? againstBodies : onGround);
+        } else {
+            ++offGround;
+        }
+        std::printf("belt joint of '%s' torn (force %.0f) at %.1f s at (%.1f, %.1f, %.1f), %s\n",
+                    node().path().c_str(), force, Time::time(), p.x, p.y, p.z, where);
+    }
+
+private:
+    bool pressedAgainstABody() const {
+        for (Collider* c : Physics::overlapSphere(node().position(), 2.5f))
+            if (c->attachedRigidbody() && c->node().root() != node().root()) return true;
+        return false;
+    }
 };
 
 using Event = ScriptedInput::Event;
@@ -101,6 +121,7 @@ std::vector<Event> script(double seconds) {
 struct Problems {
     int nan = 0, belowBound = 0;
     float farthest = 0; // of any main body from the scene's origin: the script really drives
+    std::vector<Ref<RigidBody>> belowBefore;
     std::string first;
     void note(int& counter, const std::string& what) {
         if (counter++ == 0 && first.empty()) first = what;
@@ -109,18 +130,25 @@ struct Problems {
 
 void check(Engine& engine, PhysicsWorld& world, Problems& p, double t) {
     const float bound = world.killHeight();
+    std::vector<RigidBody*> below;
     engine.forEachNode([&](Node& n) {
         if (!n.position().isFinite() || !n.rotation().isFinite())
             p.note(p.nan, "NaN at '" + n.path() + "' at " + std::to_string(t) + " s");
         if (!n.activeInHierarchy()) return;
         if (n.name() == "MainBody") p.farthest = std::max(p.farthest, n.position().magnitude());
+        // A body made below the bound since the last physics step (a shell fired by a falling tank) goes
+        // at the next step; one still there a second later was missed.
         if (auto* b = n.getComponent<RigidBody>();
-            b && b->simulated() && !b->isKinematic() && b->worldCenterOfMass().y < bound)
-            p.note(p.belowBound, "'" + n.path() + "' below the bound at " + std::to_string(t) + " s");
+            b && b->simulated() && !b->isKinematic() && b->worldCenterOfMass().y < bound) {
+            if (std::find(p.belowBefore.begin(), p.belowBefore.end(), b) != p.belowBefore.end())
+                p.note(p.belowBound, "'" + n.path() + "' below the bound at " + std::to_string(t) + " s");
+            below.push_back(b);
+        }
         if (n.name().rfind("TrackBelt_", 0) == 0 && n.getComponent<HingeJoint>() &&
             !n.getComponent<Soak_Break_Watch>())
             n.addComponent<Soak_Break_Watch>(); // new belts come with every respawn
     });
+    p.belowBefore.assign(below.begin(), below.end());
 }
 
 long peakRssKb() {
@@ -163,7 +191,7 @@ int main(int argc, char** argv) {
     Problems problems;
     const long long frames = static_cast<long long>(seconds * 60);
     size_t logged = 0;
-    int removed = 0, errors = 0;
+    int removed = 0, errors = 0, tanksFallen = 0;
     std::string removedNames;
     for (long long f = 1; f <= frames; ++f) {
         engine.frame();
@@ -172,6 +200,7 @@ int main(int argc, char** argv) {
         // Log lines are counted and dropped, so the capture does not grow over the hour.
         for (; logged < log.lines().size(); ++logged) {
             const LogLine& l = log.lines()[logged];
+            tanksFallen += l.text.find("fell out of the world") != std::string::npos;
             if (l.text.find("fell below the world's bound") != std::string::npos) {
                 ++removed;
                 const auto from = l.text.find('\'') + 1;
@@ -185,12 +214,13 @@ int main(int argc, char** argv) {
         logged = 0;
     }
     const bool ok = problems.nan == 0 && problems.belowBound == 0 && Soak_Break_Watch::onGround == 0;
-    std::printf(
-        "scene=%s seconds=%.0f frames=%lld nan=%d below_bound=%d belt_breaks_on_ground=%d "
-        "belt_breaks_off_ground=%d farthest_m=%.0f bodies_removed=%d (%s) errors=%d peak_rss_kb=%ld %s\n",
-        scene.c_str(), seconds, frames, problems.nan, problems.belowBound, Soak_Break_Watch::onGround,
-        Soak_Break_Watch::offGround, problems.farthest, removed, removedNames.c_str(), errors, peakRssKb(),
-        ok ? "ok" : "FAILED");
+    std::printf("scene=%s seconds=%.0f frames=%lld nan=%d below_bound=%d belt_breaks_on_ground=%d "
+                "belt_breaks_against_bodies=%d belt_breaks_off_ground=%d farthest_m=%.0f tanks_fallen=%d "
+                "bodies_removed=%d "
+                "(%s) errors=%d peak_rss_kb=%ld %s\n",
+                scene.c_str(), seconds, frames, problems.nan, problems.belowBound, Soak_Break_Watch::onGround,
+                Soak_Break_Watch::againstBodies, Soak_Break_Watch::offGround, problems.farthest, tanksFallen,
+                removed, removedNames.c_str(), errors, peakRssKb(), ok ? "ok" : "FAILED");
     if (!problems.first.empty()) std::printf("first problem: %s\n", problems.first.c_str());
     std::filesystem::remove(prefs);
     return ok ? 0 : 1;

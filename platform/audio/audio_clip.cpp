@@ -69,7 +69,7 @@ AudioClip::Ptr AudioClip::fromWavBytes(std::span<const uint8_t> bytes, std::stri
 AudioClip::Ptr AudioClip::fromWavFile(const std::string& path, std::string* error) {
     const FileRead file = readRegularFile(path, kMaxFileSize);
     if (!file.ok()) {
-        Log::error("Sound file '" + path + "' can not be opened: it " + file.reason() + ".");
+        Log::error("Sound file '" + path + "' " + file.reason() + ".");
         if (error) *error = "the file " + file.reason();
         return nullptr;
     }

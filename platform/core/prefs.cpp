@@ -194,7 +194,7 @@ void PrefStore::load() const {
                    "; using defaults and leaving it untouched");
         return;
     case FileRead::Status::TooLarge:
-        reason = file.reason().substr(3); // "larger than ..."
+        reason = "larger than " + byteSizeText(kMaxFileSize);
         break;
     case FileRead::Status::Ok:
         break;
