@@ -43,6 +43,10 @@ int main(int argc, char** argv) {
     }
     eng::Log::setVerbose(opt.verbose);
 
+    // Before the run: a report that cannot be written must not cost the run first.
+    app::ReportFile reportFile;
+    if (!opt.reportFile.empty() && !reportFile.open(opt.reportFile, error)) return fail(error);
+
     eng::EngineConfig config;
     config.headless = opt.headless;
     config.frameTime = opt.dt;
@@ -85,14 +89,10 @@ int main(int argc, char** argv) {
     // Headless runs count frames of --dt; windowed runs measure real frame times, so --seconds is time.
     long long frameLimit = -1;
     double secondsLimit = -1;
-    if (opt.frames >= 0)
-        frameLimit = opt.frames;
-    else if (opt.seconds >= 0 && opt.headless)
-        frameLimit = static_cast<long long>(std::ceil(opt.seconds / opt.dt - 1e-4));
+    if (opt.headless || opt.frames >= 0)
+        frameLimit = app::headlessFrameLimit(opt);
     else if (opt.seconds >= 0)
         secondsLimit = opt.seconds;
-    else if (opt.headless)
-        frameLimit = static_cast<long long>(std::ceil(10.0 / opt.dt));
 
     auto wallStart = std::chrono::steady_clock::now();
     auto last = wallStart;
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
         float dt = opt.dt;
         if (!opt.headless) {
             auto now = std::chrono::steady_clock::now();
-            dt = std::clamp(std::chrono::duration<float>(now - last).count(), 1e-4f, 0.1f);
+            dt = std::clamp(std::chrono::duration<float>(now - last).count(), app::kMinFrameTime, 0.1f);
             if (stats.frames == 0) dt = opt.dt;
             last = now;
         }
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     engine.prefs().save();
     if (!opt.reportFile.empty()) {
         auto report = app::buildReport(engine, stats, captured.lines(), opt.watch);
-        if (!app::writeReport(opt.reportFile, report, error)) return fail(error);
+        if (!reportFile.write(report, error)) return fail(error);
     }
     return rc;
 }

@@ -1,22 +1,22 @@
 #include "app/options.hpp"
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace app {
 
 namespace {
+// Numbers are checked in the type that holds them: a double that is finite may still overflow a float.
 template <class T> bool parseNumber(const std::string& s, T& out) {
     if constexpr (std::is_floating_point_v<T>) {
-        try {
-            size_t used = 0;
-            double v = std::stod(s, &used);
-            if (used != s.size() || !std::isfinite(v)) return false;
-            out = static_cast<T>(v);
-            return true;
-        } catch (const std::exception&) {
+        double v = 0;
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v) ||
+            std::fabs(v) > std::numeric_limits<T>::max())
             return false;
-        }
+        out = static_cast<T>(v);
+        return true;
     } else {
         auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
         return ec == std::errc() && p == s.data() + s.size();
@@ -82,12 +82,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return error = "--frames needs a whole number >= 0, not '" + v + "'", std::nullopt;
         } else if (a == "--seconds") {
             if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, o.seconds) || o.seconds < 0)
-                return error = "--seconds needs a number >= 0, not '" + v + "'", std::nullopt;
+            if (!parseNumber(v, o.seconds) || o.seconds < 0 || o.seconds > kMaxSeconds)
+                return error = "--seconds needs a number >= 0 and at most " +
+                               std::to_string(int(kMaxSeconds)) + ", not '" + v + "'",
+                       std::nullopt;
         } else if (a == "--dt") {
             if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, o.dt) || o.dt <= 0 || o.dt > 1)
-                return error = "--dt needs a number in (0, 1], not '" + v + "'", std::nullopt;
+            if (!parseNumber(v, o.dt) || o.dt < kMinFrameTime || o.dt > 1)
+                return error = "--dt needs a number in (0, 1], at least 0.0001, not '" + v + "'",
+                       std::nullopt;
         } else if (a == "--input") {
             if (!value(o.inputFile)) return std::nullopt;
         } else if (a == "--report") {
@@ -123,6 +126,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         }
     }
     return o;
+}
+
+long long headlessFrameLimit(const Options& o) {
+    if (o.frames >= 0) return o.frames;
+    // Both factors are bounded by the parser, so the count fits easily.
+    const double seconds = o.seconds >= 0 ? o.seconds : kDefaultHeadlessSeconds;
+    return static_cast<long long>(std::ceil(seconds / o.dt - (o.seconds >= 0 ? 1e-4 : 0)));
 }
 
 } // namespace app

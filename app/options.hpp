@@ -7,6 +7,11 @@
 
 namespace app {
 
+// Limits of the numbers the options take; the parser refuses what lies outside.
+inline constexpr float kMaxSeconds = 1e6f;    // about eleven days
+inline constexpr float kMinFrameTime = 1e-4f; // the shortest frame a windowed run measures, too
+inline constexpr float kDefaultHeadlessSeconds = 10;
+
 struct Options {
     bool headless = false;
     bool help = false;
@@ -30,5 +35,7 @@ struct Options {
 // Parses argv; on failure returns nothing and puts a one-line reason in `error`.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
 const char* usage();
+// The frames a headless run lasts: --frames, else --seconds (or 10 s) of --dt frames.
+long long headlessFrameLimit(const Options& o);
 
 } // namespace app

@@ -1,7 +1,12 @@
 #include "app/run_report.hpp"
 #include "platform/ads/ad_network.hpp"
 #include "platform/core/scenes.hpp"
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace app {
 
@@ -69,14 +74,63 @@ Json buildReport(const eng::Engine& engine, const RunStats& stats, const std::ve
                 {"ads", ads ? ads->report() : Json()}};
 }
 
-bool writeReport(const std::string& path, const Json& report, std::string& error) {
-    std::ofstream out(path);
-    if (!out) {
-        error = "cannot write the report to '" + path + "'";
+ReportFile::~ReportFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(tmp_.c_str());
+    }
+}
+
+bool ReportFile::open(const std::string& path, std::string& error) {
+    const std::string failure = "cannot write the report to '" + path + "'";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = failure + ": it is not a regular file";
         return false;
     }
-    out << report.dump(2) << "\n";
-    return static_cast<bool>(out);
+    static int counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmp_ = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        fd_ = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd_ >= 0 || errno != EEXIST) break;
+    }
+    if (fd_ < 0) {
+        error = failure + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    path_ = path;
+    return true;
+}
+
+bool ReportFile::write(const Json& report, std::string& error) {
+    const std::string failure = "cannot write the report to '" + path_ + "'";
+    if (fd_ < 0) {
+        error = failure + ": it was not opened";
+        return false;
+    }
+    const std::string text = report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        done += static_cast<size_t>(n);
+    }
+    bool ok = done == text.size() && ::fsync(fd_) == 0;
+    int err = errno;
+    if (::close(fd_) != 0 && ok) ok = false, err = errno;
+    fd_ = -1;
+    if (ok && std::rename(tmp_.c_str(), path_.c_str()) != 0) ok = false, err = errno;
+    if (!ok) {
+        ::unlink(tmp_.c_str());
+        error = failure + " (" + std::strerror(err) + ")";
+    }
+    return ok;
+}
+
+bool writeReport(const std::string& path, const Json& report, std::string& error) {
+    ReportFile file;
+    return file.open(path, error) && file.write(report, error);
 }
 
 } // namespace app

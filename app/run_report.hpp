@@ -19,6 +19,28 @@ eng::Node* findForReport(const eng::Engine& engine, const std::string& nameOrPat
 eng::Json describeNode(const eng::Node& node);
 eng::Json buildReport(const eng::Engine& engine, const RunStats& stats, const std::vector<eng::LogLine>& log,
                       const std::vector<std::string>& watch);
+
+// The report's file. Opened before the run, which checks the path and creates the temporary file beside
+// it, so an unwritable path is refused before any time is spent; written whole at the end and renamed
+// over the path, so a reader never sees half a report. Text that is not UTF-8 (node names, paths in log
+// lines) is written with replacement characters.
+class ReportFile {
+public:
+    ReportFile() = default;
+    ~ReportFile(); // removes the temporary file of a report that was never written
+    ReportFile(const ReportFile&) = delete;
+    ReportFile& operator=(const ReportFile&) = delete;
+
+    bool open(const std::string& path, std::string& error);
+    bool write(const eng::Json& report, std::string& error);
+
+private:
+    std::string path_;
+    std::string tmp_;
+    int fd_ = -1;
+};
+
+// Opens and writes in one go.
 bool writeReport(const std::string& path, const eng::Json& report, std::string& error);
 
 } // namespace app

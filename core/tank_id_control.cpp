@@ -4,9 +4,11 @@
 #include "core/tank_names.hpp"
 #include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
 #include "platform/core/scenes.hpp"
 #include "platform/core/templates.hpp"
 #include "platform/input/input.hpp"
+#include "platform/physics/rigid_body.hpp"
 
 using namespace eng;
 
@@ -89,6 +91,19 @@ void Tank_ID_Control_CS::onUpdate() {
 void Tank_ID_Control_CS::MainBody_Linkage() {
     node().root()->setTag(std::string(tank::kTagFinish));
     if (Auto_ReSpawn_Flag && ReSpawn_Flag) startRoutine(ReSpawn_Timer());
+}
+
+void Tank_ID_Control_CS::onFellOutOfWorld(RigidBody&) {
+    Node* root = node().root();
+    if (root->tag() != tank::kTagFinish) {
+        Log::debug("Tank '" + root->name() + "' fell out of the world; it counts as destroyed.");
+        // The main body's damage part runs the whole cascade; a tank without one is marked dead here.
+        if (Node* body = root->find(tank::kMainBody)) body->send(tank::msg::Penetration);
+        if (root->tag() != tank::kTagFinish) MainBody_Linkage();
+    }
+    // The root stays, with this component and its respawn timer; what lies below it is the wreck.
+    for (int i = 0; i < root->childCount(); ++i)
+        root->child(i)->setActive(false);
 }
 
 Routine Tank_ID_Control_CS::ReSpawn_Timer() {

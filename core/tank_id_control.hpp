@@ -1,14 +1,16 @@
 // Tank_ID_Control_CS: the tank's identity card on its root. Registers the tank, pushes its settings
-// down the tree, marks it dead and rebuilds it from its template.
+// down the tree, marks it dead and rebuilds it from its template. A tank that falls out of the world
+// counts as destroyed.
 #pragma once
 #include "core/game_controller.hpp"
 #include "core/input_types.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/math/color.hpp"
+#include "platform/physics/world_bound.hpp"
 #include <string>
 #include <vector>
 
-class Tank_ID_Control_CS : public eng::ComponentOf<Tank_ID_Control_CS> {
+class Tank_ID_Control_CS : public eng::ComponentOf<Tank_ID_Control_CS>, public eng::FallOutOfWorldHandler {
 public:
     int Tank_ID = 1;
     int Relationship = 0;
@@ -36,6 +38,9 @@ public:
     void ReSpawn();
     void MainBody_Linkage();
     void Receive_Current_ID(int c);
+    // A body of this tank sank below the world's bound: the tank is destroyed as if its main body had
+    // broken (and respawns as its settings say), and its wreck is taken out of the scene at once.
+    void onFellOutOfWorld(eng::RigidBody& body) override;
 
 private:
     eng::Routine ReSpawn_Timer();

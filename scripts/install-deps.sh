@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package the game needs to build, test and play. Safe to run again.
+# With --clang it adds clang and its sanitiser and libFuzzer runtimes (make fuzz, make test-asan).
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,12 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth clang-format git
 )
+for arg in "$@"; do
+  case "$arg" in
+    --clang) packages+=(clang libclang-rt-14-dev) ;;
+    *) echo "install-deps.sh: unknown option '$arg' (only --clang)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,11 +1,11 @@
 #include "platform/audio/audio_clip.hpp"
 #include "platform/audio/synth_clips.hpp"
 #include "platform/audio/wav_file.hpp"
+#include "platform/core/file_read.hpp"
 #include "platform/core/log.hpp"
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <map>
 
@@ -67,14 +67,14 @@ AudioClip::Ptr AudioClip::fromWavBytes(std::span<const uint8_t> bytes, std::stri
 }
 
 AudioClip::Ptr AudioClip::fromWavFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::error("Sound file '" + path + "' can not be opened.");
-        if (error) *error = "the file can not be opened";
+    const FileRead file = readRegularFile(path, kMaxFileSize);
+    if (!file.ok()) {
+        Log::error("Sound file '" + path + "' " + file.reason() + ".");
+        if (error) *error = "the file " + file.reason();
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return fromWavBytes(bytes, path, error);
+    const auto* data = reinterpret_cast<const uint8_t*>(file.text.data());
+    return fromWavBytes(std::span<const uint8_t>(data, file.text.size()), path, error);
 }
 
 AudioClip::Ptr AudioClip::synth(SynthClip kind) {

@@ -34,7 +34,9 @@ public:
     static Ptr fromSamples(std::string name, std::vector<int16_t> samples, int sampleRate);
     // Floats in -1..1; values outside are clipped.
     static Ptr fromFloats(std::string name, std::span<const float> samples, int sampleRate);
-    // Unreadable or unsupported files log an error naming the file and give null; `error` gets the reason.
+    // Unreadable or unsupported files, anything but a regular file, and files over kMaxFileSize log an
+    // error naming the file and give null; `error` gets the reason.
+    static constexpr size_t kMaxFileSize = 64u << 20; // six minutes of 48 kHz stereo
     static Ptr fromWavFile(const std::string& path, std::string* error = nullptr);
     static Ptr fromWavBytes(std::span<const uint8_t> bytes, std::string name, std::string* error = nullptr);
     // The stock sound, made once and then shared. The same every run.

@@ -7,8 +7,10 @@
 #include <exception>
 #include <fcntl.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -106,16 +108,28 @@ std::string escaped(std::string_view s) {
     return out;
 }
 
+// Where the desktop's opener lives; never looked up through PATH, which the user's environment controls.
+constexpr const char* kOpenerPaths[] = {"/usr/bin/xdg-open", "/usr/local/bin/xdg-open"};
+
+bool urlSafeByte(char c) {
+    return isAlnum(c) || std::string_view("-._~:/?#[]@&=+,").find(c) != std::string_view::npos;
+}
+
 // Hands the address to the desktop's opener as a single argument; no shell ever sees it.
 bool spawnDesktopOpener(const std::string& url) {
+    const std::string found = Application::desktopOpener();
+    if (found.empty()) {
+        Log::warning(std::string("Could not open address: no desktop opener at ") + kOpenerPaths[0]);
+        return false;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    std::string program = "xdg-open";
+    std::string program = found;
     std::string argument = url;
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = 0;
-    const int err = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    const int err = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (err != 0) {
         Log::warning("Could not open address: " + program + ": " + std::strerror(err));
@@ -156,12 +170,37 @@ bool Application::isSafeUrl(std::string_view url) {
     return isSafeAuthority(tail.substr(0, tail.find_first_of("/?#")));
 }
 
+std::string Application::desktopOpener() {
+    for (const char* p : kOpenerPaths)
+        if (::access(p, X_OK) == 0) return p;
+    return {};
+}
+
+std::string Application::encodedUrl(std::string_view url) {
+    static constexpr char kHexDigits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(url.size());
+    for (size_t i = 0; i < url.size(); ++i) {
+        const char c = url[i];
+        const bool escapeStart = c == '%' && i + 2 < url.size() && isHex(url[i + 1]) && isHex(url[i + 2]);
+        if (c == '%' ? escapeStart : urlSafeByte(c)) {
+            out += c;
+        } else {
+            const auto b = static_cast<unsigned char>(c);
+            out += '%';
+            out += kHexDigits[b >> 4];
+            out += kHexDigits[b & 15];
+        }
+    }
+    return out;
+}
+
 bool Application::openUrl(std::string_view url) {
     if (!isSafeUrl(url)) {
         Log::warning("Refused to open unsafe address: " + escaped(url));
         return false;
     }
-    const std::string address(url);
+    const std::string address = encodedUrl(url);
     if (const auto& opener = customOpener()) {
         try {
             return opener(address);

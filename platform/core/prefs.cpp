@@ -1,8 +1,12 @@
 #include "platform/core/prefs.hpp"
+#include "platform/core/bounded_json.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/core/file_read.hpp"
 #include "platform/core/log.hpp"
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +16,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <pwd.h>
+#include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace eng {
@@ -27,31 +33,6 @@ std::string inQuotes(std::string_view s) {
 
 std::string errnoText(int err) {
     return std::strerror(err);
-}
-
-enum class ReadResult { Ok, Missing, Failed };
-
-ReadResult readFile(const std::string& path, std::string& text, int& err) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        err = errno;
-        // Nothing to protect when the file or a folder on its path does not exist.
-        return err == ENOENT || err == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
-    }
-    char buf[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-        text.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return ReadResult::Ok;
 }
 
 // Moves `from` to the first free name of "<from>.damaged", "<from>.damaged.1", ... and never replaces an
@@ -93,6 +74,83 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
+// Saves of one store by several processes take turns on an advisory lock. It is taken on the folder, so
+// no lock file sits beside the store; a save that cannot have it within this time fails rather than hang.
+constexpr auto kLockWait = std::chrono::seconds(5);
+
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& folder)
+        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_); // releases the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    // "" once held, else the problem.
+    std::string acquire() {
+        if (fd_ < 0) return "cannot open the folder (" + errnoText(errno) + ")";
+        const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return "cannot lock the folder (" + errnoText(errno) + ")";
+            if (std::chrono::steady_clock::now() > deadline) return "another program kept them locked";
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return {};
+    }
+    // Makes renames in the folder durable; a failure here leaves a complete file either way.
+    void sync() const { ::fsync(fd_); }
+
+private:
+    int fd_;
+};
+
+// Temporary files of saves that were cut short ("prefs.json.tmp-<pid>-<n>"). Only a save holding the
+// folder lock writes one, so while the lock is held every one found is a leftover.
+void removeLeftoverTemporaries(const fs::path& target) {
+    const std::string prefix = target.filename().string() + ".tmp";
+    std::error_code ec;
+    for (const auto& entry :
+         fs::directory_iterator(target.parent_path().empty() ? "." : target.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name == prefix || name.rfind(prefix + "-", 0) == 0) fs::remove(entry.path(), ec);
+    }
+}
+
+// A name no other save uses, in the store's folder so the rename stays on one file system.
+int createTemporary(const std::string& path, std::string& tmp) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// Writes the whole text to a fresh temporary file and renames it over the store, under the folder lock.
+// Returns "" or the problem.
+std::string writeLocked(const std::string& path, const fs::path& folder, const std::string& text) {
+    FolderLock lock(folder);
+    if (std::string problem = lock.acquire(); !problem.empty()) return problem;
+    removeLeftoverTemporaries(path);
+    std::string tmp;
+    const int fd = createTemporary(path, tmp);
+    if (fd < 0) return errnoText(errno);
+    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && ok) ok = false, err = errno;
+    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false, err = errno;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return errnoText(err);
+    }
+    lock.sync();
+    return {};
+}
+
 // The shortest text that reads back as the same float, so the file shows 0.1 rather than 0.100000001.
 json floatJson(float f) {
     char buf[32];
@@ -124,23 +182,31 @@ std::string PrefStore::defaultPath() {
 void PrefStore::load() const {
     if (loaded_) return;
     loaded_ = true;
-    std::string text;
-    int err = 0;
-    switch (readFile(path_, text, err)) {
-    case ReadResult::Missing:
+    const FileRead file = readRegularFile(path_, kMaxFileSize);
+    std::string reason;
+    switch (file.status) {
+    case FileRead::Status::Missing:
         return;
-    case ReadResult::Failed:
+    case FileRead::Status::NotRegular:
+    case FileRead::Status::Failed:
         saveBlocked_ = true;
-        Log::error("Could not read preferences " + inQuotes(path_) + " (" + errnoText(err) +
-                   "); using defaults and leaving the file untouched");
+        Log::error("Could not read preferences " + inQuotes(path_) + ": it " + file.reason() +
+                   "; using defaults and leaving it untouched");
         return;
-    case ReadResult::Ok:
+    case FileRead::Status::TooLarge:
+        reason = "larger than " + byteSizeText(kMaxFileSize);
+        break;
+    case FileRead::Status::Ok:
         break;
     }
 
-    const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        const std::string reason = doc.is_discarded() ? "not JSON" : "not a JSON object";
+    json doc;
+    if (reason.empty()) {
+        doc = parseBoundedJson(file.text, reason);
+        if (reason.empty() && !doc.is_object()) reason = "not a JSON object";
+    }
+    if (!reason.empty()) {
+        int err = 0;
         const std::string aside = moveAside(path_, err);
         if (aside.empty()) {
             saveBlocked_ = true;
@@ -299,26 +365,10 @@ bool PrefStore::save() {
         return false;
     }
 
-    const std::string tmp = path_ + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        Log::error(failure + ": " + errnoText(errno));
+    const std::string problem = writeLocked(path_, folder, text);
+    if (!problem.empty()) {
+        Log::error(failure + ": " + problem);
         return false;
-    }
-    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    int err = errno;
-    if (::close(fd) != 0 && ok) ok = false, err = errno;
-    if (ok && std::rename(tmp.c_str(), path_.c_str()) != 0) ok = false, err = errno;
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        Log::error(failure + ": " + errnoText(err));
-        return false;
-    }
-    // Make the rename itself durable; a failure here leaves a complete file either way.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
     }
     dirty_ = false;
     return true;

@@ -1,7 +1,8 @@
 // The preference store: integers, floats and strings by key in a JSON file.
-// The file is read on first use. Written to a temporary file and renamed, so a crash never leaves a
-// half-written store. A damaged file is reported once, read as empty, and kept aside instead of being
-// overwritten.
+// The file is read on first use. Written to a temporary file of its own and renamed, under an advisory
+// lock on the folder, so neither a crash nor a second program saving the same store leaves a
+// half-written file. A damaged file (not JSON, nested too deep, too large) is reported once, read as
+// empty, and kept aside instead of being overwritten; anything but a regular file is left untouched.
 #pragma once
 #include <map>
 #include <string>
@@ -11,6 +12,9 @@ namespace eng {
 
 class PrefStore {
 public:
+    // A store is a few hundred bytes; anything this large is damaged.
+    static constexpr size_t kMaxFileSize = 1 << 20;
+
     // An empty path means "$XDG_DATA_HOME/tankgame/prefs.json" (or ~/.local/share/... without it).
     explicit PrefStore(std::string path = {});
     static std::string defaultPath();

@@ -1,4 +1,5 @@
 #include "platform/input/input_script.hpp"
+#include "platform/core/file_read.hpp"
 #include "platform/input/axis_table.hpp"
 #include <algorithm>
 #include <cerrno>
@@ -69,6 +70,14 @@ std::optional<double> number(std::string_view s) {
     return v;
 }
 
+// Values and positions are floats, and the input system takes differences and sums of them: kept within
+// kMaxValue, none of those can overflow.
+std::optional<float> floatNumber(std::string_view s) {
+    const auto v = number(s);
+    if (!v || std::fabs(*v) > ScriptedInput::kMaxValue) return std::nullopt;
+    return static_cast<float>(*v);
+}
+
 std::optional<bool> downUp(std::string_view s) {
     if (s == "down") return true;
     if (s == "up") return false;
@@ -105,7 +114,7 @@ std::string parseKeyOrButton(const Tokens& t, ScriptedInput::Event& e) {
 
 std::string parseAxis(const Tokens& t, ScriptedInput::Event& e) {
     if (t.size() < 4) return "expected 'T axis NAME VALUE'";
-    const auto value = number(t.back());
+    const auto value = floatNumber(t.back());
     if (!value) return "bad axis value " + inQuotes(t.back());
     const std::string name = middleName(t, 2, t.size() - 1);
     const int b = findAxisBinding(name);
@@ -113,17 +122,17 @@ std::string parseAxis(const Tokens& t, ScriptedInput::Event& e) {
     if (axisBindings()[static_cast<size_t>(b)].isButton) return inQuotes(name) + " is a button, not an axis";
     e.kind = Kind::Axis;
     e.name = name;
-    e.value = static_cast<float>(*value);
+    e.value = *value;
     return {};
 }
 
 // An x y pair at t[at], t[at + 1].
 std::string parsePosition(const Tokens& t, size_t at, Vec2& out) {
-    const auto x = number(t[at]);
-    const auto y = number(t[at + 1]);
+    const auto x = floatNumber(t[at]);
+    const auto y = floatNumber(t[at + 1]);
     if (!x) return "bad position " + inQuotes(t[at]);
     if (!y) return "bad position " + inQuotes(t[at + 1]);
-    out = {static_cast<float>(*x), static_cast<float>(*y)};
+    out = {*x, *y};
     return {};
 }
 
@@ -180,10 +189,10 @@ std::string parseMouse(const Tokens& t, ScriptedInput::Event& e) {
     }
     if (what == "scroll") {
         if (t.size() != 4) return "expected 'T mouse scroll DELTA'";
-        const auto delta = number(t[3]);
+        const auto delta = floatNumber(t[3]);
         if (!delta) return "bad scroll delta " + inQuotes(t[3]);
         e.kind = Kind::MouseScroll;
-        e.value = static_cast<float>(*delta);
+        e.value = *delta;
         return {};
     }
     return parseMouseButton(t, e);
@@ -236,23 +245,12 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
 }
 
 std::optional<ScriptedInput> ScriptedInput::fromFile(const std::string& path, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = "input script '" + path + "': cannot open (" + std::strerror(errno) + ")";
+    const FileRead file = readRegularFile(path, kMaxFileSize);
+    if (!file.ok()) {
+        error = "input script '" + printable(path) + "' " + file.reason();
         return std::nullopt;
     }
-    std::string text;
-    char buf[4096];
-    size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        error = "input script '" + path + "': cannot read";
-        return std::nullopt;
-    }
-    auto script = parse(text, error);
+    auto script = parse(file.text, error);
     if (!script) error = path + ": " + error;
     return script;
 }

@@ -7,8 +7,8 @@
 //   T mouse move X Y
 //   T mouse BUTTON down|up          BUTTON is left, right, middle or 0, 1, 2
 //   T mouse scroll DELTA
-// Events are ordered by time (lines with equal times keep their order) and delivered at the first frame
-// that starts at or after their time.
+// Values, positions and deltas lie within kMaxValue either way. Events are ordered by time (lines with
+// equal times keep their order) and delivered at the first frame that starts at or after their time.
 #pragma once
 #include "platform/input/input.hpp"
 #include <optional>
@@ -34,13 +34,17 @@ public:
         int line = 0; // where it was written, for messages
     };
 
+    // Longer scripts are refused: an hour of input is a few megabytes.
+    static constexpr size_t kMaxFileSize = 16u << 20;
+    static constexpr float kMaxValue = 1e6f;
+
     ScriptedInput() = default;
     explicit ScriptedInput(std::vector<Event> events);
 
     // Reads a whole script; on failure returns nothing and sets `error` to a message naming the first bad
     // line, e.g. "input script line 3: unknown key 'foo' in '0.5 key foo down'".
     static std::optional<ScriptedInput> parse(std::string_view text, std::string& error);
-    // As parse, for a file; messages start with the file's path.
+    // As parse, for a regular file of at most kMaxFileSize bytes; messages start with the file's path.
     static std::optional<ScriptedInput> fromFile(const std::string& path, std::string& error);
 
     void poll(InputSystem& input, double time) override;

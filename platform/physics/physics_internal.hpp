@@ -209,6 +209,16 @@ struct PhysicsWorldImpl {
     // at the start of its step, so these only need it before a query sees them.
     std::vector<btCollisionObject*> staleAabbs;
 
+    // The world's bound: the scene's height when it set one, else the automatic one, kept up to date
+    // with the static colliders when the structure changes (and before any body is removed).
+    bool sceneKillHeight = false;
+    float killHeight = PhysicsWorld::kDefaultKillHeight;
+    float autoKillHeight = PhysicsWorld::kDefaultKillHeight;
+    std::vector<Ref<RigidBody>> fallen; // below the bound after the last step
+    float currentKillHeight() const { return sceneKillHeight ? killHeight : autoKillHeight; }
+    void refreshAutoKillHeight();
+    void handleFallen();
+
     bool layersCollide(int a, int b) const { return !(ignore[a & 31] >> (b & 31) & 1u); }
 
     // --- membership (called by the components) ---

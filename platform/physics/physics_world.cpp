@@ -1,6 +1,7 @@
 #include "platform/physics/physics_world.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/physics_internal.hpp"
+#include "platform/physics/world_bound.hpp"
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
@@ -362,6 +363,53 @@ void PhysicsWorldImpl::assignOwners() {
         }
         st.satellites = std::move(satellites[i]);
         st.depth = depthOf(bodies[i]->node());
+    }
+    refreshAutoKillHeight();
+}
+
+void PhysicsWorldImpl::refreshAutoKillHeight() {
+    float lowest = mathf::kInfinity;
+    for (Collider* c : colliders) {
+        const ColliderState& st = *c->state();
+        if (st.owner || !st.object || st.trigger) continue;
+        btVector3 mn, mx;
+        st.object->getCollisionShape()->getAabb(st.object->getWorldTransform(), mn, mx);
+        if (std::isfinite(mn.y())) lowest = std::min(lowest, mn.y());
+    }
+    autoKillHeight =
+        lowest < mathf::kInfinity ? lowest - PhysicsWorld::kKillMargin : PhysicsWorld::kDefaultKillHeight;
+}
+
+namespace {
+FallOutOfWorldHandler* nearestFallHandler(Node& from) {
+    for (Node* n = &from; n; n = n->parent())
+        for (const auto& comp : n->components())
+            if (auto* handler = dynamic_cast<FallOutOfWorldHandler*>(comp.get()); handler && !comp->removed())
+                return handler;
+    return nullptr;
+}
+} // namespace
+
+void PhysicsWorldImpl::handleFallen() {
+    if (fallen.empty()) return;
+    const std::vector<Ref<RigidBody>> list = std::move(fallen);
+    fallen.clear();
+    refreshAutoKillHeight(); // a static collider may have been moved down since the structure changed
+    const float bound = currentKillHeight();
+    auto below = [bound](RigidBody* b) {
+        return b && b->simulated() && b->state()->appliedKinematic == 0 &&
+               b->state()->body->getWorldTransform().getOrigin().y() < bound;
+    };
+    for (const Ref<RigidBody>& ref : list) {
+        if (!below(ref.get())) continue;
+        if (FallOutOfWorldHandler* handler = nearestFallHandler(ref->node()))
+            handler->onFellOutOfWorld(*ref.get());
+        if (!below(ref.get())) continue;
+        Node& n = ref->node();
+        Log::warning("Rigid body on '" + n.name() + "' fell below the world's bound (height " +
+                     std::to_string(static_cast<int>(bound)) + "); it is removed.");
+        n.setActive(false); // out of the simulation now, gone at the end of the frame
+        if (Engine* e = n.engine()) e->remove(&n);
     }
 }
 
@@ -842,6 +890,7 @@ void PhysicsWorldImpl::step(float dt) {
 
 void PhysicsWorldImpl::writeBack(float dt) {
     sortBodies();
+    const float bound = currentKillHeight();
     for (RigidBody* b : bodies) {
         BodyState& st = *b->state();
         if (!st.inWorld || st.appliedKinematic != 0) continue;
@@ -865,6 +914,7 @@ void PhysicsWorldImpl::writeBack(float dt) {
         Quat r = toQuat(q);
         n.setPositionAndRotation(toVec(t.getOrigin()) - r * st.comOffset, r);
         st.poseVersion = n.poseVersion();
+        if (t.getOrigin().y() < bound) fallen.push_back(b);
     }
     for (Collider* c : colliders) {
         ColliderState& st = *c->state();
@@ -1132,6 +1182,7 @@ void PhysicsWorld::simulate(float dt) {
 
 void PhysicsWorld::afterSimulate() {
     impl_->deliver();
+    impl_->handleFallen();
 }
 
 void PhysicsWorld::sceneUnloaded() {
@@ -1142,7 +1193,31 @@ void PhysicsWorld::sceneUnloaded() {
         impl_->pairs.clear();
     impl_->events.clear();
     impl_->breaks.clear();
+    impl_->fallen.clear();
+    impl_->sceneKillHeight = false;
     impl_->structureDirty = true;
+}
+
+float PhysicsWorld::killHeight() const {
+    if (!impl_->sceneKillHeight) { // from the static colliders as they stand now
+        impl_->syncForQuery();
+        impl_->refreshAutoKillHeight();
+    }
+    return impl_->currentKillHeight();
+}
+
+void PhysicsWorld::setKillHeight(float y) {
+    if (!std::isfinite(y)) {
+        Log::warning("The world's bound must be a finite height; it is left unchanged.");
+        return;
+    }
+    impl_->killHeight = y;
+    impl_->sceneKillHeight = true;
+}
+
+void PhysicsWorld::resetKillHeight() {
+    impl_->sceneKillHeight = false;
+    impl_->refreshAutoKillHeight();
 }
 
 Vec3 PhysicsWorld::gravity() const {

@@ -37,6 +37,17 @@ public:
     void ignoreLayerCollision(int a, int b, bool ignore = true);
     bool getIgnoreLayerCollision(int a, int b) const;
 
+    // The world's bound. A dynamic body whose centre of mass sinks below this height has left the world:
+    // it would only fall on until float precision tears its joints apart. Such a body is handed to its
+    // FallOutOfWorldHandler (world_bound.hpp) or removed. Unless the scene sets a height, the bound lies
+    // kKillMargin below the lowest static collider (kDefaultKillHeight in a world without one); a height
+    // set holds until the scene unloads.
+    static constexpr float kKillMargin = 100;
+    static constexpr float kDefaultKillHeight = -10000;
+    float killHeight() const;
+    void setKillHeight(float y);
+    void resetKillHeight();
+
     // Whether queries report triggers when a call says UseGlobal (default: they do).
     bool queriesHitTriggers() const;
     void setQueriesHitTriggers(bool on);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 namespace {
 int run(const std::string& args, const std::string& outFile) {
@@ -32,6 +33,13 @@ TEST(Options, BadOptionsGetAClearReason) {
         {{"--size", "800"}, "--size needs WxH"},
         {{"--size", "8x8"}, "--size needs WxH"},
         {{"--seed", "x"}, "--seed needs a whole number"},
+        // Finite as doubles, but a frame time that rounds to nothing and a length that overflows a float.
+        {{"--dt", "1e-45"}, "--dt needs a number in (0, 1], at least 0.0001"},
+        {{"--dt", "0.00001"}, "--dt needs a number in (0, 1], at least 0.0001"},
+        {{"--seconds", "1e39"}, "--seconds needs a number >= 0 and at most 1000000"},
+        {{"--seconds", "1e7"}, "--seconds needs a number >= 0 and at most 1000000"},
+        {{"--seconds", "nan"}, "--seconds needs a number >= 0"},
+        {{"--frames", "99999999999"}, "--frames needs a whole number"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -45,6 +53,26 @@ TEST(Options, BadOptionsGetAClearReason) {
     EXPECT_EQ(o->width, 640);
     EXPECT_EQ(o->watch, (std::vector<std::string>{"A", "B/C"}));
     EXPECT_EQ(o->seed, 7u);
+}
+
+TEST(Options, HeadlessRunsAlwaysEnd) {
+    struct Case {
+        std::vector<std::string> args;
+        long long frames;
+    };
+    const Case cases[] = {
+        {{}, 600},
+        {{"--frames", "5", "--seconds", "9"}, 5},
+        {{"--seconds", "3600"}, 216000},
+        {{"--seconds", "1000000", "--dt", "0.0625"}, 16000000},
+        {{"--seconds", "0.05", "--dt", "0.01"}, 5},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto o = app::parseOptions(c.args, error);
+        ASSERT_TRUE(o) << error;
+        EXPECT_EQ(app::headlessFrameLimit(*o), c.frames);
+    }
 }
 
 TEST(TankgameCli, HeadlessRunWritesAReportOfWatchedTanks) {
@@ -106,4 +134,55 @@ TEST(TankgameCli, TheDemoScriptOfMakePlayParses) {
         eng::ScriptedInput::fromFile(std::string(TANK_SOURCE_DIR) + "/scripts/demo-input.txt", error);
     ASSERT_TRUE(script) << error;
     EXPECT_GT(script->remaining(), 0u);
+}
+
+TEST(TankgameCli, ReportPathIsCheckedBeforeTheRun) {
+    auto dir = testing_support::tempDir("cli-report-first");
+    struct Case {
+        std::string report;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"/nonexistent/folder/r.json", "cannot write the report to '/nonexistent/folder/r.json'"},
+        {dir.string(), "it is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        // The unknown scene would stop the run too; the report is refused first, before anything runs.
+        int rc =
+            run("--headless --scene Nowhere --seconds 3600 --report " + c.report, (dir / "out.txt").string());
+        EXPECT_NE(rc, 0);
+        const std::string out = slurp(dir / "out.txt");
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_EQ(out.find("unknown scene"), std::string::npos) << out;
+    }
+}
+
+TEST(TankgameCli, ReportOfTextThatIsNotUtf8IsWrittenWhole) {
+    auto dir = testing_support::tempDir("cli-utf8");
+    auto report = dir / "r.json";
+    int rc = run("--headless --scene Tank_Core_Test --frames 3 --prefs " + (dir / "p.json").string() +
+                     " --watch \xff,Tank_1 --report " + report.string(),
+                 (dir / "out.txt").string());
+    ASSERT_EQ(rc, 0) << slurp(dir / "out.txt");
+    auto r = nlohmann::json::parse(slurp(report));
+    EXPECT_EQ(r["nodes"]["\xef\xbf\xbd"]["found"], false) << "the name, with a replacement character";
+    EXPECT_EQ(r["nodes"]["Tank_1"]["found"], true);
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+TEST(TankgameCli, DevicesAndPipesAreRefusedOrLeftAlone) {
+    auto dir = testing_support::tempDir("cli-devices");
+    const auto fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // An input script must be a regular file; a preference file that is not one is left untouched.
+    EXPECT_NE(run("--headless --frames 2 --input /dev/zero", (dir / "out.txt").string()), 0);
+    EXPECT_NE(slurp(dir / "out.txt").find("input script '/dev/zero' is not a regular file"),
+              std::string::npos);
+    for (const std::string& prefs : {fifo.string(), std::string("/dev/zero")}) {
+        // The first scene reads its preferences as it starts.
+        EXPECT_EQ(run("--headless --frames 30 --prefs " + prefs, (dir / "out.txt").string()), 0);
+        EXPECT_NE(slurp(dir / "out.txt").find("'" + prefs + "': it is not a regular file"), std::string::npos)
+            << slurp(dir / "out.txt");
+    }
 }

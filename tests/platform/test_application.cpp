@@ -2,6 +2,9 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "tests/test_support.hpp"
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -75,6 +78,43 @@ TEST_F(ApplicationTest, OnlyPlainWebAddressesAreSafe) {
         EXPECT_EQ(opened, c.safe ? std::vector<std::string>{c.url} : std::vector<std::string>{});
         EXPECT_EQ(cap.contains("Refused to open unsafe address: ", LogLevel::Warning), !c.safe);
     }
+}
+
+TEST_F(ApplicationTest, AddressesReachTheOpenerPercentEncoded) {
+    struct Case {
+        std::string url;
+        std::string handedOn;
+    };
+    const Case cases[] = {
+        {"https://x.example/a-b_c.d~e/f?g=1&h=2+3,4#i", "https://x.example/a-b_c.d~e/f?g=1&h=2+3,4#i"},
+        {"https://x.example/$(reboot)", "https://x.example/%24%28reboot%29"},
+        {"https://x.example/`id`;ls|sh", "https://x.example/%60id%60%3Bls%7Csh"},
+        {"https://x.example/'\"<>\\!*{}^", "https://x.example/%27%22%3C%3E%5C%21%2A%7B%7D%5E"},
+        {"https://x.example/100%25/%zz/%4", "https://x.example/100%25/%25zz/%254"},
+        {"http://[::1]:8080/", "http://[::1]:8080/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(Application::encodedUrl(c.url), c.handedOn);
+        EXPECT_EQ(Application::encodedUrl(c.handedOn), c.handedOn) << "encoding twice changes nothing";
+        opened.clear();
+        ASSERT_TRUE(Application::openUrl(c.url));
+        EXPECT_EQ(opened, std::vector<std::string>{c.handedOn});
+    }
+}
+
+TEST_F(ApplicationTest, DesktopOpenerIsNeverLookedUpThroughPath) {
+    const auto dir = testing_support::tempDir("fake-opener");
+    const auto fake = dir / "xdg-open";
+    { std::ofstream(fake) << "#!/bin/sh\ntouch \"$0.ran\"\n"; }
+    std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
+    const char* old = std::getenv("PATH");
+    const std::string saved = old ? old : "";
+    ::setenv("PATH", dir.c_str(), 1);
+    const std::string opener = Application::desktopOpener();
+    ::setenv("PATH", saved.c_str(), 1);
+    EXPECT_TRUE(opener.empty() || opener == "/usr/bin/xdg-open" || opener == "/usr/local/bin/xdg-open")
+        << opener;
 }
 
 TEST_F(ApplicationTest, RefusalLogEscapesControlCharacters) {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace eng;
 
@@ -419,6 +421,12 @@ TEST(InputScript, MalformedLinesNameTheirLine) {
         {"1 mouse left press", "expected down or up"},
         {"1 mouse 3 down", "unknown mouse button '3'"},
         {"1 mouse scroll lots", "bad scroll delta 'lots'"},
+        // Finite as doubles, but out of range for the floats that hold them and their differences.
+        {"1 axis Horizontal 1e39", "bad axis value '1e39'"},
+        {"1 touch 0 down 1e39 2", "bad position '1e39'"},
+        {"1 mouse move 0 -1e300", "bad position '-1e300'"},
+        {"1 mouse scroll 4e38", "bad scroll delta '4e38'"},
+        {"1 mouse move 1000001 0", "bad position '1000001'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -462,6 +470,31 @@ TEST(InputScript, DeliversEventsAtTheFirstFrameAtOrAfterTheirTime) {
     frame(); // 2.8
     EXPECT_EQ(in.touchCount(), 1);
     EXPECT_EQ(static_cast<ScriptedInput*>(in.backend())->remaining(), 0u);
+}
+
+TEST(InputScript, OnlyRegularFilesOfBoundedSizeAreRead) {
+    const std::string dir = ::testing::TempDir() + "input_script_files_" + std::to_string(::getpid());
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    const std::string fifo = dir + "/pipe", big = dir + "/big.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::FILE* f = std::fopen(big.c_str(), "w");
+    ASSERT_TRUE(f);
+    ASSERT_EQ(::ftruncate(::fileno(f), ScriptedInput::kMaxFileSize + 1), 0);
+    std::fclose(f);
+    const std::pair<std::string, std::string> cases[] = {
+        {"/dev/zero", "is not a regular file"}, // would grow without end
+        {fifo, "is not a regular file"},        // would block without a writer
+        {dir, "is not a regular file"},
+        {big, "is larger than 16 MiB"},
+    };
+    for (const auto& [path, problem] : cases) {
+        std::string error;
+        EXPECT_FALSE(ScriptedInput::fromFile(path, error));
+        EXPECT_EQ(error, "input script '" + path + "' " + problem);
+    }
+    std::remove(fifo.c_str());
+    std::remove(big.c_str());
+    ::rmdir(dir.c_str());
 }
 
 TEST(InputScript, FileErrorsNameTheFile) {

@@ -2,6 +2,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -242,4 +245,97 @@ TEST_F(PrefsTest, FacadeUsesTheCurrentEnginesStore) {
     EXPECT_EQ(Prefs::getString("GetReward"), "true");
     EXPECT_TRUE(Prefs::save());
     EXPECT_EQ(PrefStore(file).getInt("levels0"), 2);
+}
+
+TEST_F(PrefsTest, DeeplyNestedFileIsKeptAsideInsteadOfCrashing) {
+    // 50,000 levels overflow the stack of a recursive writer; the file must not stop every launch.
+    const int deep = 50000;
+    write(file, "{\"levels0\": 3, \"deep\": " + std::string(deep, '[') + std::string(deep, ']') + "}");
+    LogCapture cap;
+    PrefStore store(file);
+    EXPECT_FALSE(store.hasKey("levels0"));
+    EXPECT_TRUE(cap.contains("is damaged (nested deeper than 64 levels)", LogLevel::Warning));
+    EXPECT_TRUE(fs::exists(file + ".damaged"));
+    store.setInt("levels0", 1);
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(PrefStore(file).getInt("levels0"), 1);
+
+    // Nesting within the bound is an ordinary entry of another type, written back as it was.
+    const std::string nested = std::string(63, '[') + std::string(63, ']');
+    write(file, "{\"nested\": " + nested + ", \"text\": \"[[[[\\\"[[\"}");
+    PrefStore kept(file);
+    EXPECT_EQ(kept.getString("text"), "[[[[\"[[") << "brackets inside strings do not count";
+    kept.setInt("levels0", 2);
+    ASSERT_TRUE(kept.save());
+    EXPECT_EQ(nlohmann::json::parse(read(file)).at("nested").dump(), nested);
+}
+
+TEST_F(PrefsTest, OversizedFileIsKeptAside) {
+    write(file, "{\"pad\": \"" + std::string(PrefStore::kMaxFileSize, 'x') + "\"}");
+    LogCapture cap;
+    PrefStore store(file);
+    EXPECT_FALSE(store.hasKey("pad"));
+    EXPECT_TRUE(cap.contains("is damaged (larger than 1 MiB)", LogLevel::Warning));
+    EXPECT_TRUE(fs::exists(file + ".damaged"));
+}
+
+TEST_F(PrefsTest, AnythingButARegularFileIsLeftUntouched) {
+    const std::string fifo = (dir / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        LogCapture cap;
+        PrefStore store(path); // a pipe with no writer must not block, a device must not fill memory
+        EXPECT_EQ(store.getInt("levels0", -1), -1);
+        EXPECT_TRUE(cap.contains("'" + path + "': it is not a regular file", LogLevel::Error));
+        store.setInt("levels0", 1);
+        EXPECT_FALSE(store.save()) << "never written over";
+        EXPECT_EQ(cap.count(LogLevel::Error), 2);
+    }
+    EXPECT_FALSE(fs::is_regular_file(fifo));
+}
+
+TEST_F(PrefsTest, LeftoverTemporaryFilesOfCutShortSavesAreCleared) {
+    write(file + ".tmp", "old style");
+    write(file + ".tmp-999999-3", "{\"half\":");
+    write(file + ".tmplate", "someone else's");
+    PrefStore store(file);
+    store.setInt("levels0", 1);
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"prefs.json", "prefs.json.tmplate"}));
+}
+
+TEST_F(PrefsTest, ConcurrentSavesNeverLeaveAHalfWrittenFile) {
+    // Two stores on one file save as fast as they can while a third reads it: every read is whole.
+    constexpr int kSaves = 40;
+    const std::string pad(64 * 1024, 'p'); // large enough that a write takes several system calls
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0}, reads{0};
+    auto writer = [&](int who) {
+        PrefStore store(file);
+        for (int i = 1; i <= kSaves; ++i) {
+            store.setInt("writer", who);
+            store.setInt("n", i);
+            store.setString("pad", pad);
+            EXPECT_TRUE(store.save());
+        }
+    };
+    std::thread a(writer, 1), b(writer, 2);
+    std::thread reader([&] {
+        while (!done) {
+            const std::string text = read(file);
+            if (text.empty()) continue; // not written yet
+            ++reads;
+            const auto doc = nlohmann::json::parse(text, nullptr, false);
+            if (doc.is_discarded() || !doc.contains("n") || doc.value("pad", "") != pad) ++torn;
+        }
+    });
+    a.join();
+    b.join();
+    done = true;
+    reader.join();
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(PrefStore(file).getInt("n"), kSaves) << "both ended on their last save";
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"prefs.json"});
 }
