@@ -58,10 +58,14 @@ Json buildReport(const eng::Engine& engine, const RunStats& stats, const std::ve
         eng::Node* n = findForReport(engine, w);
         nodes[w] = n ? describeNode(*n) : Json{{"found", false}};
     }
+    Json roots = Json::array();
+    for (const auto& r : engine.roots())
+        roots.push_back(r->name());
     return Json{{"frames", stats.frames},
                 {"simulated_seconds", stats.simulatedSeconds},
                 {"wall_seconds", stats.wallSeconds},
                 {"scene", eng::Scenes::activeName()},
+                {"roots", roots},
                 {"log", lines},
                 {"nodes", nodes}};
 }

@@ -1,6 +1,9 @@
-// Navigation costs: baking a mesh, planning a path, a frame of walking agents, and carving with the re-plans
-// it causes. The ground is a 400 x 400 city: square blocks of 24 with streets of 12 between them, baked
-// for tank-sized agents (radius 2) as the game's scenes are.
+// Navigation costs: baking a mesh (the AI arena, and a 400 x 400 city of square blocks of 24 with streets
+// of 12 between them, both for tank-sized agents), planning a path, a frame of walking agents, and carving
+// with the re-plans it causes.
+#include "content/ai_arena.hpp"
+#include "content/game_setup.hpp"
+#include "platform/core/scenes.hpp"
 #include "platform/navigation/nav_mesh_agent.hpp"
 #include "platform/navigation/nav_mesh_obstacle.hpp"
 #include "platform/navigation/navigation_system.hpp"
@@ -72,6 +75,25 @@ struct City {
         nav->settings() = tankSettings();
     }
 };
+
+void BM_BakeArena(benchmark::State& state) {
+    Engine engine(benchConfig());
+    content::installSubsystems(engine, {});
+    content::registerContent(engine);
+    engine.scenes().loadNow(engine, engine.scenes().indexOf("AI_Arena"));
+    auto* nav = engine.subsystem<NavigationSystem>();
+    const NavMeshSettings settings = nav->settings(); // as the arena set them
+    const NavTriangles geometry = NavigationSystem::gatherSceneGeometry(engine, settings);
+    for (auto _ : state) {
+        std::string error;
+        auto mesh = NavMesh::bake(geometry, settings, error);
+        benchmark::DoNotOptimize(mesh.get());
+        state.counters["tiles"] = mesh ? mesh->tileCount() : 0;
+        state.counters["polys"] = mesh ? mesh->polyCount() : 0;
+    }
+    state.counters["triangles"] = static_cast<double>(geometry.indices.size() / 3);
+}
+BENCHMARK(BM_BakeArena)->Unit(benchmark::kMillisecond);
 
 void BM_BakeCityBlocks(benchmark::State& state) {
     City city;
