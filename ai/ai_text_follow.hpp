@@ -8,7 +8,7 @@
 class AI_Text_Follow_CS : public eng::ComponentOf<AI_Text_Follow_CS> {
 public:
     eng::Ref<eng::Node> Tank_Root;
-    float Height = 4;
+    float Height = 3;
     float Depth = 3; // drawing order among screen widgets
 
     static void describe(eng::ClassBuilder<AI_Text_Follow_CS>& c);

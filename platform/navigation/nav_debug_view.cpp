@@ -11,7 +11,7 @@ namespace {
 constexpr int kIgnoreRaysLayer = 2;
 constexpr float kSurfaceLift = 0.08f; // above the ground it lies on, against flicker
 constexpr float kPathLift = 0.2f;
-constexpr float kPathWidth = 0.35f;
+constexpr float kPathWidth = 0.5f;
 
 MaterialPtr overlayMaterial(const Color& c) {
     MaterialPtr m = Material::make(c);
@@ -67,8 +67,8 @@ void NavDebugView::update(Engine& engine, const NavigationSystem& system) {
         Node* root = engine.createNode("Navigation_Debug");
         root->setLayer(kIgnoreRaysLayer);
         root_ = root;
-        overlayNode(engine, *root, "NavMesh_Surface", {0.2f, 0.85f, 0.45f, 0.35f}, surface_);
-        overlayNode(engine, *root, "NavMesh_Paths", {1.0f, 0.55f, 0.1f, 0.8f}, paths_);
+        overlayNode(engine, *root, "NavMesh_Surface", {0.15f, 0.45f, 1.0f, 0.4f}, surface_);
+        overlayNode(engine, *root, "NavMesh_Paths", {1.0f, 0.5f, 0.05f, 0.9f}, paths_);
         surfaceMesh_ = nullptr;
     }
     const NavMesh* mesh = system.mesh();

@@ -4,6 +4,7 @@
 #include "platform/navigation/nav_mesh_obstacle.hpp"
 #include "platform/navigation/navigation_system.hpp"
 #include "platform/physics/physics.hpp"
+#include "platform/render/mesh_renderer.hpp"
 #include "tests/test_support.hpp"
 #include <cmath>
 
@@ -249,6 +250,26 @@ TEST_F(Navigation, AnUnreachableDestinationEndsAtTheNearestReachablePoint) {
     EXPECT_LT(end.x, 7.5f) << "outside the pen";
     EXPECT_LT(Vec3::distance(end, {10, 0, 0}), 5.5f) << "by its west wall";
     EXPECT_NEAR(a->corners().back().x, end.x, 1e-3f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Navigation, TheOverlayDrawsTheMeshAndEveryPath) {
+    wall("Wall", -10, 10);
+    ASSERT_TRUE(nav->bake());
+    NavMeshAgent* a = agent({0, 0, -8});
+    ASSERT_TRUE(a->setDestination({0, 0, 8}));
+    nav->setDebugView(true);
+    engine->frame();
+    Node* surface = engine->findNode("Navigation_Debug/NavMesh_Surface");
+    Node* paths = engine->findNode("Navigation_Debug/NavMesh_Paths");
+    ASSERT_TRUE(surface && paths);
+    EXPECT_GT(surface->getComponent<MeshRenderer>()->mesh()->indices.size(), 3u * 20);
+    EXPECT_EQ(paths->getComponent<MeshRenderer>()->mesh()->indices.size(), 6u * (a->corners().size() - 1));
+    nav->setDebugView(false);
+    EXPECT_EQ(engine->findNode("Navigation_Debug"), nullptr);
 }
 
 } // namespace
