@@ -65,10 +65,14 @@ Json buildReport(const eng::Engine& engine, const RunStats& stats, const std::ve
         nodes[w] = n ? describeNode(*n) : Json{{"found", false}};
     }
     const eng::AdNetwork* ads = eng::AdNetwork::find(engine);
+    Json roots = Json::array();
+    for (const auto& r : engine.roots())
+        roots.push_back(r->name());
     return Json{{"frames", stats.frames},
                 {"simulated_seconds", stats.simulatedSeconds},
                 {"wall_seconds", stats.wallSeconds},
                 {"scene", eng::Scenes::activeName()},
+                {"roots", roots},
                 {"log", lines},
                 {"nodes", nodes},
                 {"ads", ads ? ads->report() : Json()}};

@@ -140,6 +140,8 @@ Node* buttonImage(Engine& engine, const std::string& name, const TexturePtr& loo
     return n;
 }
 
+} // namespace
+
 Game_Manager* addFireControls(Engine& engine) {
     const float w = static_cast<float>(engine.screenWidth()), h = static_cast<float>(engine.screenHeight());
     Node* manager = engine.createNode("Game_Manager");
@@ -185,8 +187,6 @@ Game_Manager* addFireControls(Engine& engine) {
     gm->dMeter = meter;
     return gm;
 }
-
-} // namespace
 
 void registerShootingRangeTanks(Engine& engine) {
     TemplateLibrary& library = engine.templates();

@@ -5,6 +5,8 @@
 #pragma once
 #include "platform/core/engine.hpp"
 
+class Game_Manager;
+
 namespace content {
 
 // Layout in world units: the player stands at the origin facing +z.
@@ -24,6 +26,10 @@ inline constexpr const char* kShootingRangePlayerPath = "Tanks/Shooting_Range_Pl
 inline constexpr const char* kShootingRangeTargetPath = "Tanks/Shooting_Range_Target";
 
 void buildShootingRange(eng::Engine& engine);
+
+// The touch fire controls: "Game_Manager" with the fire and aim buttons, and the HUD canvas with the
+// reload bar "Slider", the zoom slider and the meter.
+Game_Manager* addFireControls(eng::Engine& engine);
 
 // The two tank templates: the player's medium tank with turret, gun sight, head lamp and orbit camera, and
 // the target's medium tank with its turret only. Registered on first use.
