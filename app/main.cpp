@@ -2,6 +2,7 @@
 #include "app/options.hpp"
 #include "app/run_report.hpp"
 #include "content/game_setup.hpp"
+#include "core/game_links.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
 #include "platform/core/scenes.hpp"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
         }
     }
     if (engine.scenes().count() == 0) return fail("the scene list is empty");
+    if (opt.level >= 0) GuiManagersShared::Level = opt.level; // as the level selection would
     engine.scenes().loadNow(engine, sceneIndex);
 
     // Headless runs count frames of --dt; windowed runs measure real frame times, so --seconds is time.

@@ -23,6 +23,7 @@ struct Options {
     unsigned long long seed = 1;
     int width = 1280;
     int height = 720;
+    int level = -1; // GuiManagers' Level before the first scene loads; -1: not given
 };
 
 // Parses argv; on failure returns nothing and puts a one-line reason in `error`.

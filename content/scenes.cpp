@@ -11,6 +11,7 @@ void registerScenes(eng::Engine& engine) {
     list.add("Shooting_Range", buildShootingRange); // scene 0: what a plain run starts in
     list.add("Proving_Ground", buildProvingGround);
     list.add("Tank_Core_Test", buildTankCoreTest);
+    list.add("Mission_Test", buildMissionTest);
 }
 
 } // namespace content

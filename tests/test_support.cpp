@@ -1,5 +1,6 @@
 #include "tests/test_support.hpp"
 #include "content/class_state.hpp"
+#include "platform/core/class_wide_state.hpp"
 #include <unistd.h>
 
 namespace testing_support {
@@ -24,12 +25,14 @@ eng::EngineConfig EngineTest::config() {
 
 void EngineTest::SetUp() {
     content::resetClassWideState();
+    eng::class_wide::resetAll();
     engine = std::make_unique<eng::Engine>(config());
 }
 
 void EngineTest::TearDown() {
     engine.reset();
     content::resetClassWideState();
+    eng::class_wide::resetAll();
 }
 
 } // namespace testing_support

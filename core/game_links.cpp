@@ -1,0 +1,38 @@
+#include "core/game_links.hpp"
+#include "platform/core/class_wide_state.hpp"
+
+int GuiManagersShared::Level = 0;
+
+void GuiManagersShared::resetClassWideState() {
+    Level = 0;
+    AdsManagerOperations::Slot::reset();
+    BgsoundscriptOperations::Slot::reset();
+}
+
+namespace {
+[[maybe_unused]] const bool kJoined = eng::class_wide::join(&GuiManagersShared::resetClassWideState);
+} // namespace
+
+namespace ad_layouts {
+
+void showResultLayout(AdsManagerOperations& ads) {
+    ads.showBannerTopLeft();
+    ads.showBannerTopRight();
+    ads.showBannerMediums();
+    ads.showBannerBottomRight();
+    ads.hideBannerbottomCentre();
+    ads.hideBannerbottomLeft();
+    ads.hideBannertopCentre();
+}
+
+void showPlayLayout(AdsManagerOperations& ads) {
+    ads.hideBannerbottomCentre();
+    ads.hideBannerbottomLeft();
+    ads.hideBannerbottomRight();
+    ads.hideBannertopCentre();
+    ads.hideBannerMedium();
+    ads.showBannerTopLeft();
+    ads.hideBannertopRight();
+}
+
+} // namespace ad_layouts
