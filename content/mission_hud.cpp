@@ -186,7 +186,7 @@ Node* buildCompletedCanvas(Engine& engine) {
 Node* buildFailedCanvas(Engine& engine) {
     Node* root = resultCanvas(engine, "MessionFailedCanvas1");
     root->addComponent<LevelFailedScene1>();
-    Node* c = card(*root, {720, 400});
+    Node* c = card(*root, {720, 340});
     kit::label(*c, "Title", "MISSION FAILED", theme::kTitleSize, cardTitle())->color = theme::kLose;
     kit::label(*c, "Subtitle", "The tank has run out of energy", theme::kTextSize, cardSubtitle());
     kit::button(*c, "Menu_Button", "MENU", gridButton(0, kLowRow), root, "OnMenuPressed");

@@ -36,7 +36,8 @@ void OnEscapePause::describe(ClassBuilder<OnEscapePause>& c) {
         .field("clickSound", &P::clickSound)
         .field("IsPause", &P::IsPause)
         .field("check_ad", &P::check_ad)
-        .field("audio", &P::audio);
+        .field("audio", &P::audio)
+        .field("sirenVolume", &P::sirenVolume);
     c.message<&P::OnPause>("OnPause")
         .message<&P::OnResumePressed>("OnResumePressed")
         .message<&P::OnReplayPressed>("OnReplayPressed")
@@ -45,6 +46,7 @@ void OnEscapePause::describe(ClassBuilder<OnEscapePause>& c) {
 
 void OnEscapePause::onStart() {
     audio = getComponent<AudioSource>();
+    if (AudioSource* siren = mission::soundOf(SirenSound)) sirenVolume = siren->volume;
     check_ad = true;
     IsPause = false;
 }
@@ -73,7 +75,7 @@ void OnEscapePause::Unpause() {
     show(PauseCanvas, false);
     show(FireButton, true);
     Time::setTimeScale(1);
-    if (effectsOn()) mission::setSoundVolume(SirenSound, 1);
+    if (effectsOn()) mission::setSoundVolume(SirenSound, sirenVolume);
     check_ad = true;
     IsPause = false;
 }
@@ -90,7 +92,7 @@ void OnEscapePause::OnResumePressed() {
     show(PauseCanvas, false);
     show(FireButton, true);
     IsPause = false;
-    if (effectsOn()) mission::setSoundVolume(SirenSound, 1);
+    if (effectsOn()) mission::setSoundVolume(SirenSound, sirenVolume);
     if (AdsManagerOperations* ads = AdsManagerOperations::Slot::current()) ad_layouts::showPlayLayout(*ads);
     check_ad = true;
 }

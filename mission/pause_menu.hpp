@@ -18,6 +18,7 @@ public:
     bool IsPause = false;
     bool check_ad = false;            // the next pause shows an interstitial
     eng::Ref<eng::AudioSource> audio; // its own sound source, looked up on the first frame
+    float sirenVolume = 1;            // the siren's own volume, which a resume gives back
 
     static void describe(eng::ClassBuilder<OnEscapePause>& c);
     void onStart() override;

@@ -178,6 +178,8 @@ TEST_F(LevelOutcome, ALevelIsDecidedOnce) {
 TEST_F(LevelOutcome, BackKeyAndPauseButtonPauseAndResume) {
     start(3);
     AudioSource& siren = *mission::soundOf(pause().SirenSound);
+    const float sirenVolume = siren.volume;
+    ASSERT_LT(sirenVolume, 1) << "the scene's siren plays below full volume";
     pressBack();
     EXPECT_TRUE(pausedShown());
     EXPECT_TRUE(pause().IsPause);
@@ -186,7 +188,7 @@ TEST_F(LevelOutcome, BackKeyAndPauseButtonPauseAndResume) {
     pressBack();
     EXPECT_FALSE(pausedShown());
     EXPECT_EQ(Time::timeScale(), 1);
-    EXPECT_EQ(siren.volume, 1);
+    EXPECT_EQ(siren.volume, sirenVolume) << "the resume gives the siren its own volume back";
 
     // The pause button on the HUD, and the resume button on the pause screen.
     UiButton* pauseButton = engine->findNode("Pause_Button")->getComponent<UiButton>();
@@ -329,4 +331,37 @@ TEST_F(ResultButtons, SkipAsksForTheRewardedVideo) {
     auto* ads = make("Ads")->addComponent<mission_test::RecordingAds>();
     make("Screen")->addComponent<OnLevelCompletdScene1>()->skiplvl();
     EXPECT_EQ(ads->calls, std::vector<std::string>{"ShowRewardBasedVideo"});
+}
+
+using QuitDialog = testing_support::EngineTest;
+
+TEST_F(QuitDialog, BackKeyAndButtonsToggleTheQuestionAndYesQuits) {
+    Node* menu = make("Menu");
+    Node* question = make("Quit");
+    auto* dialog = make("Dialog")->addComponent<QuitGameDialog>();
+    dialog->menuCanvas = menu;
+    dialog->quitCanvas = question;
+    Time::setTimeScale(0);
+    engine->frame();
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_FALSE(question->activeSelf());
+    auto back = [&] {
+        engine->input().keyEvent(KeyCode::Escape, true);
+        engine->frame();
+        engine->input().keyEvent(KeyCode::Escape, false);
+        engine->frame();
+    };
+    back();
+    EXPECT_TRUE(question->activeSelf());
+    EXPECT_FALSE(menu->activeSelf());
+    back();
+    EXPECT_FALSE(question->activeSelf());
+    EXPECT_TRUE(menu->activeSelf());
+    dialog->Exit_btn();
+    EXPECT_TRUE(question->activeSelf());
+    dialog->OnNoPress();
+    EXPECT_TRUE(menu->activeSelf());
+    EXPECT_FALSE(engine->quitRequested());
+    dialog->OnYesPress();
+    EXPECT_TRUE(engine->quitRequested());
 }
