@@ -107,6 +107,7 @@ void MyImageProgressBar::Energy_Used_Up() {
     if (UiText* t = ProgressText.get()) t->text = "0%";
     Percentage = 0;
     if (GameManager* g = GameManager::gm.get()) g->GameOverr();
+    if (!Player) Player = node().engine()->findWithTag(tank::kTagPlayer); // a respawned tank is a new node
     if (Node* tank = Player.get())
         if (RigidBody* body = tankBody(*tank)) body->setIsKinematic(true);
 }

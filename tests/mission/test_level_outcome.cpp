@@ -1,9 +1,11 @@
 // The mission on its test scene: completion and failure sequences, stored progress, pause, replay.
+#include "content/shooting_range.hpp"
 #include "mission/result_screens.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/prefs.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/ui/ui_button.hpp"
+#include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_text.hpp"
 #include "tests/mission/mission_fixture.hpp"
 #include <fstream>
@@ -364,4 +366,30 @@ TEST_F(QuitDialog, BackKeyAndButtonsToggleTheQuestionAndYesQuits) {
     EXPECT_FALSE(engine->quitRequested());
     dialog->OnYesPress();
     EXPECT_TRUE(engine->quitRequested());
+}
+
+// The kit's tank on its tracks: once the bar is empty no force moves it (here one that would lift it).
+TEST_F(LevelOutcome, EmptyEnergyHoldsTheKitsTank) {
+    content::installSubsystems(*engine, {});
+    content::buildShootingRange(*engine);
+    make("Outcome")->addComponent<GameManager>();
+    auto* fill = make("Bar")->addComponent<UiImage>();
+    fill->setFillAmount(0.02f);
+    fill->node().addComponent<MyImageProgressBar>()->ProgressBarImage = fill;
+    engine->runSeconds(1.5f); // the tanks settle on their tracks
+    Node* body = engine->findNode("Player_Tank/MainBody");
+    ASSERT_TRUE(body);
+    auto lift = [&](float seconds) {
+        const Vec3 from = body->position();
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            body->getComponent<RigidBody>()->addForce({0, 20, 0}, ForceMode::Acceleration);
+            engine->frame();
+        }
+        return Vec3::distance(body->position(), from);
+    };
+    EXPECT_GT(lift(0.5f), 0.2f) << "a tank with energy rises";
+    engine->runSeconds(2); // back on the ground
+    policeHit();
+    ASSERT_TRUE(GameManager::gm->failureBegun);
+    EXPECT_LT(lift(1), 1e-3f);
 }
