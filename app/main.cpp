@@ -3,6 +3,7 @@
 #include "app/options.hpp"
 #include "app/run_report.hpp"
 #include "content/game_setup.hpp"
+#include "core/game_links.hpp"
 #include "platform/ads/ad_network.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
         }
     }
     if (engine.scenes().count() == 0) return fail("the scene list is empty");
+    if (opt.level >= 0) GuiManagers_Links::Level = opt.level; // as the level selection would
     engine.scenes().loadNow(engine, sceneIndex);
 
     // Headless runs count frames of --dt; windowed runs measure real frame times, so --seconds is time.

@@ -49,6 +49,7 @@ const char* usage() {
            "  --seed N              random seed\n"
            "  --size WxH            screen size (default 1280x720)\n"
            "  --ads MODE            ad network: fill, nofill, slow or flaky (default fill)\n"
+           "  --level N             the level to play, 1 to 2010 (as chosen in the menu)\n"
            "  --verbose             print debug log lines\n"
            "  --help                this text\n";
 }
@@ -107,6 +108,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (!value(v)) return std::nullopt;
             if (!parseNumber(v, o.seed))
                 return error = "--seed needs a whole number >= 0, not '" + v + "'", std::nullopt;
+        } else if (a == "--level") {
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, o.level) || o.level < 1 || o.level > 2010)
+                return error = "--level needs a whole number from 1 to 2010, not '" + v + "'", std::nullopt;
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             auto x = v.find('x');

@@ -30,6 +30,7 @@ struct Options {
     int width = 1280;
     int height = 720;
     eng::AdMode ads = eng::AdMode::Fill; // how the simulated ad network answers
+    int level = -1;                      // GuiManagers' Level before the first scene loads; -1: not given
 };
 
 // Parses argv; on failure returns nothing and puts a one-line reason in `error`.

@@ -22,6 +22,16 @@ eng::Node* findByName(eng::Node& n, const std::string& name) {
 Json vec(const eng::Vec3& v) {
     return Json::array({v.x, v.y, v.z});
 }
+// Every node, active or not, that carries a component of the class, once each, in scene order.
+Json describeCarriers(const eng::Engine& engine, const std::string& className) {
+    Json out = Json::array();
+    for (const auto& r : engine.roots()) {
+        const eng::Node* last = nullptr;
+        for (eng::Component* c : eng::findComponentsInChildren(*r, className))
+            if (c->nodePtr() != last) out.push_back(describeNode(*(last = c->nodePtr())));
+    }
+    return out;
+}
 } // namespace
 
 eng::Node* findForReport(const eng::Engine& engine, const std::string& nameOrPath) {
@@ -61,6 +71,10 @@ Json buildReport(const eng::Engine& engine, const RunStats& stats, const std::ve
         lines.push_back(Json{{"level", eng::logLevelName(l.level)}, {"text", l.text}});
     Json nodes = Json::object();
     for (const auto& w : watch) {
+        if (w.size() > 1 && w[0] == ':') {
+            nodes[w] = describeCarriers(engine, w.substr(1));
+            continue;
+        }
         eng::Node* n = findForReport(engine, w);
         nodes[w] = n ? describeNode(*n) : Json{{"found", false}};
     }
@@ -73,6 +87,7 @@ Json buildReport(const eng::Engine& engine, const RunStats& stats, const std::ve
                 {"wall_seconds", stats.wallSeconds},
                 {"scene", eng::Scenes::activeName()},
                 {"roots", roots},
+                {"time_scale", eng::Time::timeScale()},
                 {"log", lines},
                 {"nodes", nodes},
                 {"ads", ads ? ads->report() : Json()}};

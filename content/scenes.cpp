@@ -13,6 +13,7 @@ void registerScenes(eng::Engine& engine) {
     list.add("Proving_Ground", buildProvingGround);
     list.add("Tank_Core_Test", buildTankCoreTest);
     list.add("AI_Arena", buildAIArena);
+    list.add("Mission_Test", buildMissionTest);
 }
 
 } // namespace content
