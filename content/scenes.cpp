@@ -1,4 +1,5 @@
 #include "content/scenes.hpp"
+#include "content/play_scene.hpp"
 #include "content/proving_ground.hpp"
 #include "content/shooting_range.hpp"
 #include "content/test_scenes.hpp"
@@ -11,6 +12,7 @@ void registerScenes(eng::Engine& engine) {
     list.add("Shooting_Range", buildShootingRange); // scene 0: what a plain run starts in
     list.add("Proving_Ground", buildProvingGround);
     list.add("Tank_Core_Test", buildTankCoreTest);
+    list.add(kPlaySceneName, buildPlayScene);
 }
 
 } // namespace content

@@ -140,6 +140,8 @@ Node* buttonImage(Engine& engine, const std::string& name, const TexturePtr& loo
     return n;
 }
 
+} // namespace
+
 Game_Manager* addFireControls(Engine& engine) {
     const float w = static_cast<float>(engine.screenWidth()), h = static_cast<float>(engine.screenHeight());
     Node* manager = engine.createNode("Game_Manager");
@@ -186,7 +188,11 @@ Game_Manager* addFireControls(Engine& engine) {
     return gm;
 }
 
-} // namespace
+void addTankHud(Engine& engine) {
+    addTouchJoystick(engine);
+    addFireControls(engine);
+    engine.createNode("Turret_Swipe")->addComponent<SmoothMoveSwipe>();
+}
 
 void registerShootingRangeTanks(Engine& engine) {
     TemplateLibrary& library = engine.templates();
@@ -209,9 +215,7 @@ void buildShootingRange(Engine& engine) {
     spawn(engine, kShootingRangePlayerPath, "Player_Tank", Vec3::zero(), 0);
     spawn(engine, kShootingRangeTargetPath, "Target_Tank", {0, 0, L::kTargetDistance}, L::kTargetHeading);
 
-    addTouchJoystick(engine);
-    addFireControls(engine);
-    engine.createNode("Turret_Swipe")->addComponent<SmoothMoveSwipe>();
+    addTankHud(engine);
 }
 
 } // namespace content

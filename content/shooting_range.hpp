@@ -5,6 +5,8 @@
 #pragma once
 #include "platform/core/engine.hpp"
 
+class Game_Manager;
+
 namespace content {
 
 // Layout in world units: the player stands at the origin facing +z.
@@ -28,5 +30,11 @@ void buildShootingRange(eng::Engine& engine);
 // The two tank templates: the player's medium tank with turret, gun sight, head lamp and orbit camera, and
 // the target's medium tank with its turret only. Registered on first use.
 void registerShootingRangeTanks(eng::Engine& engine);
+
+// The touch HUD of a scene with one player tank: the drive joystick, the fire and aim buttons with the
+// reload bar, zoom slider and meter ("Game_Manager", "HUD_Canvas"), and the turret swipe area.
+void addTankHud(eng::Engine& engine);
+// Only the fire and aim part of it.
+Game_Manager* addFireControls(eng::Engine& engine);
 
 } // namespace content

@@ -1,0 +1,93 @@
+#include "content/play_scene.hpp"
+#include "content/city_layout.hpp"
+#include "content/shooting_range.hpp"
+#include "core/game_controller.hpp"
+#include "core/tank_id_control.hpp"
+#include "core/tank_names.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/templates.hpp"
+#include <string>
+
+using namespace eng;
+
+namespace content {
+
+namespace {
+
+// The shooting range's player tank, its orbit camera set farther back and higher for the streets.
+constexpr const char* kCityPlayerPath = "Tanks/City_Player";
+constexpr float kCameraDistance = 20;
+constexpr float kCameraPitch = 11;
+
+Node* findBelow(Node& n, std::string_view name) {
+    for (const auto& c : n.children()) {
+        if (c->name() == name) return c.get();
+        if (Node* d = findBelow(*c, name)) return d;
+    }
+    return nullptr;
+}
+
+void registerCityPlayer(Engine& engine) {
+    registerShootingRangeTanks(engine);
+    if (engine.templates().has(kCityPlayerPath)) return;
+    engine.templates().add(kCityPlayerPath, [&engine]() -> std::shared_ptr<Node> {
+        Node* original = engine.templates().load(kShootingRangePlayerPath);
+        if (!original) return nullptr;
+        auto copy = original->clone();
+        if (auto* id = copy->getComponent<Tank_ID_Control_CS>()) id->Prefab_Path = kCityPlayerPath;
+        if (Node* pivot = findBelow(*copy, "Camera_Pivot")) {
+            pivot->setLocalEulerAngles({0, 90, kCameraPitch});
+            if (Node* cam = pivot->find("Camera")) cam->setLocalPosition({kCameraDistance, 0, 0});
+        }
+        return copy;
+    });
+}
+
+Node* spawnPlayer(Engine& engine, const Node& marker) {
+    registerCityPlayer(engine);
+    Node* tmpl = engine.templates().load(kCityPlayerPath);
+    if (!tmpl) {
+        Log::error("PlayScene: the player's tank template could not be built.");
+        return nullptr;
+    }
+    Node* tank = engine.instantiate(*tmpl, marker.position(), marker.rotation());
+    tank->setName("Player_Tank");
+    return tank;
+}
+
+} // namespace
+
+PlaySceneNodes buildPlaySceneNodes(Engine& engine) {
+    const city::Layout& map = city::layout();
+    PlaySceneNodes s;
+    s.city = buildCity(engine);
+    engine.createNode(std::string(tank::kGameController))->addComponent<Game_Controller_CS>();
+
+    s.startMarker = engine.createNode("Start_Marker");
+    s.startMarker->setTag("carPos");
+    s.startMarker->setPosition(map.playerStart);
+    s.startMarker->setEulerAngles({0, map.playerHeading, 0});
+    s.player = spawnPlayer(engine, *s.startMarker);
+    addTankHud(engine);
+
+    registerPoliceTemplates(engine.templates());
+    s.destructionSound = addCarDestructionSound(engine);
+    for (int g = 0; g < 6; ++g)
+        s.groups[static_cast<size_t>(g)] = engine.createNode("Car_Group_" + std::to_string(g));
+    for (size_t i = 0; i < map.carSpawns.size(); ++i) {
+        const city::SpawnPoint& p = map.carSpawns[i];
+        const int n = static_cast<int>(i) + 1;
+        PoliceCarNodes car =
+            spawnPoliceCar(engine, n, p.position, p.heading, s.groups[static_cast<size_t>(p.group)]);
+        if (car.root && s.player) equipPoliceCar(engine, car, *s.player);
+        s.cars.push_back(car);
+    }
+    equipPlayScene(engine, s);
+    return s;
+}
+
+void buildPlayScene(Engine& engine) {
+    buildPlaySceneNodes(engine);
+}
+
+} // namespace content
