@@ -253,18 +253,22 @@ void addSquareFurniture(Layout& m, const Block& square, int index) {
 
 // Roadworks and checkpoints: lines of barriers in the street, clear of the car lanes' spawn points.
 void addRoadBarriers(Layout& m) {
-    auto line = [&](Vec2 start, Vec2 step, int n, float heading) {
+    // End to end along `step`: a barrier's length runs along its local x, which heading 90 turns onto z.
+    auto line = [&](Vec2 start, Vec2 step, int n) {
+        const float heading = std::fabs(step.x) > std::fabs(step.y) ? 0.0f : 90.0f;
         for (int i = 0; i < n; ++i) {
             const Vec2 p = start + step * static_cast<float>(i);
             m.props.push_back({PropKind::Barrier, {p.x, 0, p.y}, heading, 0});
         }
     };
-    line({5, 34}, {2.1f, 0}, 3, 90);     // half the north boulevard, ahead of the start
-    line({34, 4}, {0, 2.1f}, 3, 0);      // the east boulevard's north lanes
-    line({-64.5f, 26}, {0, 2.1f}, 2, 0); // a narrowing on Avenue M60
-    line({-26, -64.5f}, {2.1f, 0}, 2, 90);
-    m.props.push_back({PropKind::Container, {92, 0, 64.5f}, 90, 2}); // parked in a side street's lane
-    m.props.push_back({PropKind::Container, {-125, 0, -92}, 0, 3});
+    line({4.7f, 34}, {2.1f, 0}, 3);   // half the north boulevard, ahead of the start
+    line({34, 4}, {0, 2.1f}, 3);      // the east boulevard's north lanes
+    line({-64.5f, 26}, {0, 2.1f}, 2); // a narrowing on Avenue M60
+    line({-26, -64.5f}, {2.1f, 0}, 2);
+    for (Vec2 p : {Vec2{8.6f, 18}, Vec2{8.6f, 18.9f}, Vec2{7.8f, 18.45f}}) // drums by the kerb near the start
+        m.props.push_back({PropKind::Barrel, {p.x, 0, p.y}, 0, 0});
+    m.props.push_back({PropKind::Container, {92, 0, 64.5f}, 0, 2}); // parked in a side street's lane
+    m.props.push_back({PropKind::Container, {-124.5f, 0, -92}, 90, 3});
 }
 
 void addSpawns(Layout& m) {

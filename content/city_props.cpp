@@ -6,6 +6,7 @@
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "weapons/bullet_control.hpp"
 #include <array>
 #include <cmath>
 #include <map>
@@ -21,6 +22,19 @@ void Breakable_Prop::describe(ClassBuilder<Breakable_Prop>& c) {
         .field("Piece_Paint", &Breakable_Prop::Piece_Paint)
         .field("Piece_Lifetime", &Breakable_Prop::Piece_Lifetime)
         .field("Broken", &Breakable_Prop::Broken);
+}
+
+void Pushable_Prop::describe(ClassBuilder<Pushable_Prop>& c) {
+    c.field("Shell_Push", &Pushable_Prop::Shell_Push);
+}
+
+void Pushable_Prop::onTriggerEnter(Collider& other) {
+    if (!other.node().getComponent<Bullet_Control_CS>()) return;
+    RigidBody* shell = other.attachedRigidbody();
+    RigidBody* body = node().getComponent<RigidBody>();
+    if (!shell || !body || body->isKinematic()) return;
+    body->addForceAtPosition(shell->velocity() * (shell->mass() * Shell_Push), other.node().position(),
+                             ForceMode::Impulse);
 }
 
 bool Breakable_Prop::Breaker(float energy) {
@@ -190,6 +204,7 @@ Node* spawnProp(Engine& engine, const city::PropSpot& spot, Node* parent) {
     auto* body = n->addComponent<RigidBody>();
     body->setMass(spec.mass);
     body->setAngularDrag(0.5f);
+    n->addComponent<Pushable_Prop>();
     if (spec.durability > 0) {
         auto* breakable = n->addComponent<Breakable_Prop>();
         breakable->Durability = spec.durability;

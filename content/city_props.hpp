@@ -8,6 +8,17 @@
 #include "platform/core/reflection.hpp"
 #include "platform/render/mesh.hpp"
 
+// A prop that armour-piercing shells knock about: a shell entering it hands it Shell_Push of its momentum,
+// at the point where it enters. (Those shells meet things through their ray and a trigger, so no contact
+// would push the prop otherwise; blasts push it through the physics already.)
+class Pushable_Prop : public eng::ComponentOf<Pushable_Prop> {
+public:
+    float Shell_Push = 0.6f;
+
+    static void describe(eng::ClassBuilder<Pushable_Prop>& c);
+    void onTriggerEnter(eng::Collider& other) override;
+};
+
 // A prop that shells break: a hit of at least Durability (shell energy or blast force) replaces it by
 // Pieces loose chunks and a puff of dust. Lesser hits leave it whole; the physics pushes it.
 class Breakable_Prop : public eng::ComponentOf<Breakable_Prop>, public Damage_Breaker {
