@@ -22,7 +22,7 @@ using city::Building;
 using city::Layout;
 using city::Street;
 
-constexpr float kChunk = 100;    // ground chunk side for the batched scenery
+constexpr float kChunk = 80;     // ground chunk side for the batched scenery
 constexpr float kMark = 0.015f;  // road markings lie this far above the asphalt
 constexpr float kInlay = 0.012f; // plaza tiles, paths and lawns above the sidewalk slab
 constexpr float kWallHeight = 4.5f;
@@ -178,8 +178,8 @@ void parkInlay(PaletteMeshBuilder& b, const Area& lot, float kerb) {
 
 // Windows, and on the ground floor a shop front or a door, on one outside wall. `o` is the wall's outward
 // normal (a unit x or z), `a`..`c` its bottom edge.
-void facadeDetails(PaletteMeshBuilder& b, const Building& k, Vec3 a, Vec3 c, Vec3 o, float y0,
-                   const Layout& m) {
+void facadeDetails(PaletteMeshBuilder& solid, PaletteMeshBuilder& b, const Building& k, Vec3 a, Vec3 c,
+                   Vec3 o, float y0, const Layout& m) {
     const Vec3 along = c - a;
     const float length = along.magnitude();
     const Vec3 d = along * (1 / length);
@@ -204,8 +204,8 @@ void facadeDetails(PaletteMeshBuilder& b, const Building& k, Vec3 a, Vec3 c, Vec
     const Vec3 mid = (a + c) * 0.5f;
     const float bandY = y0 + m.groundFloorHeight - 0.15f;
     const bool alongX = std::fabs(d.x) > 0.5f;
-    b.box(mid + o * 0.1f + Vec3{0, bandY, 0}, alongX ? Vec3{length, 0.3f, 0.2f} : Vec3{0.2f, 0.3f, length},
-          trimPaint(k.trim));
+    solid.box(mid + o * 0.1f + Vec3{0, bandY, 0},
+              alongX ? Vec3{length, 0.3f, 0.2f} : Vec3{0.2f, 0.3f, length}, trimPaint(k.trim));
     // Ground floor.
     if (k.shopFront) {
         for (int i = 0; i < bays; ++i) {
@@ -213,9 +213,9 @@ void facadeDetails(PaletteMeshBuilder& b, const Building& k, Vec3 a, Vec3 c, Vec
             pane(u, y0 + 0.45f, y0 + 3.1f, bay * 0.5f - 0.45f, kWindowOut, glass);
         }
         const float depth = 1.3f;
-        b.box(mid + o * (depth * 0.5f) + Vec3{0, y0 + 3.35f, 0},
-              alongX ? Vec3{length - 1.0f, 0.18f, depth} : Vec3{depth, 0.18f, length - 1.0f},
-              awningPaint(k.facade + k.floors));
+        solid.box(mid + o * (depth * 0.5f) + Vec3{0, y0 + 3.35f, 0},
+                  alongX ? Vec3{length - 1.0f, 0.18f, depth} : Vec3{depth, 0.18f, length - 1.0f},
+                  awningPaint(k.facade + k.floors));
     } else {
         for (int i = 0; i < bays; ++i) {
             const float u = bay * (static_cast<float>(i) + 0.5f);
@@ -227,7 +227,8 @@ void facadeDetails(PaletteMeshBuilder& b, const Building& k, Vec3 a, Vec3 c, Vec
     }
 }
 
-void building(PaletteMeshBuilder& b, const Building& k, const Area& lot, const Layout& m) {
+void building(PaletteMeshBuilder& b, PaletteMeshBuilder& surface, const Building& k, const Area& lot,
+              const Layout& m) {
     const Area& f = k.footprint;
     const float y0 = m.kerbHeight, top = y0 + k.height;
     const Vec2 c = f.center();
@@ -245,13 +246,13 @@ void building(PaletteMeshBuilder& b, const Building& k, const Area& lot, const L
     // Details on the walls that face the street (those on the lot's edge).
     constexpr float kOnEdge = 0.05f;
     if (std::fabs(f.minZ - lot.minZ) < kOnEdge)
-        facadeDetails(b, k, {f.minX, 0, f.minZ}, {f.maxX, 0, f.minZ}, {0, 0, -1}, y0, m);
+        facadeDetails(b, surface, k, {f.minX, 0, f.minZ}, {f.maxX, 0, f.minZ}, {0, 0, -1}, y0, m);
     if (std::fabs(f.maxZ - lot.maxZ) < kOnEdge)
-        facadeDetails(b, k, {f.maxX, 0, f.maxZ}, {f.minX, 0, f.maxZ}, {0, 0, 1}, y0, m);
+        facadeDetails(b, surface, k, {f.maxX, 0, f.maxZ}, {f.minX, 0, f.maxZ}, {0, 0, 1}, y0, m);
     if (std::fabs(f.minX - lot.minX) < kOnEdge)
-        facadeDetails(b, k, {f.minX, 0, f.maxZ}, {f.minX, 0, f.minZ}, {-1, 0, 0}, y0, m);
+        facadeDetails(b, surface, k, {f.minX, 0, f.maxZ}, {f.minX, 0, f.minZ}, {-1, 0, 0}, y0, m);
     if (std::fabs(f.maxX - lot.maxX) < kOnEdge)
-        facadeDetails(b, k, {f.maxX, 0, f.minZ}, {f.maxX, 0, f.maxZ}, {1, 0, 0}, y0, m);
+        facadeDetails(b, surface, k, {f.maxX, 0, f.minZ}, {f.maxX, 0, f.maxZ}, {1, 0, 0}, y0, m);
     // Plant on the roof.
     if (k.flatRoofUnits && f.width() > 9 && f.depth() > 9) {
         const uint32_t h = hashOf(c.x, c.y);
@@ -311,7 +312,7 @@ void fountain(PaletteMeshBuilder& b, const Vec3& c) {
 
 // ---------------- edge ----------------
 
-void edge(StaticBatch& batch, Node& colliders, const Layout& m) {
+void edge(StaticBatch& batch, StaticBatch& surface, Node& colliders, const Layout& m) {
     const float w = m.wallInner, t = kWallThickness, hgt = kWallHeight, k = m.kerbHeight;
     const float ringIn = 187; // the outer streets' far kerbs
     for (int side = 0; side < 4; ++side) {
@@ -347,7 +348,7 @@ void edge(StaticBatch& batch, Node& colliders, const Layout& m) {
             const float e = std::min(u + kChunk, alongX ? ring.maxX : ring.maxZ);
             const Area part = alongX ? Area{u, ring.minZ, e, ring.maxZ} : Area{ring.minX, u, ring.maxX, e};
             const Vec2 pc = part.center();
-            slab(batch.at(pc.x, pc.y), part, k, Paint::Sidewalk);
+            slab(surface.at(pc.x, pc.y), part, k, Paint::Sidewalk);
         }
         const Vec2 rc = ring.center();
         staticBox(colliders, "Outer_Sidewalk", {rc.x, k * 0.5f, rc.y}, {ring.width(), k, ring.depth()});
@@ -391,11 +392,12 @@ CityNodes buildCity(Engine& engine) {
     // The ground under everything: roads lie on its top face.
     staticBox(col, "Ground", {0, -0.5f, 0}, {2 * m.halfSize, 1, 2 * m.halfSize});
 
-    StaticBatch batch(kChunk);
-    addStreets(batch, m);
+    // What stands up casts shadows; what lies flat on the ground or on a wall only receives them.
+    StaticBatch batch(kChunk), surface(kChunk);
+    addStreets(surface, m);
     for (const Block& k : m.blocks) {
         const Vec2 c = k.area.center();
-        PaletteMeshBuilder& b = batch.at(c.x, c.y);
+        PaletteMeshBuilder& b = surface.at(c.x, c.y);
         slab(b, k.area, m.kerbHeight, Paint::Sidewalk);
         staticBox(col, "Sidewalk", {c.x, m.kerbHeight * 0.5f, c.y},
                   {k.area.width(), m.kerbHeight, k.area.depth()});
@@ -407,7 +409,7 @@ CityNodes buildCity(Engine& engine) {
         const Block* owner = nullptr;
         for (const Block& bl : m.blocks)
             if (bl.lot.contains(c)) owner = &bl;
-        building(batch.at(c.x, c.y), k, owner ? owner->lot : k.footprint, m);
+        building(batch.at(c.x, c.y), surface.at(c.x, c.y), k, owner ? owner->lot : k.footprint, m);
         staticBox(col, "Building", {c.x, m.kerbHeight + (k.height + 0.8f) * 0.5f, c.y},
                   {k.footprint.width(), k.height + 0.8f, k.footprint.depth()});
     }
@@ -425,9 +427,10 @@ CityNodes buildCity(Engine& engine) {
         staticBox(col, "Fountain", p + Vec3{0, 0.35f, 0}, {7.4f, 0.7f, 7.4f});
         staticBox(col, "Fountain_Column", p + Vec3{0, 1.9f, 0}, {1.1f, 3.8f, 1.1f});
     }
-    edge(batch, col, m);
-    out.triangles = batch.build(*out.scenery, "Chunk", true);
-    StaticBatch far(kChunk * 2);
+    edge(batch, surface, col, m);
+    out.triangles = batch.build(*out.scenery, "Solid", true);
+    out.triangles += surface.build(*out.scenery, "Surface", false);
+    StaticBatch far(kChunk * 3);
     beyond(far, m);
     out.triangles += far.build(*out.scenery, "Far", false);
 

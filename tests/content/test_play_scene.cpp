@@ -152,8 +152,9 @@ TEST_F(PlayScene, StandsTheTankAndTwentyOneNumberedCarsInTheCity) {
         RaycastHit hit = downAt(b.footprint.center().x, b.footprint.center().y);
         EXPECT_GT(hit.point.y, b.height) << "building " << i;
     }
-    // Batched: the unmoving city is a few dozen meshes, not thousands.
-    EXPECT_LE(scene.city.scenery->children().size(), 40u);
+    // Batched: the unmoving city is a few meshes per ground chunk, not one per building, lamp or tree.
+    const size_t pieces = map.buildings.size() + map.lamps.size() + map.trees.size();
+    EXPECT_LT(scene.city.scenery->children().size() * 5, pieces) << scene.city.scenery->children().size();
     EXPECT_GT(scene.city.triangles, 50000u);
     for (const auto& line : log->lines())
         ADD_FAILURE() << line.text; // a clean start
