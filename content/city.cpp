@@ -58,6 +58,24 @@ Node* staticBox(Node& parent, const std::string& name, const Vec3& centre, const
     return n;
 }
 
+// A sidewalk slab's collision: its top edges bevelled down to the road, so tracks and wheels roll up the
+// kerb instead of butting against a sheer step (a bevel this narrow does not show under the kerb stones).
+Node* slabCollider(Node& parent, const std::string& name, const Area& a, float kerb) {
+    constexpr float kBevel = 0.45f;
+    Node* n = parent.createChild(name);
+    n->setLayer(kCityLayer);
+    const Area t = a.grown(-kBevel);
+    std::vector<Vec3> v = {{a.minX, 0, a.minZ},    {a.maxX, 0, a.minZ},    {a.maxX, 0, a.maxZ},
+                           {a.minX, 0, a.maxZ},    {t.minX, kerb, t.minZ}, {t.maxX, kerb, t.minZ},
+                           {t.maxX, kerb, t.maxZ}, {t.minX, kerb, t.maxZ}};
+    std::vector<int> tris = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1,
+                             1, 5, 6, 1, 6, 2, 2, 6, 7, 2, 7, 3, 3, 7, 4, 3, 4, 0};
+    auto* c = n->addComponent<MeshCollider>();
+    c->setConvex(true);
+    c->setMesh(std::move(v), std::move(tris));
+    return n;
+}
+
 // ---------------- streets ----------------
 
 // Dashes along a line from a to b (ground points), `width` across, lying on the road.
@@ -350,8 +368,7 @@ void edge(StaticBatch& batch, StaticBatch& surface, Node& colliders, const Layou
             const Vec2 pc = part.center();
             slab(surface.at(pc.x, pc.y), part, k, Paint::Sidewalk);
         }
-        const Vec2 rc = ring.center();
-        staticBox(colliders, "Outer_Sidewalk", {rc.x, k * 0.5f, rc.y}, {ring.width(), k, ring.depth()});
+        slabCollider(colliders, "Outer_Sidewalk", ring, k);
     }
 }
 
@@ -399,8 +416,7 @@ CityNodes buildCity(Engine& engine) {
         const Vec2 c = k.area.center();
         PaletteMeshBuilder& b = surface.at(c.x, c.y);
         slab(b, k.area, m.kerbHeight, Paint::Sidewalk);
-        staticBox(col, "Sidewalk", {c.x, m.kerbHeight * 0.5f, c.y},
-                  {k.area.width(), m.kerbHeight, k.area.depth()});
+        slabCollider(col, "Sidewalk", k.area, m.kerbHeight);
         if (k.kind == BlockKind::Square) squareInlay(b, k.lot, m.kerbHeight);
         if (k.kind == BlockKind::Park) parkInlay(b, k.lot, m.kerbHeight);
     }

@@ -11,6 +11,7 @@
 #include "enemies/enemy_car_slots.hpp"
 #include "platform/core/scenes.hpp"
 #include "platform/input/input.hpp"
+#include "platform/input/key_codes.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "tests/test_support.hpp"
@@ -204,6 +205,32 @@ TEST_F(PlayScene, AShellBreaksABarrierAndKnocksADrumAside) {
     fire();
     engine->runSeconds(1);
     EXPECT_GT(Vec3::distance(drum->position(), before), 0.5f);
+}
+
+TEST_F(PlayScene, TheTankClimbsAKerbOntoASquare) {
+    // On Avenue P60 beside the south-east square, facing east: the kerb 9 ahead, open paving beyond it.
+    player->setPosition({58, 0, -78});
+    player->setEulerAngles({0, 90, 0});
+    player->broadcast(tank::msg::Set_Input_Type, 0); // keyboard
+    engine->runSeconds(1);
+    Node* body = player->find("MainBody");
+    Node* wheel = body->find("RoadWheels/RoadWheel_L_3");
+    ASSERT_NE(wheel, nullptr);
+    const float wheelOnRoad = wheel->position().y;
+    engine->input().keyEvent(keyFromName("w"), true);
+    engine->runSeconds(4);
+    engine->input().keyEvent(keyFromName("w"), false);
+    engine->runSeconds(1.5f);
+    EXPECT_GT(body->position().x, 75); // all of it past the kerb at x = 67 and the sidewalk
+    // Up on the paving: the first thing under the tank is the square's slab, and the tracks rest on it.
+    bool onSlab = false;
+    for (const RaycastHit& h : Physics::raycastAll(body->position(), Vec3::down(), 5))
+        if (!h.node->isChildOf(player)) {
+            onSlab = h.node->name() == "Sidewalk" && h.point.y > city::layout().kerbHeight * 0.9f;
+            break;
+        }
+    EXPECT_TRUE(onSlab);
+    EXPECT_GT(wheel->position().y, wheelOnRoad + city::layout().kerbHeight * 0.4f);
 }
 
 TEST_F(PlayScene, AShellAtACarDownTheStreetEntersItsHurdleTrigger) {
