@@ -3,7 +3,7 @@
 // hit carries enough energy, into pieces that tumble away and vanish after a while.
 #pragma once
 #include "content/city_layout.hpp"
-#include "damage/damage_breaker.hpp"
+#include "core/damage_breaker.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/render/mesh.hpp"
