@@ -8,11 +8,12 @@
 // slabs, the buildings, walls, fountains, tree trunks and lamp posts, so shells, tanks and a navigation
 // bake all see the same solid city.
 #pragma once
+#include "core/tank_names.hpp"
 #include "platform/core/engine.hpp"
 
 namespace content {
 
-inline constexpr int kCityLayer = 0; // the layer of every static collider of the city
+inline constexpr int kCityLayer = tank::kLayerDefault; // the layer of every static collider of the city
 
 struct CityNodes {
     eng::Node* root = nullptr;      // "City"

@@ -6,6 +6,8 @@
 #include "core/tank_names.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/templates.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/render/mesh_renderer.hpp"
 #include <string>
 
 using namespace eng;
@@ -27,6 +29,37 @@ Node* findBelow(Node& n, std::string_view name) {
     return nullptr;
 }
 
+// What the police aim at and chase, riding on the main body: a point on the ground under the hull (so a
+// car turning to face it stays level), and a trigger round the whole tank tagged "Player" (which police
+// shots and cars' bumpers meet before the hull itself).
+void addPoliceTargets(Node& tankRoot) {
+    Node* body = tankRoot.find(tank::kMainBody);
+    if (!body) return;
+    Node* ground = body->createChild(kCarTargetName);
+    ground->setLocalPosition({0, -body->localPosition().y, 0});
+
+    Bounds all;
+    bool first = true;
+    for (MeshRenderer* r : tankRoot.getComponentsInChildren<MeshRenderer>(true)) {
+        if (!r->mesh()) continue;
+        const Bounds b = r->worldBounds(); // the detached tree stands at its origin
+        if (first)
+            all = b;
+        else
+            all.encapsulate(b);
+        first = false;
+    }
+    Node* zone = body->createChild(kHitZoneName);
+    zone->setTag(std::string(tank::kTagPlayer));
+    zone->setLayer(tank::kLayerIgnoreRays); // the kit's rays, and the shells, pass it
+    zone->setLocalPosition(all.center - body->localPosition());
+    auto* box = zone->addComponent<BoxCollider>();
+    box->setIsTrigger(true);
+    // Police shots are small solid spheres on kinematic bodies: the zone reaches far enough past the hull
+    // (their radius and two frames of flight) that they are gone before they could shove it.
+    box->setSize(all.size + Vec3{1.4f, 1.0f, 1.4f});
+}
+
 void registerCityPlayer(Engine& engine) {
     registerShootingRangeTanks(engine);
     if (engine.templates().has(kCityPlayerPath)) return;
@@ -39,6 +72,7 @@ void registerCityPlayer(Engine& engine) {
             pivot->setLocalEulerAngles({0, 90, kCameraPitch});
             if (Node* cam = pivot->find("Camera")) cam->setLocalPosition({kCameraDistance, 0, 0});
         }
+        addPoliceTargets(*copy);
         return copy;
     });
 }

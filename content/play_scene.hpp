@@ -12,6 +12,10 @@
 namespace content {
 
 inline constexpr const char* kPlaySceneName = "PlayScene";
+// Under the player's "MainBody": the point on the ground the cars chase and face, and the trigger round the
+// tank, tagged "Player", that police shots and bumpers meet.
+inline constexpr const char* kCarTargetName = "Car_Target";
+inline constexpr const char* kHitZoneName = "Police_Hit_Zone";
 
 struct PlaySceneNodes {
     CityNodes city;

@@ -2,6 +2,7 @@
 #include "content/effects.hpp"
 #include "content/palette_mesh.hpp"
 #include "content/police_sounds.hpp"
+#include "core/tank_names.hpp"
 #include "damage/particle_control.hpp"
 #include "damage/wreck_obstacle.hpp"
 #include "platform/audio/audio_source.hpp"
@@ -24,9 +25,8 @@ using S = PoliceCarSize;
 
 constexpr float kWheelRadius = 0.34f;
 constexpr float kRoof = S::kHeight;
-constexpr float kBarZ = -0.25f; // the light bar's place along the roof
-constexpr float kGunZ = -0.95f; // the roof gun, behind the bar
-constexpr int kIgnoreRaysLayer = 2;
+constexpr float kBarZ = -0.25f;    // the light bar's place along the roof
+constexpr float kGunZ = -0.95f;    // the roof gun, behind the bar
 constexpr float kSirenReach = 140; // metres at which a siren falls silent
 
 // What each paint of the car becomes on the burnt wreck.
@@ -229,9 +229,9 @@ std::shared_ptr<Node> makeShot() {
     n->setTag("bullet");
     static const MeshPtr tracer = Mesh::box({0.07f, 0.07f, 0.8f});
     n->addComponent<MeshRenderer>(tracer, glowMaterial({1, 0.82f, 0.3f, 1}))->castShadows = false;
-    auto* c = n->addComponent<SphereCollider>();
-    c->setRadius(0.2f);
-    c->setIsTrigger(true);
+    // A solid sphere on a kinematic body: it enters the tank's trigger, and rays pass it.
+    n->setLayer(tank::kLayerIgnoreRays);
+    n->addComponent<SphereCollider>()->setRadius(0.15f);
     n->addComponent<RigidBody>()->setIsKinematic(true);
     return n;
 }
@@ -280,7 +280,7 @@ std::shared_ptr<Node> makePoliceCar() {
 
     Node* hurdle = body->createChild("Hurdle");
     hurdle->setTag("Hurdle");
-    hurdle->setLayer(kIgnoreRaysLayer); // shells' rays pass it; the shells meet it as a trigger
+    hurdle->setLayer(tank::kLayerIgnoreRays); // shells' rays pass it; the shells meet it as a trigger
     auto* trigger = hurdle->addComponent<BoxCollider>();
     trigger->setIsTrigger(true);
     trigger->setSize({S::kWidth + 0.7f, 2.0f, S::kLength + 0.8f});

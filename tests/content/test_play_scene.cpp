@@ -7,8 +7,10 @@
 #include "content/play_scene.hpp"
 #include "content/scenes.hpp"
 #include "controls/game_manager.hpp"
-#include "core/enemy_car_slots.hpp"
 #include "core/tank_messages.hpp"
+#include "enemies/enemy_cars.hpp"
+#include "mission/target_manager.hpp"
+#include "platform/core/prefs.hpp"
 #include "platform/core/scenes.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/key_codes.hpp"
@@ -28,13 +30,6 @@ using testing_support::EngineTest;
 namespace city = content::city;
 
 namespace {
-
-// Stands in for a numbered car's behaviour in its slot: counts the wrecking calls.
-class Wreck_Tally : public ComponentOf<Wreck_Tally> {
-public:
-    static void describe(ClassBuilder<Wreck_Tally>&) {}
-    int wrecks = 0;
-};
 
 struct PlayScene : EngineTest {
     content::PlaySceneNodes scene;
@@ -127,8 +122,9 @@ TEST_F(PlayScene, StandsTheTankAndTwentyOneNumberedCarsInTheCity) {
             ASSERT_NE(n2, nullptr);
         EXPECT_FALSE(car.siren->activeSelf());
         EXPECT_FALSE(car.smoke->activeSelf() || car.fire->activeSelf() || car.explosion->activeSelf());
+        // Placed at its spawn point; the ones closing in have come up to 9 units nearer in the settling time.
         EXPECT_LT(Vec3::distance(car.root->position(), map.carSpawns[static_cast<size_t>(n - 1)].position),
-                  1e-3f);
+                  9.5f);
     }
     Node* sound = engine->findNode("wait4secFun");
     ASSERT_NE(sound, nullptr);
@@ -158,7 +154,7 @@ TEST_F(PlayScene, StandsTheTankAndTwentyOneNumberedCarsInTheCity) {
     EXPECT_LT(scene.city.scenery->children().size() * 5, pieces) << scene.city.scenery->children().size();
     EXPECT_GT(scene.city.triangles, 50000u);
     for (const auto& line : log->lines())
-        ADD_FAILURE() << line.text; // a clean start
+        if (line.level != LogLevel::Debug) ADD_FAILURE() << line.text; // a clean start
 }
 
 TEST_F(PlayScene, RunsTenSecondsWithoutNaNOrErrors) {
@@ -233,14 +229,50 @@ TEST_F(PlayScene, TheTankClimbsAKerbOntoASquare) {
     EXPECT_GT(wheel->position().y, wheelOnRoad + city::layout().kerbHeight * 0.4f);
 }
 
-TEST_F(PlayScene, AShellAtACarDownTheStreetEntersItsHurdleTrigger) {
-    // Car 1 waits 70 units up the boulevard. A stand-in for its behaviour sits in its slot.
+TEST_F(PlayScene, AShellAtACarDownTheStreetWrecksIt) {
+    // Car 1 stops some 60 units up the boulevard while the gun is laid on it.
     const content::PoliceCarNodes& car = scene.cars[0];
-    auto* tally = car.root->addComponent<Wreck_Tally>();
-    enemy_slots::set(1, tally, [](Component& c) { ++static_cast<Wreck_Tally&>(c).wrecks; });
-    EXPECT_NEAR(Vec3::distance(car.root->position(), player->position()), 70, 1);
+    Ref<Node> root = car.root;
+    ASSERT_NE(car.root->getComponent<EnamyAI1>(), nullptr);
+    car.root->getComponent<EnamyAI1>()->moveSpeed = 0;
     aimAt(car.body);
+    const float range = Vec3::distance(car.root->position(), player->position());
+    EXPECT_GT(range, 20);
+    EXPECT_LT(range, 80);
+    const float killed = TargetManager::NoOfTargetsKilled;
     fire();
     engine->runSeconds(1);
-    EXPECT_EQ(tally->wrecks, 1);
+    EXPECT_EQ(TargetManager::NoOfTargetsKilled, killed + 1);
+    EXPECT_FALSE(car.body->activeSelf());
+    EXPECT_TRUE(car.explosion->activeSelf());
+    int wrecks = 0;
+    for (const auto& r : engine->roots())
+        wrecks += r->name() == "Police_Wreck";
+    EXPECT_EQ(wrecks, 1);
+    engine->runSeconds(2.5f);
+    EXPECT_FALSE(root) << "the car's node goes 3 s after the hit";
+}
+
+TEST_F(PlayScene, CarsCloseInHoldAndShootWithoutEnteringBuildings) {
+    const city::Layout& map = city::layout();
+    Node* target = player->find(std::string("MainBody/") + content::kCarTargetName);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(Prefs::getInt("EnergyLoss"), 0);
+    for (int step = 0; step < 50; ++step) {
+        engine->runSeconds(0.5f);
+        for (const content::PoliceCarNodes& car : scene.cars) {
+            const Vec3 p = car.root->position();
+            ASSERT_FALSE(map.insideBuilding({p.x, p.z}, 0.5f))
+                << "car " << car.number << " at " << p.x << ", " << p.z;
+            EXPECT_NEAR(p.y, 0, 0.05f) << "car " << car.number; // level on the road, not climbing
+        }
+    }
+    // The boulevard cars came from 70 to 90 units away and hold between 8 and 14 units.
+    for (int n : {1, 2, 3, 4}) {
+        const float d =
+            Vec3::distance(scene.cars[static_cast<size_t>(n - 1)].root->position(), target->position());
+        EXPECT_GT(d, 7.9f) << "car " << n;
+        EXPECT_LT(d, 14.5f) << "car " << n;
+    }
+    EXPECT_EQ(Prefs::getInt("EnergyLoss"), 10); // a police shot reached the tank
 }
