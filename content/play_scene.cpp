@@ -55,9 +55,8 @@ void addPoliceTargets(Node& tankRoot) {
     zone->setLocalPosition(all.center - body->localPosition());
     auto* box = zone->addComponent<BoxCollider>();
     box->setIsTrigger(true);
-    // Police shots are small solid spheres on kinematic bodies: the zone reaches far enough past the hull
-    // (their radius and two frames of flight) that they are gone before they could shove it.
-    box->setSize(all.size + Vec3{1.4f, 1.0f, 1.4f});
+    // A little wider than the tank, so a shot counts as it arrives, whatever the frame rate.
+    box->setSize(all.size + Vec3{1.0f, 0.6f, 1.0f});
 }
 
 void registerCityPlayer(Engine& engine) {

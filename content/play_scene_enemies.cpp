@@ -13,6 +13,7 @@
 #include "content/city_layout.hpp"
 #include "content/play_scene.hpp"
 #include "content/police_sounds.hpp"
+#include "controls/game_manager.hpp"
 #include "controls/scene_helpers.hpp"
 #include "controls/speedometer.hpp"
 #include "controls/vehicle_helpers.hpp"
@@ -113,6 +114,8 @@ void equipPlayScene(Engine& engine, const PlaySceneNodes& scene) {
     meter->topSpeed = kSpeedometerTop;
     meter->stopAngle = -135;
     meter->topSpeedAngle = 135;
+    // The fire and aim controls show it only through the gun sight.
+    if (auto* controls = engine.findComponent<Game_Manager>()) controls->speedometerP = body;
     body->addComponent<stopTank>();
 }
 

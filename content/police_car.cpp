@@ -229,9 +229,12 @@ std::shared_ptr<Node> makeShot() {
     n->setTag("bullet");
     static const MeshPtr tracer = Mesh::box({0.07f, 0.07f, 0.8f});
     n->addComponent<MeshRenderer>(tracer, glowMaterial({1, 0.82f, 0.3f, 1}))->castShadows = false;
-    // A solid sphere on a kinematic body: it enters the tank's trigger, and rays pass it.
+    // A trigger on a kinematic body: it meets the trigger round the tank and never shoves anything; rays
+    // pass it.
     n->setLayer(tank::kLayerIgnoreRays);
-    n->addComponent<SphereCollider>()->setRadius(0.15f);
+    auto* c = n->addComponent<SphereCollider>();
+    c->setRadius(0.15f);
+    c->setIsTrigger(true);
     n->addComponent<RigidBody>()->setIsKinematic(true);
     return n;
 }

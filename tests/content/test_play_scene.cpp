@@ -258,8 +258,12 @@ TEST_F(PlayScene, CarsCloseInHoldAndShootWithoutEnteringBuildings) {
     Node* target = player->find(std::string("MainBody/") + content::kCarTargetName);
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(Prefs::getInt("EnergyLoss"), 0);
+    const Vec3 tankAt = target->position();
+    // Slow frames, as a loaded software renderer gives: shots and cars move in long steps.
+    constexpr float kSlowFrame = 0.1f;
     for (int step = 0; step < 50; ++step) {
-        engine->runSeconds(0.5f);
+        for (int f = 0; f < 5; ++f)
+            engine->frame(kSlowFrame);
         for (const content::PoliceCarNodes& car : scene.cars) {
             const Vec3 p = car.root->position();
             ASSERT_FALSE(map.insideBuilding({p.x, p.z}, 0.5f))
@@ -275,4 +279,5 @@ TEST_F(PlayScene, CarsCloseInHoldAndShootWithoutEnteringBuildings) {
         EXPECT_LT(d, 14.5f) << "car " << n;
     }
     EXPECT_EQ(Prefs::getInt("EnergyLoss"), 10); // a police shot reached the tank
+    EXPECT_LT(Vec3::distance(target->position(), tankAt), 0.5f) << "shots or cars shoved the tank";
 }
