@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
 
 using namespace eng;
 
@@ -57,6 +60,47 @@ Node* staticBox(Node& parent, const std::string& name, const Vec3& centre, const
     n->addComponent<BoxCollider>()->setSize(size);
     return n;
 }
+
+// The solid boxes of the city that stand on the ground (buildings, lamp posts, tree trunks, fountains), as
+// one static triangle mesh per ground chunk: a few dozen colliders for the physics to keep track of instead
+// of hundreds, with the same shapes for shells, tanks and the navigation bake.
+class SolidBatch {
+public:
+    void box(const std::string& what, const Vec3& centre, const Vec3& size) {
+        (void)what; // named at the call for the reader; the mesh does not keep names
+        const int i = static_cast<int>(std::floor(centre.x / kChunk)),
+                  j = static_cast<int>(std::floor(centre.z / kChunk));
+        Part& part = parts_[{i, j}];
+        const auto base = static_cast<int>(part.vertices.size());
+        const Vec3 h = size * 0.5f;
+        for (int k = 0; k < 8; ++k)
+            part.vertices.push_back(centre +
+                                    Vec3{k & 1 ? h.x : -h.x, k & 2 ? h.y : -h.y, k & 4 ? h.z : -h.z});
+        // Two triangles on each face (-x, +x, -y, +y, -z, +z), wound so that (b - a) x (c - a) points out:
+        // the ray queries skip faces seen from behind.
+        static constexpr int kFaces[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                             {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
+        for (const auto& f : kFaces)
+            part.triangles.insert(part.triangles.end(), {base + f[0], base + f[1], base + f[2], base + f[0],
+                                                         base + f[2], base + f[3]});
+    }
+    void build(Node& parent) {
+        for (auto& [key, part] : parts_) {
+            Node* n =
+                parent.createChild("Solids_" + std::to_string(key.first) + "_" + std::to_string(key.second));
+            n->setLayer(kCityLayer);
+            n->addComponent<MeshCollider>()->setMesh(std::move(part.vertices), std::move(part.triangles));
+        }
+        parts_.clear();
+    }
+
+private:
+    struct Part {
+        std::vector<Vec3> vertices;
+        std::vector<int> triangles;
+    };
+    std::map<std::pair<int, int>, Part> parts_;
+};
 
 // A sidewalk slab's collision: its top edges bevelled down to the road, so tracks and wheels roll up the
 // kerb instead of butting against a sheer step (a bevel this narrow does not show under the kerb stones).
@@ -411,6 +455,7 @@ CityNodes buildCity(Engine& engine) {
 
     // What stands up casts shadows; what lies flat on the ground or on a wall only receives them.
     StaticBatch batch(kChunk), surface(kChunk);
+    SolidBatch solids;
     addStreets(surface, m);
     for (const Block& k : m.blocks) {
         const Vec2 c = k.area.center();
@@ -426,23 +471,24 @@ CityNodes buildCity(Engine& engine) {
         for (const Block& bl : m.blocks)
             if (bl.lot.contains(c)) owner = &bl;
         building(batch.at(c.x, c.y), surface.at(c.x, c.y), k, owner ? owner->lot : k.footprint, m);
-        staticBox(col, "Building", {c.x, m.kerbHeight + (k.height + 0.8f) * 0.5f, c.y},
-                  {k.footprint.width(), k.height + 0.8f, k.footprint.depth()});
+        solids.box("Building", {c.x, m.kerbHeight + (k.height + 0.8f) * 0.5f, c.y},
+                   {k.footprint.width(), k.height + 0.8f, k.footprint.depth()});
     }
     for (size_t i = 0; i < m.lamps.size(); ++i) {
         const Vec3& p = m.lamps[i];
         lamp(batch.at(p.x, p.z), p, m.lampHeadings[i]);
-        staticBox(col, "Lamp_Post", p + Vec3{0, 3.1f, 0}, {0.3f, 6.2f, 0.3f});
+        solids.box("Lamp_Post", p + Vec3{0, 3.1f, 0}, {0.3f, 6.2f, 0.3f});
     }
     for (const Vec3& p : m.trees) {
         tree(batch.at(p.x, p.z), p);
-        staticBox(col, "Tree_Trunk", p + Vec3{0, 1.4f, 0}, {0.5f, 2.8f, 0.5f});
+        solids.box("Tree_Trunk", p + Vec3{0, 1.4f, 0}, {0.5f, 2.8f, 0.5f});
     }
     for (const Vec3& p : m.monuments) {
         fountain(batch.at(p.x, p.z), p);
-        staticBox(col, "Fountain", p + Vec3{0, 0.35f, 0}, {7.4f, 0.7f, 7.4f});
-        staticBox(col, "Fountain_Column", p + Vec3{0, 1.9f, 0}, {1.1f, 3.8f, 1.1f});
+        solids.box("Fountain", p + Vec3{0, 0.35f, 0}, {7.4f, 0.7f, 7.4f});
+        solids.box("Fountain_Column", p + Vec3{0, 1.9f, 0}, {1.1f, 3.8f, 1.1f});
     }
+    solids.build(col);
     edge(batch, surface, col, m);
     out.triangles = batch.build(*out.scenery, "Solid", true);
     out.triangles += surface.build(*out.scenery, "Surface", false);

@@ -262,7 +262,7 @@ void addRoadBarriers(Layout& m) {
         }
     };
     line({4.7f, 34}, {2.1f, 0}, 3);   // half the north boulevard, ahead of the start
-    line({34, 4}, {0, 2.1f}, 3);      // the east boulevard's north lanes
+    line({30, 8.6f}, {2.1f, 0}, 3);   // along the east boulevard's north kerb
     line({-64.5f, 26}, {0, 2.1f}, 2); // a narrowing on Avenue M60
     line({-26, -64.5f}, {2.1f, 0}, 2);
     for (Vec2 p : {Vec2{8.6f, 18}, Vec2{8.6f, 18.9f}, Vec2{7.8f, 18.45f}}) // drums by the kerb near the start
@@ -286,7 +286,7 @@ void addSpawns(Layout& m) {
         s.position = {p.x, 0, p.y};
         s.heading = headingFrom(p, start);
         s.group = groupOfCar(i + 1);
-        s.clearLineToStart = m.segmentClearOfBuildings(p, start, 1.5f);
+        s.clearLineToStart = m.segmentOnStreets(p, start, 1.0f);
         m.carSpawns.push_back(s);
     }
 }
@@ -350,6 +350,15 @@ bool Layout::insideBuilding(Vec2 p, float clearance) const {
 bool Layout::segmentClearOfBuildings(Vec2 a, Vec2 b, float clearance) const {
     for (const Building& k : buildings)
         if (segmentMeets(a, b, k.footprint.grown(clearance))) return false;
+    return true;
+}
+
+bool Layout::segmentOnStreets(Vec2 a, Vec2 b, float clearance) const {
+    const float length = Vec2::distance(a, b);
+    const int steps = std::max(1, static_cast<int>(std::ceil(length / 0.5f)));
+    for (int i = 0; i <= steps; ++i)
+        if (!onStreet(Vec2::lerp(a, b, static_cast<float>(i) / static_cast<float>(steps)), clearance))
+            return false;
     return true;
 }
 

@@ -7,7 +7,9 @@
 #include "platform/core/log.hpp"
 #include "platform/core/templates.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/physics/rigid_body.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include <algorithm>
 #include <string>
 
 using namespace eng;
@@ -38,8 +40,10 @@ void addPoliceTargets(Node& tankRoot) {
     Node* ground = body->createChild(kCarTargetName);
     ground->setLocalPosition({0, -body->localPosition().y, 0});
 
+    // The whole tank, and the top of its running gear (every part that moves on a body of its own).
     Bounds all;
     bool first = true;
+    float gearTop = 0;
     for (MeshRenderer* r : tankRoot.getComponentsInChildren<MeshRenderer>(true)) {
         if (!r->mesh()) continue;
         const Bounds b = r->worldBounds(); // the detached tree stands at its origin
@@ -48,15 +52,23 @@ void addPoliceTargets(Node& tankRoot) {
         else
             all.encapsulate(b);
         first = false;
+        const Node* owner = &r->node();
+        while (owner && !owner->getComponent<RigidBody>())
+            owner = owner->parent();
+        if (owner && owner != body) gearTop = std::max(gearTop, b.max().y);
     }
+    // Wider and longer than the tank, so shots and bumpers count as they arrive whatever the frame rate,
+    // but above the running gear: the wheels and track links would otherwise touch it all the time.
+    constexpr float kMargin = 0.5f;
+    const Vec3 lo{all.min().x - kMargin, gearTop + 0.05f, all.min().z - kMargin};
+    const Vec3 hi = all.max() + Vec3{kMargin, 0.3f, kMargin};
     Node* zone = body->createChild(kHitZoneName);
     zone->setTag(std::string(tank::kTagPlayer));
     zone->setLayer(tank::kLayerIgnoreRays); // the kit's rays, and the shells, pass it
-    zone->setLocalPosition(all.center - body->localPosition());
+    zone->setLocalPosition((lo + hi) * 0.5f - body->localPosition());
     auto* box = zone->addComponent<BoxCollider>();
     box->setIsTrigger(true);
-    // A little wider than the tank, so a shot counts as it arrives, whatever the frame rate.
-    box->setSize(all.size + Vec3{1.0f, 0.6f, 1.0f});
+    box->setSize(hi - lo);
 }
 
 void registerCityPlayer(Engine& engine) {

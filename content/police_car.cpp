@@ -25,6 +25,9 @@ using S = PoliceCarSize;
 
 constexpr float kWheelRadius = 0.34f;
 constexpr float kRoof = S::kHeight;
+// The body node stands at the middle of the car, so aiming at it means aiming at the car; the car and the
+// wreck are modelled from the road up and moved down by this much.
+constexpr float kBodyCentre = S::kBodyCentre;
 constexpr float kBarZ = -0.25f;    // the light bar's place along the roof
 constexpr float kGunZ = -0.95f;    // the roof gun, behind the bar
 constexpr float kSirenReach = 140; // metres at which a siren falls silent
@@ -112,15 +115,14 @@ MeshPtr carMesh(bool burnt) {
                 paint(Paint::Rim));
         }
     MeshPtr m = b.finish(burnt ? "Police_Wreck" : "Police_Car");
-    if (burnt) {
-        // Sunk onto the rims and leaning a little.
-        const Mat4 sag = Mat4::trs({0, -0.12f, 0}, Quat::euler(1.5f, 0, 4), Vec3::one());
-        for (Vertex& v : m->vertices) {
-            v.position = sag.transformPoint(v.position);
-            v.normal = sag.transformDirection(v.normal);
-        }
-        m->markChanged();
+    // Onto the body node's origin; the wreck also sinks onto its rims and leans a little.
+    const Mat4 place = burnt ? Mat4::trs({0, -0.12f - kBodyCentre, 0}, Quat::euler(1.5f, 0, 4), Vec3::one())
+                             : Mat4::translation({0, -kBodyCentre, 0});
+    for (Vertex& v : m->vertices) {
+        v.position = place.transformPoint(v.position);
+        v.normal = place.transformDirection(v.normal);
     }
+    m->markChanged();
     return m;
 }
 
@@ -158,7 +160,7 @@ Node* gun(Node& body) {
         return b.finish("Police_Gun");
     }();
     Node* g = body.createChild("Police_Gun");
-    g->setLocalPosition({0, kRoof + 0.14f, kGunZ});
+    g->setLocalPosition({0, kRoof + 0.14f - kBodyCentre, kGunZ});
     g->addComponent<MeshRenderer>(look, paletteMaterial());
     g->createChild("Muzzle")->setLocalPosition({0, 0.08f, 0.75f});
     return g;
@@ -269,28 +271,31 @@ std::shared_ptr<Node> makePoliceCar() {
 
     Node* body = root->createChild("Police");
     body->setTag("Car");
+    body->setLocalPosition({0, kBodyCentre, 0});
     body->addComponent<MeshRenderer>(look, paletteMaterial());
     body->addComponent<RigidBody>()->setIsKinematic(true); // moved by setting its pose, never by forces
     auto* box = body->addComponent<BoxCollider>();
     box->setSize({S::kWidth - 0.04f, 1.3f, S::kLength});
-    box->setCenter({0, 0.85f, 0});
+    box->setCenter({0, 0.85f - kBodyCentre, 0});
 
     Node* contact = body->createChild("Car_Contact");
     contact->setTag("Car");
+    // Bumpers to roof, a little longer than the body: what meets the tank first.
     auto* bumpers = contact->addComponent<BoxCollider>();
-    bumpers->setSize({S::kWidth - 0.1f, 0.36f, S::kLength + 0.3f});
-    bumpers->setCenter({0, 0.47f, 0});
+    bumpers->setSize({S::kWidth - 0.1f, 1.15f, S::kLength + 0.3f});
+    bumpers->setCenter({0, 0.85f - kBodyCentre, 0});
 
     Node* hurdle = body->createChild("Hurdle");
     hurdle->setTag("Hurdle");
     hurdle->setLayer(tank::kLayerIgnoreRays); // shells' rays pass it; the shells meet it as a trigger
     auto* trigger = hurdle->addComponent<BoxCollider>();
     trigger->setIsTrigger(true);
-    trigger->setSize({S::kWidth + 0.7f, 2.0f, S::kLength + 0.8f});
-    trigger->setCenter({0, 0.95f, 0});
+    // Just clear of the road, so it never overlaps the ground it drives on.
+    trigger->setSize({S::kWidth + 0.7f, 1.95f, S::kLength + 0.8f});
+    trigger->setCenter({0, 1.03f - kBodyCentre, 0});
 
     Node* bar = body->createChild("Light_Bar");
-    bar->setLocalPosition({0, kRoof, kBarZ});
+    bar->setLocalPosition({0, kRoof - kBodyCentre, kBarZ});
     auto* barSound = bar->addComponent<AudioSource>();
     barSound->playOnAwake = false;
     barSound->loop = true;
@@ -303,7 +308,7 @@ std::shared_ptr<Node> makePoliceCar() {
     gun(*body);
 
     Node* siren = body->createChild("Siren");
-    siren->setLocalPosition({0, kRoof, kBarZ});
+    siren->setLocalPosition({0, kRoof - kBodyCentre, kBarZ});
     auto* sirenSound = siren->addComponent<AudioSource>();
     sirenSound->setClip(police_sounds::wail());
     sirenSound->loop = true;
@@ -342,13 +347,13 @@ std::shared_ptr<Node> makePoliceWreck() {
     root->addComponent<MeshRenderer>(look, paletteMaterial());
     auto* box = root->addComponent<BoxCollider>();
     box->setSize({S::kWidth, 1.2f, S::kLength});
-    box->setCenter({0, 0.7f, 0});
+    box->setCenter({0, 0.7f - kBodyCentre, 0});
     root->addComponent<Wreck_Obstacle_CS>();
     Node* smoke = root->createChild("Wreck_Smoke");
-    smoke->setLocalPosition({0, 1.1f, 0.3f});
+    smoke->setLocalPosition({0, 1.1f - kBodyCentre, 0.3f});
     smoke->addComponent<ParticleEmitter>(carSmoke(25));
     Node* fire = root->createChild("Wreck_Fire");
-    fire->setLocalPosition({0, 0.9f, 0.8f});
+    fire->setLocalPosition({0, 0.9f - kBodyCentre, 0.8f});
     ParticleEmitter f = carFire(12);
     f.emissionRate = 25;
     f.startSize = 0.9f;

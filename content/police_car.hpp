@@ -4,7 +4,8 @@
 // A car numbered N ("Police_Car_N" once numbered) faces +z and stands with its wheels on y = 0:
 //
 //   Police_Car_N               the car: moved as a whole; the car's own behaviour goes here
-//     PoliceN                  tag "CarN": the visible body (one mesh), a kinematic body and its box
+//     PoliceN                  tag "CarN": the visible body (one mesh), a kinematic body and its box;
+//                              it stands at the middle of the car, so a lock-on on it aims at the car
 //       Car_Contact            tag "Car": the bumpers' box, what touching the tank means
 //       HurdleN                tag "HurdleN", layer 2: the trigger a shell enters to wreck the car
 //       Light_Bar              the roof bar; its own sound source plays horn and sirens
@@ -47,13 +48,15 @@ struct PoliceCarNodes {
 struct PoliceCarSize {
     static constexpr float kLength = 4.6f;
     static constexpr float kWidth = 1.9f;
-    static constexpr float kHeight = 1.5f; // roof, without the light bar
+    static constexpr float kHeight = 1.5f;     // roof, without the light bar
+    static constexpr float kBodyCentre = 0.8f; // the body node's height above the road
 };
 
 // The car's tree, unnumbered (body "Police", hurdle "Hurdle", tags "Car" and "Hurdle" without numbers).
 std::shared_ptr<eng::Node> makePoliceCar();
 // The burnt wreck left where a car is destroyed: a charred shell that smokes and burns for a while, a
-// static box that shells and tanks meet, and an obstacle mark for the navigation.
+// static box that shells and tanks meet, and an obstacle mark for the navigation. Its origin is where the
+// car's body node was, so a copy made at the body's pose stands on the road.
 std::shared_ptr<eng::Node> makePoliceWreck();
 // Registers the car, the wreck, the police shot and the gun flash (the effect templates too).
 void registerPoliceTemplates(eng::TemplateLibrary& library);

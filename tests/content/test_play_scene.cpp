@@ -268,6 +268,7 @@ TEST_F(PlayScene, CarsCloseInHoldAndShootWithoutEnteringBuildings) {
             const Vec3 p = car.root->position();
             ASSERT_FALSE(map.insideBuilding({p.x, p.z}, 0.5f))
                 << "car " << car.number << " at " << p.x << ", " << p.z;
+            EXPECT_TRUE(map.onStreet({p.x, p.z})) << "car " << car.number << " left the streets";
             EXPECT_NEAR(p.y, 0, 0.05f) << "car " << car.number; // level on the road, not climbing
         }
     }
