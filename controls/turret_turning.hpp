@@ -31,6 +31,11 @@ public:
 
     static void describe(eng::ClassBuilder<SmoothMoveSwipe>& c);
     void onUpdate() override;
+    void onDisable() override; // a swipe taken away mid-turn stops the turn
+
+private:
+    static bool ended(const eng::Touch& t);
+    void finishSwipe(); // the finger lifted: the turn stops and the next finger may swipe
 };
 
 // Touching the right or left half of the screen turns right or left.
@@ -43,13 +48,17 @@ public:
     void onUpdate() override;
 };
 
-// Turns its node about its local vertical axis by the turn order, `speed` degrees per frame at full rate.
+// Turns its node about its local vertical axis by the turn order, `speed` degrees per 1/60 s at full rate.
+// The order is set to 0 when the turner starts.
 class turretRotate : public eng::ComponentOf<turretRotate> {
 public:
     float speed = 0;
     float aaa = 0.4f;
     float bbb = 0.1f;
     float ccc = 0.1f;
+
+    // A frame longer than this many 1/60 s (a stall) turns no further.
+    static constexpr int kMaxStepsPerFrame = 30;
 
     static void describe(eng::ClassBuilder<turretRotate>& c);
     void onStart() override;
