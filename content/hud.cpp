@@ -369,10 +369,11 @@ TouchHud addTouchHud(Engine& engine, Node* turretSwipe) {
         TextAnchor::MiddleRight;
     zoom->setActive(false);
 
-    // The meter display over the sight view, top centre.
-    const float meterW = font * 10, meterH = font * 1.6f;
-    Node* meter = label(*canvas, "dMeter", {(w - meterW) * 0.5f, h - l.margin - meterH, meterW, meterH},
-                        "0.00", font * 1.2f);
+    // The meter display over the sight view, top left, off the crosshair's lines.
+    const float meterH = font * 1.6f;
+    Node* meter =
+        label(*canvas, "dMeter", {l.margin, h - l.margin - meterH, font * 6, meterH}, "0.00", font * 1.2f);
+    meter->getComponent<UiText>()->alignment = TextAnchor::MiddleLeft;
     meter->setActive(false);
     gm->scroll = zoom;
     gm->dMeter = meter;

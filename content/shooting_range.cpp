@@ -125,12 +125,13 @@ void buildShootingRange(Engine& engine) {
     wall(engine, "Wall_Right", {L::kWallX, 0, L::kWallZ}, 90, 1, 8, 4, 1);
     barrier(engine, "Barrier", {L::kYardX + 0.5f, 1.25f, L::kBarrierZ}, {4, 2.5f, 0.4f});
     wall(engine, "Wall_Covered", {L::kYardX + 0.5f, 0, L::kCoveredStackZ}, 0, 3, 2, 2, 1);
+    wall(engine, "Wall_Practice", {L::kPracticeWallX, 0, L::kPracticeWallZ}, 0, 1, 4, 4, 1);
 
     spawn(engine, kShootingRangePlayerPath, "Player_Tank", Vec3::zero(), 0);
     spawn(engine, kShootingRangeTargetPath, "Target_Tank", {0, 0, L::kTargetDistance}, L::kTargetHeading);
 
     Node* swipe = engine.createNode("Turret_Swipe");
-    swipe->addComponent<SmoothMoveSwipe>();
+    swipe->addComponent<SmoothMoveSwipe>()->anyFinger = true; // the right thumb swipes while the left drives
     addTouchHud(engine, swipe);
 }
 

@@ -43,7 +43,9 @@ void touchbtn::stop() {
 // ---------- SmoothMoveSwipe ----------
 
 void SmoothMoveSwipe::describe(ClassBuilder<SmoothMoveSwipe>& c) {
-    c.field("touchableArea", &SmoothMoveSwipe::touchableArea).field("swiped", &SmoothMoveSwipe::swiped);
+    c.field("anyFinger", &SmoothMoveSwipe::anyFinger)
+        .field("touchableArea", &SmoothMoveSwipe::touchableArea)
+        .field("swiped", &SmoothMoveSwipe::swiped);
 }
 ENG_COMPONENT_CLASS(SmoothMoveSwipe);
 
@@ -51,6 +53,7 @@ void SmoothMoveSwipe::onUpdate() {
     const float w = static_cast<float>(node().engine()->screenWidth());
     const float h = static_cast<float>(node().engine()->screenHeight());
     touchableArea = Rect(0.15f * w, 0.3f * h, 0.6f * w, 0.7f * h);
+    if (anyFinger) return followFinger();
     const int count = Input::touchCount();
     if (count == 0) return;
     if (!touchableArea.contains(Input::getTouch(0).position)) {
@@ -63,26 +66,48 @@ void SmoothMoveSwipe::onUpdate() {
     }
     for (int i = 0; i < count; ++i) {
         const Touch t = Input::getTouch(i);
-        if (t.phase == TouchPhase::Began) {
+        if (t.phase == TouchPhase::Began)
             initTouch = t;
-        } else if (t.phase == TouchPhase::Moved && !swiped) {
-            float dx = initTouch.position.x - t.position.x;
-            float dy = initTouch.position.y - t.position.y;
-            if (std::sqrt(dx * dx + dy * dy) > 30) {
-                if (dx > 0 && std::fabs(dx) > std::fabs(dy))
-                    Prefs::setInt(kTurnKey, -1);
-                else if (dx < 0 && std::fabs(dx) > std::fabs(dy))
-                    Prefs::setInt(kTurnKey, 1);
-                swiped = true;
+        else
+            take(t);
+    }
+}
+
+void SmoothMoveSwipe::followFinger() {
+    bool present = false;
+    for (const Touch& t : node().engine()->input().touches()) {
+        if (t.phase == TouchPhase::Began) {
+            if (!following_ && touchableArea.contains(t.position)) {
+                initTouch = t;
+                swiped = false;
+                following_ = present = true;
             }
-        } else if (ended(t)) {
-            finishSwipe();
+        } else if (following_ && t.fingerId == initTouch.fingerId) {
+            present = true;
+            take(t);
         }
+    }
+    if (following_ && !present) finishSwipe(); // gone without an end
+}
+
+void SmoothMoveSwipe::take(const Touch& t) {
+    if (t.phase == TouchPhase::Moved && !swiped) {
+        float dx = initTouch.position.x - t.position.x;
+        float dy = initTouch.position.y - t.position.y;
+        if (std::sqrt(dx * dx + dy * dy) > 30) {
+            if (dx > 0 && std::fabs(dx) > std::fabs(dy))
+                Prefs::setInt(kTurnKey, -1);
+            else if (dx < 0 && std::fabs(dx) > std::fabs(dy))
+                Prefs::setInt(kTurnKey, 1);
+            swiped = true;
+        }
+    } else if (ended(t)) {
+        finishSwipe();
     }
 }
 
 void SmoothMoveSwipe::onDisable() {
-    if (swiped) finishSwipe();
+    if (swiped || following_) finishSwipe();
 }
 
 bool SmoothMoveSwipe::ended(const Touch& t) {
@@ -93,6 +118,7 @@ bool SmoothMoveSwipe::ended(const Touch& t) {
 void SmoothMoveSwipe::finishSwipe() {
     initTouch = Touch{};
     swiped = false;
+    following_ = false;
     Prefs::setInt(kTurnKey, 0);
     Prefs::setInt(kPitchKey, 0);
 }
@@ -140,7 +166,7 @@ void turretRotate::onUpdate() {
     // 0.4 x speed and later ones by 0.5 x speed; a longer frame takes as many such steps as it spans.
     const float order = static_cast<float>(Prefs::getInt(kTurnKey));
     float left = tank::rateFrames();
-    for (int i = 0; i < kMaxStepsPerFrame && left > 0; ++i) {
+    for (int i = 0; i < kMaxStepsPerFrame && left > kNoStep; ++i) {
         const float step = std::min(left, 1.0f);
         left -= step;
         if (aaa <= 0.5f) {
