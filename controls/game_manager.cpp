@@ -5,6 +5,8 @@
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
 #include "platform/ui/screen_texture.hpp"
+#include <algorithm>
+#include <cmath>
 
 using namespace eng;
 
@@ -44,7 +46,11 @@ void Game_Manager::describe(ClassBuilder<Game_Manager>& c) {
 ENG_COMPONENT_CLASS(Game_Manager);
 
 Rect Game_Manager::fireRect(float w, float h) {
-    return {kFireX * w, kFireY * h, kFireSide * w, kFireSide * w};
+    // Wider than 5:3 the square from the width would reach into the aim button, and one tap would both
+    // fire and aim: the fire button then ends where the aim button begins.
+    // Whole pixels, so that rounding never leaves the two sharing a row.
+    const float side = std::min(kFireSide * w, std::floor(kAimY * h - kFireY * h));
+    return {kFireX * w, kFireY * h, side, side};
 }
 
 Rect Game_Manager::aimRect(float w, float h) {
