@@ -1,6 +1,7 @@
 #include "content/city_props.hpp"
 #include "content/effects.hpp"
 #include "content/palette_mesh.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/templates.hpp"
 #include "platform/math/random.hpp"
 #include "platform/physics/collider.hpp"
@@ -23,10 +24,12 @@ void Breakable_Prop::describe(ClassBuilder<Breakable_Prop>& c) {
         .field("Piece_Lifetime", &Breakable_Prop::Piece_Lifetime)
         .field("Broken", &Breakable_Prop::Broken);
 }
+ENG_COMPONENT_CLASS(Breakable_Prop);
 
 void Pushable_Prop::describe(ClassBuilder<Pushable_Prop>& c) {
     c.field("Shell_Push", &Pushable_Prop::Shell_Push);
 }
+ENG_COMPONENT_CLASS(Pushable_Prop);
 
 void Pushable_Prop::onTriggerEnter(Collider& other) {
     if (!other.node().getComponent<Bullet_Control_CS>()) return;
