@@ -1,4 +1,5 @@
 #include "ai/ai_cs.hpp"
+#include "ai/steering_law.hpp"
 #include "core/main_body_setting.hpp"
 #include "core/tank_id_control.hpp"
 #include "core/tank_messages.hpp"
@@ -359,37 +360,17 @@ void AI_CS::Auto_Drive() {
 }
 
 void AI_CS::Steer(const Vec3& local, float d) {
-    float a = Vec2::angle({0, 1}, {local.x, local.z});
-    if (GoBack_Flag) a -= 180;
-    if (local.x < 0) a = -a;
-    const bool facing = Near_Flag && Face_Enemy;
-    if (facing) a = a >= 0 ? a - Face_Offest_Angle : a + Face_Offest_Angle;
-    const float approach = mathf::lerp(0, Max_Speed_Rate, (Target_Distance - Approach_Distance) / 10);
-
-    if (a < -Min_Turn_Angle || a > Min_Turn_Angle) {
-        if (a < 0) {
-            Turn_Order = mathf::lerp(-Min_Turn_Rate, -Max_Turn_Rate, a / -Pivot_Turn_Angle);
-            Speed_Order = mathf::clamp(Turn_Order + Max_Speed_Rate, 0.0f, Max_Speed_Rate);
-        } else {
-            Turn_Order = mathf::lerp(Min_Turn_Rate, Max_Turn_Rate, a / Pivot_Turn_Angle);
-            Speed_Order = mathf::clamp(Max_Speed_Rate - Turn_Order, 0.0f, Max_Speed_Rate);
-        }
-        if (std::fabs(a) > Slow_Turn_Angle) {
-            Turn_Order *= Slow_Turn_Rate;
-            Speed_Order *= Slow_Turn_Rate;
-        }
-        if (d < 30) Speed_Order *= mathf::lerp(Min_Speed_Rate, 1, d / 30);
-        if (Near_Flag) Speed_Order = std::min(Speed_Order, approach);
-    } else {
-        Turn_Order = 0;
-        if (Near_Flag) {
-            Speed_Order = approach;
-            if (std::fabs(Speed_Order) < 0.01f) Speed_Order = 0;
-        } else {
-            Speed_Order = mathf::lerp(Min_Speed_Rate, Max_Speed_Rate, d / 50);
-        }
-    }
-    if (GoBack_Flag) Speed_Order *= -0.25f;
+    const ai::SteeringRates rates{Min_Turn_Angle, Pivot_Turn_Angle, Slow_Turn_Angle, Slow_Turn_Rate,
+                                  Min_Turn_Rate,  Max_Turn_Rate,    Min_Speed_Rate,  Max_Speed_Rate};
+    ai::SteeringCase situation;
+    situation.nearTarget = Near_Flag;
+    situation.approachSpeed = mathf::lerp(0, Max_Speed_Rate, (Target_Distance - Approach_Distance) / 10);
+    situation.facing = Near_Flag && Face_Enemy;
+    situation.faceOffset = Face_Offest_Angle;
+    situation.goingBack = GoBack_Flag;
+    const ai::DriveOrders orders = ai::steerToward(rates, local, d, situation);
+    Speed_Order = orders.speed;
+    Turn_Order = orders.turn;
 }
 
 // ---------- escape ----------

@@ -76,8 +76,9 @@ public:
     void Update_Next_WayPoint();
     void Search();
     void Auto_Drive();
-    // The steering law: orders toward a point given in the node's frame (x right, z forward), `distance`
-    // away. Reads Near_Flag, Face_Enemy, GoBack_Flag and Target_Distance.
+    // The steering law (ai/steering_law.hpp) with this AI's rates: orders toward a point given in the node's
+    // frame (x right, z forward), `distance` away. Reads Near_Flag, Face_Enemy, GoBack_Flag and
+    // Target_Distance.
     void Steer(const eng::Vec3& localPoint, float distance);
     // Started by the contact sensor when the tank has been stuck for Stuck_Count seconds.
     void Start_Escape();

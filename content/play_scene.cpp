@@ -1,5 +1,6 @@
 #include "content/play_scene.hpp"
 #include "content/city_layout.hpp"
+#include "content/mission_hud.hpp"
 #include "content/shooting_range.hpp"
 #include "core/game_controller.hpp"
 #include "core/tank_id_control.hpp"
@@ -132,7 +133,17 @@ PlaySceneNodes buildPlaySceneNodes(Engine& engine) {
 }
 
 void buildPlayScene(Engine& engine) {
-    buildPlaySceneNodes(engine);
+    const PlaySceneNodes s = buildPlaySceneNodes(engine);
+    // The mission: the level switches on the car groups it uses, counts the wrecks against its goal and
+    // ends on the completion or failure screen.
+    MissionSceneParts parts;
+    parts.playerTank = s.player;
+    for (size_t g = 0; g < s.groups.size(); ++g) {
+        s.groups[g]->setActive(false);
+        parts.carGroups[g] = s.groups[g];
+    }
+    parts.fireButton = engine.findNode("Fire_Button");
+    addMissionToPlayScene(engine, parts);
 }
 
 } // namespace content

@@ -1,7 +1,8 @@
 // "PlayScene", the gameplay scene: the city, the player's medium tank at the start marker (tag "carPos")
 // with the touch HUD and its orbit and gun cameras, and the 21 police cars in six groups
 // ("Car_Group_0" .. "Car_Group_5", holding 1, 2, 3, 4, 5 and 6 cars: the groups a level switches on).
-// All groups are active as built.
+// All groups are active as built by buildPlaySceneNodes; the scene builder adds the mission, which starts
+// them inactive and switches on the groups of GuiManagers' Level.
 #pragma once
 #include "content/city.hpp"
 #include "content/police_car.hpp"
@@ -27,7 +28,7 @@ struct PlaySceneNodes {
 };
 
 void buildPlayScene(eng::Engine& engine);
-// The same, handing back what it built.
+// The city, the tank and the cars without the mission, handing back what it built.
 PlaySceneNodes buildPlaySceneNodes(eng::Engine& engine);
 
 // --- Where the enemy side's components go on (play_scene_enemies.cpp) ---
