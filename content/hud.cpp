@@ -254,14 +254,15 @@ TouchHudLayout TouchHudLayout::forScreen(float w, float h) {
     l.turnRight = {l.fire.x - gap - turn, turnY, turn, turn};
     l.turnLeft = {l.turnRight.x - gap - turn, turnY, turn, turn};
 
-    // Top right: the shell button; under it, above the aim button, the zoom slider with its label to its
-    // left, clear of the handle (a disc 1.6 track widths across at either end).
+    // The shell button left of the aim button, level with it; the top right stays free for the mission's
+    // pause button and texts. Above the aim button, the zoom slider with its label to its left, clear of
+    // the handle (a disc 1.6 track widths across at either end), ending below the pause button's corner.
     const float shell = 0.14f * s;
-    l.shellButton = {w - m - shell, h - m - shell, shell, shell};
+    l.shellButton = {l.aim.x - gap - shell, l.aim.center().y - shell * 0.5f, shell, shell};
     const float track = 0.045f * s, handle = track * 0.8f;
     const float cx = l.aim.center().x;
     const float bottom = l.aim.y + l.aim.height + handle + gap;
-    const float top = l.shellButton.y - handle - gap;
+    const float top = h - 0.22f * s - handle;
     l.zoomSlider = {cx - track * 0.5f, bottom, track, std::max(top - bottom, track)};
     const float labelW = 0.15f * s, labelH = 0.05f * s;
     l.zoomLabel = {cx - handle - gap * 0.5f - labelW, l.zoomSlider.center().y - labelH * 0.5f, labelW,
