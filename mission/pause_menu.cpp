@@ -101,9 +101,8 @@ void OnEscapePause::OnResumePressed() {
 }
 
 void OnEscapePause::AppSuspended(bool suspended) {
+    // The result screens hide this menu's node, so they are never paused over.
     if (!suspended || IsPause || !enabled()) return;
-    // A result screen has already stopped the game and has its own buttons.
-    if (GameManager* gm = GameManager::gm.get(); gm && gm->resultScreenShown) return;
     Pause(false);
 }
 
