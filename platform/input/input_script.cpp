@@ -198,6 +198,14 @@ std::string parseMouse(const Tokens& t, ScriptedInput::Event& e) {
     return parseMouseButton(t, e);
 }
 
+std::string parseApp(const Tokens& t, ScriptedInput::Event& e) {
+    if (t.size() != 3 || (t[2] != "background" && t[2] != "foreground"))
+        return "expected 'T app background|foreground'";
+    e.kind = Kind::App;
+    e.down = t[2] == "background";
+    return {};
+}
+
 // Parses one non-empty line (comment already removed) or returns the problem.
 std::string parseLine(std::string_view text, ScriptedInput::Event& e) {
     const auto t = tokens(text);
@@ -210,7 +218,8 @@ std::string parseLine(std::string_view text, ScriptedInput::Event& e) {
     if (kind == "axis") return parseAxis(t, e);
     if (kind == "touch") return parseTouch(t, e);
     if (kind == "mouse") return parseMouse(t, e);
-    return "unknown event " + inQuotes(kind) + " (key, button, axis, touch or mouse)";
+    if (kind == "app") return parseApp(t, e);
+    return "unknown event " + inQuotes(kind) + " (key, button, axis, touch, mouse or app)";
 }
 
 } // namespace
@@ -279,6 +288,9 @@ void ScriptedInput::poll(InputSystem& input, double time) {
             break;
         case Kind::MouseScroll:
             input.mouseScroll(e.value);
+            break;
+        case Kind::App:
+            if (Engine* engine = Engine::current()) engine->setAppSuspended(e.down);
             break;
         }
     }
