@@ -323,12 +323,29 @@ Node* turnButton(Node& canvas, const std::string& name, const Rect& r, bool righ
     return n;
 }
 
+// Moves a rectangle the least distance that puts it inside `safe` (where it fits).
+void keepInside(Rect& r, const Rect& safe) {
+    r.x = std::clamp(r.x, safe.x, std::max(safe.x, safe.xMax() - r.width));
+    r.y = std::clamp(r.y, safe.y, std::max(safe.y, safe.yMax() - r.height));
+}
+
 } // namespace
 
 TouchHud addTouchHud(Engine& engine, Node* turretSwipe) {
     TouchHud hud;
     const float w = static_cast<float>(engine.screenWidth()), h = static_cast<float>(engine.screenHeight());
-    const TouchHudLayout& l = hud.layout = TouchHudLayout::forScreen(w, h);
+    hud.layout = TouchHudLayout::forScreen(w, h);
+    // The pieces drawn on the pixel canvas stay out of notches and rounded corners; the fire and aim
+    // buttons and the stick follow the safe area by themselves.
+    // The pixel canvas spans the safe rectangle, so its pieces are placed from the safe rectangle's corner.
+    const Rect safe = engine.safeRect();
+    for (Rect* r : {&hud.layout.reloadBar, &hud.layout.turnLeft, &hud.layout.turnRight,
+                    &hud.layout.zoomSlider, &hud.layout.zoomLabel, &hud.layout.shellButton}) {
+        r->x -= safe.x;
+        r->y -= safe.y;
+        keepInside(*r, {0, 0, safe.width, safe.height});
+    }
+    const TouchHudLayout& l = hud.layout;
     const float font = 0.034f * l.shortSide;
 
     JoystickSettings stick;
