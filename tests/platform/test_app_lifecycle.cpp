@@ -1,8 +1,8 @@
 // The engine's lifecycle signal: what the scene, the subsystems, the sound and the store hear of it, and
 // the platform events and script lines that raise it.
 #include "platform/audio/audio_system.hpp"
-#include "platform/core/class_builder.hpp"
 #include "platform/core/application.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/prefs.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/input_script.hpp"
