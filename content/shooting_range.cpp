@@ -132,7 +132,8 @@ Node* buttonImage(Engine& engine, const std::string& name, const TexturePtr& loo
     image->color = tint;
     Node* text = engine.createNode(name + "_Label");
     const float w = static_cast<float>(engine.screenWidth()), h = static_cast<float>(engine.screenHeight());
-    text->setPosition({at.center().x / w, at.center().y / h, 2});
+    const Vec2 centre = image->screenRect().center(); // where it is drawn, out of the safe-area insets
+    text->setPosition({centre.x / w, centre.y / h, 2});
     auto* t = text->addComponent<ScreenText>(label);
     t->fontSize = 20;
     t->anchor = TextAnchor::MiddleCenter;
