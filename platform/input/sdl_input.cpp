@@ -75,6 +75,7 @@ constexpr ScancodeKey kScancodeKeys[] = {
     {SDL_SCANCODE_SPACE, KeyCode::Space},
     {SDL_SCANCODE_TAB, KeyCode::Tab},
     {SDL_SCANCODE_ESCAPE, KeyCode::Escape},
+    {SDL_SCANCODE_AC_BACK, KeyCode::Escape}, // a phone's back key does what Escape does
     {SDL_SCANCODE_DELETE, KeyCode::Delete},
     {SDL_SCANCODE_INSERT, KeyCode::Insert},
     {SDL_SCANCODE_HOME, KeyCode::Home},

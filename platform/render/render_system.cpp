@@ -80,7 +80,8 @@ bool RenderSystem::openWindowWith(GlApi api, std::string& problem) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     const int w = engine_ ? engine_->screenWidth() : 1280, h = engine_ ? engine_->screenHeight() : 720;
     window_ = SDL_CreateWindow("Tank Game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN |
+                                   SDL_WINDOW_ALLOW_HIGHDPI); // every pixel of a dense screen
     if (window_) glContext_ = SDL_GL_CreateContext(window_);
     if (!window_ || !glContext_) {
         problem = SDL_GetError();

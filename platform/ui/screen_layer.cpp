@@ -12,11 +12,13 @@ const Engine* engineOf(const Component& c) {
     return (c.nodePtr() && c.node().engine()) ? c.node().engine() : Engine::current();
 }
 
-// The shift that brings [lo, lo + size) inside [areaLo, areaHi), or 0 where it does not fit.
-float shiftInto(float lo, float size, float areaLo, float areaHi) {
+// The shift that takes [lo, lo + size) out of the insets of a side of `length` whose inner part is
+// [areaLo, areaHi); 0 where it does not fit between them. A side without an inset pushes nothing: what
+// already reaches past the screen's edge there stays as it was laid out.
+float shiftInto(float lo, float size, float areaLo, float areaHi, float length) {
     if (size > areaHi - areaLo) return 0;
-    if (lo < areaLo) return areaLo - lo;
-    if (lo + size > areaHi) return areaHi - (lo + size);
+    if (areaLo > 0 && lo < areaLo) return areaLo - lo;
+    if (areaHi < length && lo + size > areaHi) return areaHi - (lo + size);
     return 0;
 }
 
@@ -45,8 +47,8 @@ Rect keptInside(const Rect& r, const Rect& area, Vec2 screen) {
     const float y = r.height < 0 ? r.y + r.height : r.y, h = std::fabs(r.height);
     if (x >= screen.x || x + w <= 0 || y >= screen.y || y + h <= 0) return r;
     Rect out = r;
-    out.x += shiftInto(x, w, area.x, area.xMax());
-    out.y += shiftInto(y, h, area.y, area.yMax());
+    out.x += shiftInto(x, w, area.x, area.xMax(), screen.x);
+    out.y += shiftInto(y, h, area.y, area.yMax(), screen.y);
     return out;
 }
 

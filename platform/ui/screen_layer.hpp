@@ -29,9 +29,10 @@ Vec2 screenSize(const Component& c);
 Rect safeArea(const Component& c);
 // Pixels per interface point from the screen's density; 0 when the density is not known.
 float pixelsPerPoint(const Component& c);
-// A screen widget's rectangle moved the shortest way into `area` on each axis where it fits (one larger
-// than the area, a full-screen image, stays put on that axis). One that lies wholly off the screen stays
-// there: it is out of sight on purpose.
+// A screen widget's rectangle moved the shortest way out of the insets around `area` on each axis where it
+// fits between them (one larger than the area, a full-screen image, stays put on that axis). Only insets
+// push: without them nothing moves, and one that lies wholly off the screen stays there, out of sight on
+// purpose.
 Rect keptInside(const Rect& r, const Rect& area, Vec2 screen);
 // Some enabled camera draws the node's layer, or no camera is enabled at all.
 bool seenThroughCameras(const Node& n);

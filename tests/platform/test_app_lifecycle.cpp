@@ -119,3 +119,8 @@ TEST_F(EngineTest, SdlWindowAndAppEventsSuspendAndResume) {
         EXPECT_EQ(engine->appSuspended(), c.suspended) << c.type << " " << int(c.windowEvent);
     }
 }
+
+TEST(SdlKeys, APhonesBackKeyIsEscape) {
+    EXPECT_EQ(keyFromSdlScancode(SDL_SCANCODE_AC_BACK), KeyCode::Escape);
+    EXPECT_EQ(keyFromSdlScancode(SDL_SCANCODE_ESCAPE), KeyCode::Escape);
+}

@@ -53,8 +53,11 @@ TEST(ScreenInsets, ScreenWidgetsMoveTheShortestWayOutOfTheInsets) {
         {"wholly off the screen", {-300, 10, 100, 100}, {-300, 10, 100, 100}},
         {"drawn from its far corner", {100, 10, -60, 40}, {140, 10, -60, 40}},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(screen_layer::keptInside(c.placed, area, screen), c.expected) << c.what;
+        EXPECT_EQ(screen_layer::keptInside(c.placed, {0, 0, 1600, 720}, screen), c.placed)
+            << "without insets nothing moves, even what reaches past the edge: " << c.what;
+    }
 }
 
 namespace {
