@@ -38,6 +38,18 @@ bool parseInsets(const std::string& s, eng::ScreenInsets& out) {
     return true;
 }
 
+// "N" or "A-B", each a level from 1 to 2010, A <= B.
+bool parseLevels(const std::string& s, int& first, int& last) {
+    const auto dash = s.find('-');
+    if (dash == std::string::npos) {
+        if (!parseNumber(s, first)) return false;
+        last = first;
+    } else if (!parseNumber(s.substr(0, dash), first) || !parseNumber(s.substr(dash + 1), last)) {
+        return false;
+    }
+    return first >= 1 && last <= 2010 && first <= last;
+}
+
 std::vector<std::string> splitList(const std::string& s) {
     std::vector<std::string> out;
     std::stringstream ss(s);
@@ -68,6 +80,9 @@ const char* usage() {
            "  --gles                draw with OpenGL ES 3.0 (as phones do) instead of OpenGL 3.3\n"
            "  --safe-area L,T,R,B   pixels at the left, top, right and bottom edges that the\n"
            "                        interface keeps clear (notches, rounded corners)\n"
+           "  --autoplay [LEVELS]   the bot plays these levels (N or A-B, default 1-5) and exits\n"
+           "  --record DIR          write frames of a windowed run to DIR as PNG files\n"
+           "  --record-every N      every N-th frame only (default 1)\n"
            "  --verbose             print debug log lines\n"
            "  --help                this text\n";
 }
@@ -132,6 +147,21 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (!value(v)) return std::nullopt;
             if (!parseNumber(v, o.level) || o.level < 1 || o.level > 2010)
                 return error = "--level needs a whole number from 1 to 2010, not '" + v + "'", std::nullopt;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+            // The levels are optional: a next argument that is not an option names them.
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                v = args[++i];
+                if (!parseLevels(v, o.autoplayFirst, o.autoplayLast))
+                    return error = "--autoplay takes levels N or A-B from 1 to 2010, not '" + v + "'",
+                           std::nullopt;
+            }
+        } else if (a == "--record") {
+            if (!value(o.recordDir)) return std::nullopt;
+        } else if (a == "--record-every") {
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, o.recordEvery) || o.recordEvery < 1)
+                return error = "--record-every needs a whole number >= 1, not '" + v + "'", std::nullopt;
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             auto x = v.find('x');

@@ -38,6 +38,8 @@ public:
 
     void setBackend(std::unique_ptr<InputBackend> backend);
     InputBackend* backend() const { return backend_.get(); }
+    // Hands the backend over (to one that wraps it), leaving the system without one.
+    std::unique_ptr<InputBackend> takeBackend() { return std::move(backend_); }
     // Called by the engine at each frame start: ends last frame's edges, polls the backend, smooths axes.
     // `time` is unscaled seconds since the run began, so scripted input keeps flowing at time scale 0.
     void beginFrame(double time, float unscaledDt);
