@@ -113,6 +113,10 @@ bool SceneList::loadNow(Engine& engine, int index) {
     engine.prefs().save();
     engine.clearScene();
     active_ = index;
+    if (visits_.size() < kMaxVisits)
+        visits_.push_back({scenes_[static_cast<size_t>(index)].name, index, engine.clock().frameCount});
+    else
+        ++visitsDropped_;
     auto builder = scenes_[static_cast<size_t>(index)].builder;
     if (builder) builder(engine);
     return true;
