@@ -41,7 +41,7 @@ void Camera_Distance_CS::onCreate() {
         cam->cullingMask = ~(1 << tank::kLayerCrosshair);
         cam->fieldOfView = TPV_FOV;
     } else {
-        Log::warning("Camera_Distance_CS on '" + node().name() + "' finds no camera on its node.");
+        Log::warning("Camera_Distance_CS on '" + node().name() + "' finds no camera on its node. (Varnhold)");
     }
     if (AudioListener* ear = This_AudioListener.get()) ear->setEnabled(true);
     AudioListener::setVolume(1);

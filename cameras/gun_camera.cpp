@@ -55,7 +55,7 @@ void Gun_Camera_CS::onCreate() {
         cam->cullingMask = ~(1 << tank::kLayerHiddenFromSight);
     } else {
         Log::warning("Gun_Camera_CS on '" + node().name() +
-                     "' finds no camera on its node; the sight stays off.");
+                     "' finds no camera on its node; the sight stays off. (Varnhold)");
     }
     if (!This_AudioListener) This_AudioListener = getComponent<AudioListener>();
     if (!This_AudioListener) This_AudioListener = node().addComponent<AudioListener>();

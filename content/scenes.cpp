@@ -1,5 +1,6 @@
 #include "content/scenes.hpp"
 #include "content/ai_arena.hpp"
+#include "content/play_scene.hpp"
 #include "content/proving_ground.hpp"
 #include "content/shooting_range.hpp"
 #include "content/test_scenes.hpp"
@@ -14,6 +15,7 @@ void registerScenes(eng::Engine& engine) {
     list.add("Tank_Core_Test", buildTankCoreTest);
     list.add("AI_Arena", buildAIArena);
     list.add("Mission_Test", buildMissionTest);
+    list.add(kPlaySceneName, buildPlayScene);
 }
 
 } // namespace content

@@ -188,6 +188,12 @@ Game_Manager* addFireControls(Engine& engine) {
     return gm;
 }
 
+void addTankHud(Engine& engine) {
+    addTouchJoystick(engine);
+    addFireControls(engine);
+    engine.createNode("Turret_Swipe")->addComponent<SmoothMoveSwipe>();
+}
+
 void registerShootingRangeTanks(Engine& engine) {
     TemplateLibrary& library = engine.templates();
     if (!library.has(effects::kMuzzleFire)) registerEffects(library);
@@ -209,9 +215,7 @@ void buildShootingRange(Engine& engine) {
     spawn(engine, kShootingRangePlayerPath, "Player_Tank", Vec3::zero(), 0);
     spawn(engine, kShootingRangeTargetPath, "Target_Tank", {0, 0, L::kTargetDistance}, L::kTargetHeading);
 
-    addTouchJoystick(engine);
-    addFireControls(engine);
-    engine.createNode("Turret_Swipe")->addComponent<SmoothMoveSwipe>();
+    addTankHud(engine);
 }
 
 } // namespace content

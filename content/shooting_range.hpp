@@ -35,4 +35,8 @@ Game_Manager* addFireControls(eng::Engine& engine);
 // the target's medium tank with its turret only. Registered on first use.
 void registerShootingRangeTanks(eng::Engine& engine);
 
+// The touch HUD of a scene with one player tank: the drive joystick, the fire and aim buttons with the
+// reload bar, zoom slider and meter ("Game_Manager", "HUD_Canvas"), and the turret swipe area.
+void addTankHud(eng::Engine& engine);
+
 } // namespace content

@@ -127,13 +127,11 @@ bool Tank_Joystick::knobHasImage() const {
 void Tank_Joystick::placeBase(const Rect& r) {
     Node* b = base.get();
     if (!b) return;
+    // A base with nothing to draw is plain to see and leaves the stick working.
     if (auto* t = b->getComponent<ScreenTexture>()) {
         t->pixelInset = r;
     } else if (auto* i = b->getComponent<UiImage>()) {
         placeImage(*i, r);
-    } else {
-        Log::warning("Tank_Joystick '" + node().name() + "': its base '" + b->name() +
-                     "' has no screen texture or image to draw.");
     }
 }
 
@@ -147,6 +145,7 @@ void Tank_Joystick::onStart() {
 
     if (!gui) gui = getComponent<ScreenTexture>();
     if (!gui && !guiImage) guiImage = getComponent<UiImage>();
+    // The set-up warnings below name errors that would otherwise show only as a dead or mis-hit stick.
     if (!gui && !guiImage) {
         Log::warning("Tank_Joystick '" + node().name() +
                      "' has no knob: put a screen texture or a canvas image on its node. It stays idle.");
@@ -270,8 +269,9 @@ void Tank_Joystick::onUpdate() {
                  axis(r.y, guiTouchOffset.y, guiCenter.y, guiBoundary.min.y, guiBoundary.max.y)};
         computed = true;
     }
-    // A pad that only marks presses leaves the published value alone; shaping it again here would shrink
-    // what another joystick published.
+    // A pad that computed nothing this frame leaves the published value alone: shaping it here would
+    // shape again what another joystick published (a dead zone of 0.2 with normalising turns a stick's
+    // 0.6 into 0.5).
     if (!computed) return;
     position = {shape(value.x, deadZone.x, roundHorizontal), shape(value.y, deadZone.y, roundVertical)};
 }

@@ -94,7 +94,8 @@ void Cannon_Vertical_CS::Turret_Linkage() {
 }
 
 void Cannon_Vertical_CS::onUpdate() {
-    // An unassembled gun stays where it is; a torn-down one stays lowered.
+    // An unassembled gun stays where it is: until Complete_Turret its limits are still the settings'
+    // widths, not angles, and a step would throw it against them. A torn-down one stays lowered.
     if (!completed_ || going()) return;
     tank::runAimInput(*this);
 }

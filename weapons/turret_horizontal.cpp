@@ -109,7 +109,8 @@ void Turret_Horizontal_CS::Receive_Current_ID(int c) {
 }
 
 void Turret_Horizontal_CS::onUpdate() {
-    // An unassembled turret stays where it is; a torn-down one no longer moves this frame either.
+    // An unassembled turret stays where it is: until Complete_Turret its limits are still the settings'
+    // widths, not angles, and a step would throw it against them. A torn-down one no longer moves either.
     if (!completed_ || going()) return;
     tank::runAimInput(*this);
 }
