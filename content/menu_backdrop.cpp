@@ -31,8 +31,8 @@ void addSkyline(Engine& engine) {
     Node* city = engine.createNode("Skyline");
     // Two rings of blocks, uneven in height and spacing, all facing the plaza.
     for (int ring = 0; ring < 2; ++ring) {
-        const int count = ring == 0 ? 14 : 18;
-        const float radius = ring == 0 ? 34.0f : 58.0f;
+        const int count = ring == 0 ? 16 : 20;
+        const float radius = ring == 0 ? 52.0f : 84.0f;
         for (int i = 0; i < count; ++i) {
             const float a = (static_cast<float>(i) + 0.37f * ring) / count * 360 * kDeg;
             const float h =
@@ -103,7 +103,9 @@ Backdrop addMenuBackdrop(Engine& engine, const BackdropView& view, bool withStag
     b.camera->setTag("MainCamera");
     const float a = view.startAngle * kDeg;
     b.camera->setPosition({std::sin(a) * view.distance, view.height, std::cos(a) * view.distance});
-    b.camera->lookAt(pivot->position());
+    const Vec3 toTank = pivot->position() - b.camera->position();
+    const Vec3 right = Vec3::cross(Vec3::up(), toTank).normalized();
+    b.camera->lookAt(pivot->position() + right * view.lookAside);
     auto* cam = b.camera->addComponent<Camera>();
     cam->fieldOfView = 50;
     cam->backgroundColor = {0.93f, 0.62f, 0.42f, 1}; // dusk

@@ -9,11 +9,12 @@
 namespace content {
 
 struct BackdropView {
-    float distance = 10.5f;   // from the tank's centre
-    float height = 3.4f;      // of the camera above the ground
-    float startAngle = 215;   // degrees round the tank, 0 looking along +z
-    float orbitSpeed = 0.06f; // degrees per 1/60 s
-    float lookHeight = 1.2f;
+    float distance = 12.5f;   // from the tank's centre
+    float height = 3.6f;      // of the camera above the ground
+    float startAngle = 75;    // degrees round the tank (0 on +z); the tank faces 30
+    float orbitSpeed = 0.05f; // degrees per 1/60 s
+    float lookHeight = 1.4f;
+    float lookAside = 0; // units to the right of the tank the camera looks at: the tank stands left of centre
 };
 
 struct Backdrop {

@@ -74,23 +74,6 @@ Node* column(Node& parent, const std::string& name) {
     return kit::group(parent, name, columnRect());
 }
 
-// The program's persistent services, brought by every menu scene; later copies remove themselves.
-void addServices(Engine& engine) {
-    Node* ads = engine.createNode("AdsManager");
-    ads->addComponent<AdsManager>();
-    Node* sound = engine.createNode("Bgsoundscript");
-    auto* source = sound->addComponent<AudioSource>();
-    source->playOnAwake = false;
-    auto* player = sound->addComponent<Bgsoundscript>();
-    player->impact = game_clips::click();
-    player->completedsound = game_clips::completed();
-    player->failedsound = game_clips::failed();
-    player->collisionsoundknife = game_clips::collisionKnife();
-    player->collisionsoundfruits = game_clips::collisionFruits();
-    player->explusionsound = game_clips::explosion();
-    player->metalsound = game_clips::metal();
-}
-
 // The menu music on a node of its own, following the "music" setting.
 Node* addMusic(Engine& engine, bool follower = true) {
     Node* n = engine.createNode("Menu_Music");
@@ -103,7 +86,15 @@ Node* addMusic(Engine& engine, bool follower = true) {
 }
 
 // The backdrop with the player's tank on the turntable, in its chosen colour.
-Showpiece addBackdropTank(Engine& engine, const BackdropView& view = {}) {
+constexpr float kBesideColumn = 3.4f; // the tank stands left of the button column
+
+BackdropView besideColumn() {
+    BackdropView v;
+    v.lookAside = kBesideColumn;
+    return v;
+}
+
+Showpiece addBackdropTank(Engine& engine, const BackdropView& view = besideColumn()) {
     addMenuBackdrop(engine, view);
     const int car = Prefs::getInt(pref_keys::kCar);
     const int skin = Prefs::getInt(pref_keys::kCarSelected);
@@ -344,20 +335,38 @@ Node* loadingPanel(Node& canvas) {
     loading->Text = bar.text;
     // The bar fills over the wait before the load and the load itself.
     loading->Frames = GuiManagers::kPlayLoadFrames + 15;
-    kit::label(*c, "Loading_Tip", "Tip: destroy the police cars before your energy runs out",
+    kit::label(*c, "Loading_Tip", "Tip: keep moving, the police cars shoot back",
                theme::kTextSize, UiRect::placed({0.5f, 0}, {0, 30}, {600, 40}, {0.5f, 0}));
     return panel;
 }
 
 } // namespace
 
+// ---------- the services ----------
+
+void addMenuServices(Engine& engine) {
+    Node* ads = engine.createNode("AdsManager");
+    ads->addComponent<AdsManager>();
+    Node* sound = engine.createNode("Bgsoundscript");
+    auto* source = sound->addComponent<AudioSource>();
+    source->playOnAwake = false;
+    auto* player = sound->addComponent<Bgsoundscript>();
+    player->impact = game_clips::click();
+    player->completedsound = game_clips::completed();
+    player->failedsound = game_clips::failed();
+    player->collisionsoundknife = game_clips::collisionKnife();
+    player->collisionsoundfruits = game_clips::collisionFruits();
+    player->explusionsound = game_clips::explosion();
+    player->metalsound = game_clips::metal();
+}
+
 // ---------- #0 the start-up screen ----------
 
 void buildStartUp(Engine& engine) {
-    addServices(engine);
+    addMenuServices(engine);
     addMusic(engine);
-    BackdropView view;
-    view.startAngle = 160;
+    BackdropView view; // the title and the bar over the middle: the tank in the middle
+    view.startAngle = 40;
     addBackdropTank(engine, view);
 
     Node* canvas = screen(engine, "StartUp_Screen");
@@ -382,12 +391,15 @@ void buildStartUp(Engine& engine) {
 // ---------- #1 MainMenuFinal ----------
 
 void buildMainMenuFinal(Engine& engine) {
-    addServices(engine);
-    auto* ads = engine.createNode("Ad_Setup")->addComponent<adInitialize>();
+    addMenuServices(engine);
+    // Its set-up runs as it joins the scene, so it joins with its ids in place.
+    auto setup = Node::make("Ad_Setup");
+    auto* ads = setup->addComponent<adInitialize>();
     ads->BannerId = "city-tank-strike-banner";
     ads->InterstitialId = "city-tank-strike-interstitial";
     ads->corviid = "city-tank-strike";
     ads->marletRewardedVideo = "city-tank-strike-rewarded";
+    engine.addRoot(setup);
     addBackdropTank(engine);
 
     // The music plays from the settings panel's own node, which keeps it in line with "music".
@@ -417,7 +429,7 @@ void buildMainMenuFinal(Engine& engine) {
 // ---------- #2 the three-level menu ----------
 
 void buildMissionsMenu(Engine& engine) {
-    addServices(engine);
+    addMenuServices(engine);
     addMusic(engine);
     addBackdropTank(engine);
     Node* canvas = screen(engine, "Missions_Menu");
@@ -469,11 +481,15 @@ void buildMissionsMenu(Engine& engine) {
         });
         (i == 1 ? manager->Button2LockObject : manager->Button3LockObject) = ln;
     }
-    kit::Bar bar = kit::bar(*col, "Mission_Progress", at(0, 344, kColumnWidth, 40), theme::kAccent, "",
+    kit::Bar bar = kit::bar(*col, "Mission_Progress", at(0, 344, kColumnWidth, 44), theme::kAccent, "",
                             theme::kTextSize);
     bar.fill->setFillAmount(0);
     manager->ProgressImage = bar.fill;
     manager->ProgressText = bar.text;
+    // The bar shows once a mission loads.
+    bar.root->setActive(false);
+    for (UiButton* b : buttons)
+        b->onClick.addListener([shown = Ref<Node>(bar.root)] { menus::show(shown, true); });
     kit::button(*col, names::kBack, "BACK", at(0, 404, kColumnWidth, 96), managerNode, "LoadMainScreen",
                 theme::kButton);
 }
@@ -481,18 +497,16 @@ void buildMissionsMenu(Engine& engine) {
 // ---------- "MainMenu": the tank ready, then on to the main menu ----------
 
 void buildMainMenu(Engine& engine) {
-    addServices(engine);
+    addMenuServices(engine);
     addMusic(engine);
-    BackdropView view;
-    view.distance = 9;
-    addBackdropTank(engine, view);
+    addBackdropTank(engine);
     engine.createNode("Next_Level")->addComponent<nxtlvl>();
     Node* canvas = screen(engine, "Tank_Ready");
     titleBand(*canvas, "TANK READY");
     Node* col = column(*canvas, "Ready_Column");
     const int car = Prefs::getInt(pref_keys::kCar);
     const int skin = Prefs::getInt(pref_keys::kCarSelected);
-    Node* c = messageCard(*col, "Ready_Card", at(0, 40, kColumnWidth, 300), colourName(car),
+    Node* c = messageCard(*col, "Ready_Card", at(0, 40, kColumnWidth, 340), colourName(car),
                           std::string("Camouflage: ") + art::skinName(skin));
     kit::label(*c, "Ready_Line", "Back to headquarters in a moment...", theme::kTextSize,
                UiRect::placed({0.5f, 1}, {0, -150}, {600, 44}, {0.5f, 1}));
@@ -506,7 +520,7 @@ void buildMainMenu(Engine& engine) {
 // ---------- "mainmenu": on to the main menu at once ----------
 
 void buildMainmenu(Engine& engine) {
-    addServices(engine);
+    addMenuServices(engine);
     addBackdropTank(engine);
     Node* canvas = screen(engine, "Returning");
     titleBand(*canvas, "CITY TANK STRIKE");
@@ -516,7 +530,7 @@ void buildMainmenu(Engine& engine) {
 // ---------- "Levelselection": the second level selection ----------
 
 void buildLevelselection(Engine& engine) {
-    addServices(engine);
+    addMenuServices(engine);
     addMusic(engine);
     addBackdropTank(engine);
     engine.createNode("Back_Key")->addComponent<LoadMeinScreen>();
@@ -526,6 +540,7 @@ void buildLevelselection(Engine& engine) {
     Node* selectNode = engine.createNode("Level_Selection");
     auto* select = selectNode->addComponent<levelselection>();
     constexpr float kCellW = (kColumnWidth - 3 * 16) / 4;
+    kit::card(*col, "Quick_Card", UiRect::placed({0, 1}, {-12, 12}, {kColumnWidth + 24, 3 * 112 + 8}, {0, 1}));
     for (int i = 0; i < kQuickLevels; ++i) {
         const int level = i + 1;
         UiButton* b = kit::button(
@@ -551,10 +566,9 @@ void buildLevelselection(Engine& engine) {
 // ---------- "CarSelection": colour and camouflage ----------
 
 void buildCarSelection(Engine& engine) {
-    addServices(engine);
+    addMenuServices(engine);
     addMusic(engine);
-    BackdropView view;
-    view.distance = 9.5f;
+    BackdropView view = besideColumn();
     view.orbitSpeed = 0.1f;
     addMenuBackdrop(engine, view);
 
@@ -632,15 +646,15 @@ void buildCarSelection(Engine& engine) {
 // ---------- "Levels": the overview ----------
 
 void buildLevelsOverview(Engine& engine) {
-    addServices(engine);
+    addMenuServices(engine);
     addMusic(engine);
-    BackdropView view;
-    view.startAngle = 250;
+    BackdropView view = besideColumn();
+    view.startAngle = 110;
     Showpiece tank = addBackdropTank(engine, view);
     if (tank.hull) tank.hull->addComponent<changetexture>()->m_MainTexture = art::tankSkins();
     // A warning lamp on a post beside the stage, blinking.
     Node* post = engine.createNode("Beacon_Post");
-    post->setPosition({4.2f, 1.5f, -2.5f});
+    post->setPosition({6.2f, 1.5f, -3.5f});
     post->addComponent<MeshRenderer>(Mesh::cylinder(0.08f, 3, 12), Material::make({0.3f, 0.3f, 0.32f, 1}));
     Node* lamp = engine.createNode("Beacon", post);
     lamp->setLocalPosition({0, 1.6f, 0});
@@ -703,10 +717,10 @@ void buildLevelsOverview(Engine& engine) {
 // ---------- the story screen ----------
 
 void buildStory(Engine& engine) {
-    addServices(engine);
+    addMenuServices(engine);
     addMusic(engine);
-    BackdropView view;
-    view.startAngle = 120;
+    BackdropView view = besideColumn();
+    view.startAngle = -10;
     view.orbitSpeed = 0.04f;
     addBackdropTank(engine, view);
     Node* canvas = screen(engine, "Briefing");

@@ -53,6 +53,10 @@ inline constexpr int kLevelsPerPage = 15;
 // The second level selection's buttons.
 inline constexpr int kQuickLevels = 12;
 
+// The program's persistent services, which every menu scene brings (later copies remove themselves): the
+// ad manager and the sound player with its clips.
+void addMenuServices(eng::Engine& engine);
+
 void buildStartUp(eng::Engine& engine);        // #0: the title and the loading bar
 void buildMainMenuFinal(eng::Engine& engine);  // #1: the main menu and its level grid
 void buildMissionsMenu(eng::Engine& engine);   // #2: the three-level menu

@@ -128,9 +128,14 @@ Bar bar(Node& parent, const std::string& name, const UiRect& rect, const Color& 
         const std::string& text, float textSize) {
     Bar out;
     UiImage* back = panel(parent, name, rect, theme::kBarBack, false);
+    const Vec2 size = boxSize(rect);
+    const float radius = std::min(size.y / 2, theme::kRadius);
+    roundFace(*back, rect, radius, false);
     out.root = back->nodePtr();
     Node* fill = group(*out.root, name + "_Fill", UiRect::stretched(4, 4, 4, 4));
     out.fill = fill->addComponent<UiImage>();
+    out.fill->texture = menu_art::rounded(static_cast<int>(size.x) - 8, static_cast<int>(size.y) - 8,
+                                          static_cast<int>(radius) - 4, menu_art::Face::Raised);
     out.fill->color = fillColor;
     out.fill->raycastTarget = false;
     out.fill->fillMethod = FillMethod::Horizontal;
