@@ -74,31 +74,57 @@ struct Mix {
     explicit Mix(double seconds, bool loops = false)
         : s(static_cast<size_t>(std::lround(seconds * kRate)), 0.0f), loop(loops) {}
 
-    void add(long long i, float v) {
+    // Walks the buffer from a sample on, wrapping round a loop, or running off the end of a clip.
+    struct Cursor {
+        std::vector<float>& s;
+        long long i;
+        bool loop;
+        void put(float v) {
+            const long long n = static_cast<long long>(s.size());
+            if (i >= n && loop) i -= n;
+            if (i >= 0 && i < n) s[static_cast<size_t>(i)] += v;
+            ++i;
+        }
+    };
+    Cursor at(long long first) {
         const long long n = static_cast<long long>(s.size());
-        if (loop)
-            i = ((i % n) + n) % n;
-        else if (i < 0 || i >= n)
-            return;
-        s[static_cast<size_t>(i)] += v;
+        if (loop) first = ((first % n) + n) % n;
+        return {s, first, loop};
     }
 
-    // A tone with an attack, a hold and an exponential release; `vibrato` in semitones at 5.5 Hz.
+    // A tone with an attack, a hold and an exponential release; `vibrato` in semitones at 5.5 Hz. The
+    // envelope and the vibrato step by multiplication and table look-up: a minute of music is made in
+    // milliseconds.
     void tone(double start, double length, double hz, float amp, Wave w, double attack, double release,
               double vibrato = 0) {
         const std::vector<float>& t = table(w);
+        const std::vector<float>& lfo = table(Wave::Sine);
         const long long first = std::llround(start * kRate);
-        const long long count = std::llround((length + release * 4) * kRate);
-        double phase = 0;
+        const long long hold = std::llround(length * kRate);
+        const long long count = hold + std::llround(release * 3 * kRate);
+        const long long rise = std::max(1LL, std::llround(attack * kRate));
+        const float fall = static_cast<float>(std::exp(-1.0 / (release * kRate)));
+        const float depth = static_cast<float>(vibrato * 0.0578); // semitones as a frequency ratio, near 1
+        const double lfoStep = 5.5 / kRate, step = hz / kRate;
+        double phase = 0, lfoPhase = 0;
+        float env = 0;
+        Cursor out = at(first);
         for (long long i = 0; i < count; ++i) {
-            const double time = i / kRate;
-            double env = std::min(1.0, time / attack);
-            if (time > length) env *= std::exp(-(time - length) / release);
-            const double f =
-                hz * (vibrato > 0 ? std::pow(2.0, vibrato * std::sin(2 * kPi * 5.5 * time) / 12) : 1);
-            phase += f / kRate;
-            phase -= std::floor(phase);
-            add(first + i, amp * static_cast<float>(env) * t[static_cast<size_t>(phase * kTableSize)]);
+            if (i < rise)
+                env = static_cast<float>(i) / static_cast<float>(rise);
+            else if (i >= hold)
+                env *= fall;
+            else
+                env = 1;
+            double inc = step;
+            if (depth != 0) {
+                lfoPhase += lfoStep;
+                if (lfoPhase >= 1) lfoPhase -= 1;
+                inc *= 1 + depth * lfo[static_cast<size_t>(lfoPhase * kTableSize)];
+            }
+            phase += inc;
+            if (phase >= 1) phase -= 1;
+            out.put(amp * env * t[static_cast<size_t>(phase * kTableSize)]);
         }
     }
 
@@ -110,10 +136,17 @@ struct Mix {
     void kick(double start, float amp) {
         double phase = 0;
         const long long first = std::llround(start * kRate);
+        const float decay = static_cast<float>(std::exp(-9 / kRate)),
+                    drop = static_cast<float>(std::exp(-28 / kRate));
+        const std::vector<float>& sine = table(Wave::Sine);
+        float env = 1, sweep = 1;
+        Cursor out = at(first);
         for (long long i = 0; i < std::llround(0.35 * kRate); ++i) {
-            const double time = i / kRate;
-            phase += (45 + 95 * std::exp(-time * 28)) / kRate;
-            add(first + i, amp * static_cast<float>(std::exp(-time * 9) * std::sin(2 * kPi * phase)));
+            phase += (45 + 95 * sweep) / kRate;
+            if (phase >= 1) phase -= 1;
+            out.put(amp * env * sine[static_cast<size_t>(phase * kTableSize)]);
+            env *= decay;
+            sweep *= drop;
         }
     }
 
@@ -122,15 +155,22 @@ struct Mix {
                   double bodyHz = 0) {
         Noise rng(seed);
         const float a = static_cast<float>(1 - std::exp(-2 * kPi * cutoffHz / kRate));
-        float low = 0;
-        const long long first = std::llround(start * kRate);
+        const float fall = static_cast<float>(std::exp(-1 / (decay * kRate)));
+        const std::vector<float>& sine = table(Wave::Sine);
+        float low = 0, env = 1;
+        double phase = 0;
+        Cursor out = at(std::llround(start * kRate));
         for (long long i = 0; i < std::llround(decay * 6 * kRate); ++i) {
-            const double time = i / kRate;
             const float white = rng.next();
             low += a * (white - low);
             float v = highPass ? white - low : low;
-            if (bodyHz > 0) v = 0.6f * v + 0.5f * static_cast<float>(std::sin(2 * kPi * bodyHz * time));
-            add(first + i, amp * static_cast<float>(std::exp(-time / decay)) * v);
+            if (bodyHz > 0) {
+                phase += bodyHz / kRate;
+                if (phase >= 1) phase -= 1;
+                v = 0.6f * v + 0.5f * sine[static_cast<size_t>(phase * kTableSize)];
+            }
+            out.put(amp * env * v);
+            env *= fall;
         }
     }
     void snare(double start, float amp, uint32_t seed) { noiseHit(start, amp, 0.06, 1800, true, seed, 185); }

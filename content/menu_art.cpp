@@ -15,6 +15,7 @@ namespace content::menu_art {
 namespace {
 
 constexpr float kPi = 3.14159265f;
+constexpr int kIconSize = 96; // drawn at about 60 units
 
 uint8_t byte(float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
@@ -32,11 +33,11 @@ float roundedBox(float px, float py, float halfW, float halfH, float r) {
     return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
 }
 
-// A white image whose alpha is the covered part of each pixel (4 x 4 samples), for a shape given as a
+// A white image whose alpha is the covered part of each pixel (3 x 3 samples), for a shape given as a
 // test of a point in 0..1 (y down).
 TexturePtr whiteShape(int size, const std::string& name, const std::function<bool(float, float)>& inside) {
     std::vector<uint8_t> px(static_cast<size_t>(size) * size * 4, 255);
-    constexpr int kSub = 4;
+    constexpr int kSub = 3;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             int hits = 0;
@@ -305,22 +306,31 @@ TexturePtr icon(Icon which) {
         shape = pauseBars;
         break;
     }
-    slot = whiteShape(128, "ui:icon", shape);
+    slot = whiteShape(kIconSize, "ui:icon", shape);
+    return slot;
+}
+
+TexturePtr tankSkin(int skin) {
+    static std::map<int, TexturePtr> made;
+    if (skin < 0 || skin >= kSkinCount) return nullptr;
+    TexturePtr& slot = made[skin];
+    if (!slot)
+        slot = image(
+            128, 128, "skin:" + std::to_string(skin),
+            [skin](float x, float y) {
+                // Skins past the first six repeat the patterns at a finer scale.
+                const float s = 1.0f + static_cast<float>(skin / 6);
+                return skinPixel(skin, std::fmod(x * s, 1.0f), std::fmod(y * s, 1.0f));
+            },
+            true);
     return slot;
 }
 
 const std::vector<TexturePtr>& tankSkins() {
     static const std::vector<TexturePtr> skins = [] {
         std::vector<TexturePtr> out;
-        for (int k = 0; k < 20; ++k)
-            out.push_back(image(
-                128, 128, "skin:" + std::to_string(k),
-                [k](float x, float y) {
-                    // Skins past the first six repeat the patterns at a finer scale.
-                    const float s = 1.0f + static_cast<float>(k / 6);
-                    return skinPixel(k, std::fmod(x * s, 1.0f), std::fmod(y * s, 1.0f));
-                },
-                true));
+        for (int k = 0; k < kSkinCount; ++k)
+            out.push_back(tankSkin(k));
         return out;
     }();
     return skins;

@@ -15,7 +15,7 @@ enum class Face {
 // A rounded rectangle `width` x `height` pixels (one pixel per canvas unit at 720 lines).
 eng::TexturePtr rounded(int width, int height, int radius, Face face);
 
-// --- icons: white on clear, 128 x 128 ---
+// --- icons: white on clear, 96 x 96 ---
 enum class Icon {
     Speaker,
     SpeakerOff,
@@ -34,6 +34,8 @@ enum class Icon {
 eng::TexturePtr icon(Icon which);
 
 // --- the tank skins: 20 patterns, light enough for the paint colour to show through ---
+inline constexpr int kSkinCount = 20;
+eng::TexturePtr tankSkin(int skin); // null outside 0 .. 19
 const std::vector<eng::TexturePtr>& tankSkins();
 // The names the garage gives skins 0 .. 5.
 const char* skinName(int skin);

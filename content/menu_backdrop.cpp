@@ -130,11 +130,7 @@ Showpiece addTankShowpiece(Engine& engine, const std::string& name, const Vec3& 
     copy->setEulerAngles({0, headingDeg, 0});
     s.hull = copy->find(tank::kMainBody);
     s.paint = menus::paintTank(*copy, colour);
-    if (s.paint) {
-        const auto& skins = menu_art::tankSkins();
-        if (skin >= 0 && skin < static_cast<int>(skins.size()))
-            s.paint->mainTexture = skins[static_cast<size_t>(skin)];
-    }
+    if (s.paint) s.paint->mainTexture = menu_art::tankSkin(skin);
     s.root = engine.addRoot(copy);
     return s;
 }

@@ -335,8 +335,8 @@ Node* loadingPanel(Node& canvas) {
     loading->Text = bar.text;
     // The bar fills over the wait before the load and the load itself.
     loading->Frames = GuiManagers::kPlayLoadFrames + 15;
-    kit::label(*c, "Loading_Tip", "Tip: keep moving, the police cars shoot back",
-               theme::kTextSize, UiRect::placed({0.5f, 0}, {0, 30}, {600, 40}, {0.5f, 0}));
+    kit::label(*c, "Loading_Tip", "Tip: keep moving, the police cars shoot back", theme::kTextSize,
+               UiRect::placed({0.5f, 0}, {0, 30}, {600, 40}, {0.5f, 0}));
     return panel;
 }
 
@@ -540,7 +540,8 @@ void buildLevelselection(Engine& engine) {
     Node* selectNode = engine.createNode("Level_Selection");
     auto* select = selectNode->addComponent<levelselection>();
     constexpr float kCellW = (kColumnWidth - 3 * 16) / 4;
-    kit::card(*col, "Quick_Card", UiRect::placed({0, 1}, {-12, 12}, {kColumnWidth + 24, 3 * 112 + 8}, {0, 1}));
+    kit::card(*col, "Quick_Card",
+              UiRect::placed({0, 1}, {-12, 12}, {kColumnWidth + 24, 3 * 112 + 8}, {0, 1}));
     for (int i = 0; i < kQuickLevels; ++i) {
         const int level = i + 1;
         UiButton* b = kit::button(

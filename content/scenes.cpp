@@ -22,9 +22,9 @@ void buildPlaySceneWithFlow(eng::Engine& engine) {
 // the test and showcase scenes last, reached with --scene.
 void registerScenes(eng::Engine& engine) {
     auto& list = engine.scenes();
-    list.add(menu_names::kStartUp, buildStartUp);             // #0: what a plain run opens
+    list.add(menu_names::kStartUp, buildStartUp);              // #0: what a plain run opens
     list.add(scene_names::kMainMenuFinal, buildMainMenuFinal); // #1
-    list.add(menu_names::kMissions, buildMissionsMenu);       // #2
+    list.add(menu_names::kMissions, buildMissionsMenu);        // #2
     list.add("Mission_1", buildSingleLevel1);                  // #3
     list.add("Mission_2", buildSingleLevel2);                  // #4
     list.add("Mission_3", buildSingleLevel3);                  // #5

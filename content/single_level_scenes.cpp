@@ -16,6 +16,7 @@
 #include "platform/ui/ui_button.hpp"
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_text.hpp"
+#include <cctype>
 #include <initializer_list>
 #include <string>
 
@@ -32,7 +33,9 @@ public:
     bool Sent = false;
 
     static void describe(ClassBuilder<TargetGoalEvent>& c) {
-        c.field("Goal", &TargetGoalEvent::Goal).field("Message", &TargetGoalEvent::Message).field("Sent", &TargetGoalEvent::Sent);
+        c.field("Goal", &TargetGoalEvent::Goal)
+            .field("Message", &TargetGoalEvent::Message)
+            .field("Sent", &TargetGoalEvent::Sent);
     }
     void onUpdate() override {
         if (Sent || TargetManager::NoOfTargetsKilled < static_cast<float>(Goal)) return;
@@ -58,9 +61,12 @@ struct SingleLevel {
     std::initializer_list<int> groups; // the car groups that take part
 };
 
+// As the gameplay scene's result screens: at the right, clear of the large banner at the bottom left.
 Node* card(Node& canvas, Vec2 size) {
     kit::panel(canvas, "Dim", UiRect::stretched(), theme::kDim);
-    return kit::card(canvas, "Card", UiRect::placed({0.5f, 0.5f}, {0, 0}, size), theme::kCard)->nodePtr();
+    return kit::card(canvas, "Card", UiRect::placed({1, 0.5f}, {-theme::kMargin, 0}, size, {1, 0.5f}),
+                     theme::kCard)
+        ->nodePtr();
 }
 
 UiRect gridButton(int column) {
@@ -68,16 +74,24 @@ UiRect gridButton(int column) {
     return UiRect::placed({0.5f, 0}, {x, 86}, {theme::kButtonWidth, theme::kButtonHeight});
 }
 
+// "NEXT" -> "Next_Button", as the gameplay scene's result screens name theirs.
+std::string buttonName(const char* label) {
+    std::string n = label;
+    for (size_t i = 1; i < n.size(); ++i)
+        n[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(n[i])));
+    return n + "_Button";
+}
+
 template <class Screen>
-Node* resultCanvas(Engine& engine, const char* name, const char* heading, const Color& colour, const char* first,
-                   const char* firstText, const char* second, const char* secondText) {
+Node* resultCanvas(Engine& engine, const char* name, const char* heading, const Color& colour,
+                   const char* first, const char* firstText, const char* second, const char* secondText) {
     Node* root = kit::canvas(engine, name, kResultOrder);
     root->addComponent<AudioSource>()->playOnAwake = false;
     root->addComponent<Screen>();
-    Node* c = card(*root, {720, 340});
-    kit::title(*c, "Title", heading, theme::kTitleSize, UiRect::placed({0.5f, 1}, {0, -60}, {680, 80}), colour);
-    kit::button(*c, std::string(first) + "_Button", firstText, gridButton(0), root, first, theme::kPrimary);
-    kit::button(*c, std::string(second) + "_Button", secondText, gridButton(1), root, second, theme::kSecondary);
+    Node* c = card(*root, {660, 340});
+    kit::title(*c, "Title", heading, 48, UiRect::placed({0.5f, 1}, {0, -60}, {620, 80}), colour);
+    kit::button(*c, buttonName(firstText), firstText, gridButton(0), root, first, theme::kPrimary);
+    kit::button(*c, buttonName(secondText), secondText, gridButton(1), root, second, theme::kSecondary);
     root->setActive(false);
     return root;
 }
@@ -120,9 +134,9 @@ void buildSingleLevel(Engine& engine, const SingleLevel& level) {
         gm->MessionCompletedCanvas2 = resultCanvas<OnLevelCompletdScene2>(
             engine, "MessionCompletedCanvas2", "MISSION COMPLETED", theme::kWin, "OnNextPressed", "NEXT",
             "OnMenuPressed", "MENU");
-        gm->MessionFailedCanvas1 = resultCanvas<LevelFailedScene2>(engine, "MessionFailedCanvas2", "MISSION FAILED",
-                                                                   theme::kLose, "OnReplayPress", "REPLAY",
-                                                                   "OnMenuPress", "MENU");
+        gm->MessionFailedCanvas1 =
+            resultCanvas<LevelFailedScene2>(engine, "MessionFailedCanvas2", "MISSION FAILED", theme::kLose,
+                                            "OnReplayPress", "REPLAY", "OnMenuPress", "MENU");
     } else {
         auto* counter = mission->addComponent<TargetManagerScene3>();
         counter->TargetText = hud.targetText;
@@ -131,9 +145,9 @@ void buildSingleLevel(Engine& engine, const SingleLevel& level) {
         gm->MessionCompletedCanvas3 = resultCanvas<OnLevelCompletdScene3>(
             engine, "MessionCompletedCanvas3", "MISSION COMPLETED", theme::kWin, "OnNextPressed", "NEXT",
             "OnMenuPressed", "MENU");
-        gm->MessionFailedCanvas1 = resultCanvas<LevelFailedScene3>(engine, "MessionFailedCanvas3", "MISSION FAILED",
-                                                                   theme::kLose, "ReplayPressed", "REPLAY",
-                                                                   "MenuPressed", "MENU");
+        gm->MessionFailedCanvas1 =
+            resultCanvas<LevelFailedScene3>(engine, "MessionFailedCanvas3", "MISSION FAILED", theme::kLose,
+                                            "ReplayPressed", "REPLAY", "MenuPressed", "MENU");
     }
     Node* won = engine.createNode("LevelCompletedSound");
     won->addComponent<AudioSource>()->setClip(SynthClip::Horn);

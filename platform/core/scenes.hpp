@@ -46,7 +46,7 @@ public:
 
     // Called by the engine at frame start: performs a due load.
     void update(Engine& engine, float unscaledDt);
-    // Builds a scene at once (for tests and the first scene).
+    // Builds a scene at once (for tests and the first scene); a load still waiting is dropped.
     bool loadNow(Engine& engine, int index);
 
     // The scenes built so far, oldest first; a run keeps the first kMaxVisits and counts the rest.
