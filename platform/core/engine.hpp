@@ -113,6 +113,7 @@ public:
     InputSystem* inputIfAny() const { return input_; }
     PrefStore& prefs() { return *prefs_; }
     SceneList& scenes() { return *scenes_; }
+    const SceneList& scenes() const { return *scenes_; }
     TemplateLibrary& templates() { return *templates_; }
     void addSubsystem(std::unique_ptr<Subsystem> s);
     template <class S> S* subsystem() const {

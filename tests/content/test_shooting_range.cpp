@@ -98,7 +98,7 @@ TEST_F(ShootingRange, StandsReadyWithAssembledTurrets) {
     EXPECT_NEAR(target->find("MainBody")->position().z, L::kTargetDistance, 0.5f);
     EXPECT_NE(engine->findNode("Slider"), nullptr);
     content::registerScenes(*engine);
-    EXPECT_EQ(engine->scenes().nameAt(0), "Shooting_Range"); // what a plain run opens
+    EXPECT_GE(engine->scenes().indexOf("Shooting_Range"), 0); // a plain run opens the game; --scene this
     for (const auto& line : log->lines())
         ADD_FAILURE() << line.text; // a clean start
 }
