@@ -4,8 +4,10 @@
 #include "controls/scene_helpers.hpp"
 #include "core/tank_names.hpp"
 #include "menus/car_selection.hpp"
+#include "platform/core/class_builder.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/templates.hpp"
+#include "platform/math/mathf.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
@@ -136,3 +138,28 @@ Showpiece addTankShowpiece(Engine& engine, const std::string& name, const Vec3& 
 }
 
 } // namespace content
+
+void ShowpieceFraming::describe(ClassBuilder<ShowpieceFraming>& c) {
+    c.field("Target", &ShowpieceFraming::Target).field("Window", &ShowpieceFraming::Window);
+}
+
+void ShowpieceFraming::onLateUpdate() {
+    const Node* target = Target.get();
+    const UiWidget* window = Window.get();
+    const auto* camera = getComponent<Camera>();
+    if (!target || !window || !camera || !window->isShown()) return;
+    const Rect screen = camera->pixelRect();
+    if (screen.width <= 0 || screen.height <= 0) return;
+    // The window's centre as a direction in the camera's own frame, then the turn that brings the target
+    // there from straight ahead.
+    const Vec2 centre = window->screenRect().center();
+    const float x = 2 * (centre.x - screen.x) / screen.width - 1;
+    const float y = 2 * (centre.y - screen.y) / screen.height - 1;
+    const float tanV = std::tan(camera->fieldOfView * 0.5f * mathf::kDeg2Rad);
+    const Vec3 seen =
+        (Vec3::right() * (x * tanV * camera->aspect()) + Vec3::up() * (y * tanV) + Vec3::forward())
+            .normalized();
+    node().lookAt(target->position());
+    node().setRotation(node().rotation() * Quat::fromToRotation(seen, Vec3::forward()));
+}
+ENG_COMPONENT_CLASS(ShowpieceFraming);

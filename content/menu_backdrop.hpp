@@ -3,8 +3,10 @@
 // (no bodies, no controls), painted in a colour and wearing a skin.
 #pragma once
 #include "platform/core/engine.hpp"
+#include "platform/core/reflection.hpp"
 #include "platform/math/color.hpp"
 #include "platform/render/material.hpp"
+#include "platform/ui/ui_widget.hpp"
 
 namespace content {
 
@@ -37,3 +39,14 @@ Showpiece addTankShowpiece(eng::Engine& engine, const std::string& name, const e
                            float headingDeg, const eng::Color& colour, int skin);
 
 } // namespace content
+
+// Turns the camera on its node, after it has moved, so that `Target` shows at the centre of `Window` (a
+// gap in a screen's layout), on any screen shape. The garage shows its tank this way beside the banners.
+class ShowpieceFraming : public eng::ComponentOf<ShowpieceFraming> {
+public:
+    eng::Ref<eng::Node> Target;
+    eng::Ref<eng::UiWidget> Window;
+
+    static void describe(eng::ClassBuilder<ShowpieceFraming>& c);
+    void onLateUpdate() override;
+};

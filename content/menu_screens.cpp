@@ -50,6 +50,7 @@ constexpr float kColumnWidth = 640;
 constexpr float kColumnHeight = 500;
 constexpr float kColumnBottom = 110;
 constexpr float kHalf = (kColumnWidth - theme::kGap) / 2; // a button of a two-button row
+constexpr float kMinRow = theme::kMinTouch;               // a row of buttons where room is short
 
 UiRect columnRect() {
     return UiRect::placed({1, 0}, {-theme::kMargin, kColumnBottom}, {kColumnWidth, kColumnHeight}, {1, 0});
@@ -86,7 +87,7 @@ Node* addMusic(Engine& engine, bool follower = true) {
 }
 
 // The backdrop with the player's tank on the turntable, in its chosen colour.
-constexpr float kBesideColumn = 3.4f; // the tank stands left of the button column
+constexpr float kBesideColumn = 4.2f; // the tank stands left of the button column
 
 BackdropView besideColumn() {
     BackdropView v;
@@ -124,28 +125,32 @@ Node* messageCard(Node& parent, const std::string& name, const UiRect& rect, con
     return c;
 }
 
-// A loading card over the column: the level, its goal and a bar; hidden until someone shows it.
-Node* loadingOverlay(Engine& engine, const std::string& name, int frames) {
-    Node* root = kit::canvas(engine, name, kOverlayOrder);
-    Node* col = column(*root, "Loading_Column");
-    Node* c = kit::card(*col, "Loading_Card", UiRect::placed({0.5f, 0.5f}, {0, 0}, {kColumnWidth, 340}),
-                        theme::kCard)
-                  ->nodePtr();
+// The loading card: the level, its goal, a bar filling over `frames` and a tip. It takes the whole
+// column, so that over a screen nothing of the buttons under it peeps out.
+Node* loadingCard(Node& column, int frames, const std::string& tip) {
+    Node* c = kit::card(column, "Loading_Card", UiRect::stretched(), theme::kCard)->nodePtr();
     auto* briefing = c->addComponent<LevelBriefing>();
     briefing->LevelText =
-        kit::title(*c, "Loading_Level", "", 56, UiRect::placed({0.5f, 1}, {0, -28}, {600, 76}, {0.5f, 1}));
+        kit::title(*c, "Loading_Level", "", 64, UiRect::placed({0.5f, 1}, {0, -64}, {600, 84}, {0.5f, 1}));
     briefing->GoalText = kit::label(*c, "Loading_Goal", "", theme::kLabelSize,
-                                    UiRect::placed({0.5f, 1}, {0, -112}, {600, 48}, {0.5f, 1}),
+                                    UiRect::placed({0.5f, 1}, {0, -168}, {600, 48}, {0.5f, 1}),
                                     TextAnchor::MiddleCenter, true);
-    kit::Bar bar = kit::bar(*c, "Loading_Bar", UiRect::placed({0.5f, 0}, {0, 96}, {560, 52}, {0.5f, 0}),
+    kit::Bar bar = kit::bar(*c, "Loading_Bar", UiRect::placed({0.5f, 0}, {0, 150}, {560, 56}, {0.5f, 0}),
                             theme::kAccent, "LOADING", theme::kTextSize);
     bar.fill->setFillAmount(0);
     auto* loading = c->addComponent<MenuLoadingBar>();
     loading->Fill = bar.fill;
     loading->Text = bar.text;
     loading->Frames = frames;
-    kit::label(*c, "Loading_Tip", "Tip: swipe across the screen to turn the turret", theme::kTextSize,
-               UiRect::placed({0.5f, 0}, {0, 30}, {600, 40}, {0.5f, 0}));
+    kit::label(*c, "Loading_Tip", tip, theme::kTextSize,
+               UiRect::placed({0.5f, 0}, {0, 56}, {600, 40}, {0.5f, 0}));
+    return c;
+}
+
+// The loading card over a screen, on a canvas of its own; hidden until someone shows it.
+Node* loadingOverlay(Engine& engine, const std::string& name, int frames) {
+    Node* root = kit::canvas(engine, name, kOverlayOrder);
+    loadingCard(*column(*root, "Loading_Column"), frames, "Tip: swipe across the screen to turn the turret");
     root->setActive(false);
     return root;
 }
@@ -318,25 +323,9 @@ Node* exitPanel(Node& canvas, GuiManagers& gui) {
 
 Node* loadingPanel(Node& canvas) {
     Node* panel = kit::group(canvas, "Loading_Panel", UiRect::stretched());
-    Node* col = column(*panel, "Loading_Column");
-    Node* c = kit::card(*col, "Loading_Card", UiRect::placed({0.5f, 0.5f}, {0, 0}, {kColumnWidth, 340}),
-                        theme::kCard)
-                  ->nodePtr();
-    auto* briefing = c->addComponent<LevelBriefing>();
-    briefing->LevelText =
-        kit::title(*c, "Loading_Level", "", 56, UiRect::placed({0.5f, 1}, {0, -28}, {600, 76}, {0.5f, 1}));
-    briefing->GoalText = kit::label(*c, "Loading_Goal", "", theme::kLabelSize,
-                                    UiRect::placed({0.5f, 1}, {0, -112}, {600, 48}, {0.5f, 1}),
-                                    TextAnchor::MiddleCenter, true);
-    kit::Bar bar = kit::bar(*c, "Loading_Bar", UiRect::placed({0.5f, 0}, {0, 96}, {560, 52}, {0.5f, 0}),
-                            theme::kAccent, "LOADING", theme::kTextSize);
-    auto* loading = c->addComponent<MenuLoadingBar>();
-    loading->Fill = bar.fill;
-    loading->Text = bar.text;
     // The bar fills over the wait before the load and the load itself.
-    loading->Frames = GuiManagers::kPlayLoadFrames + 15;
-    kit::label(*c, "Loading_Tip", "Tip: keep moving, the police cars shoot back", theme::kTextSize,
-               UiRect::placed({0.5f, 0}, {0, 30}, {600, 40}, {0.5f, 0}));
+    loadingCard(*column(*panel, "Loading_Column"), GuiManagers::kPlayLoadFrames + 15,
+                "Tip: keep moving, the police cars shoot back");
     return panel;
 }
 
@@ -460,7 +449,7 @@ void buildMissionsMenu(Engine& engine) {
     for (size_t i = 1; i < 3; ++i) {
         const UiRect r = at(0, static_cast<float>(i) * 112, kColumnWidth, 96);
         UiButton* lock = kit::button(*col, names::kMission + std::to_string(i + 1) + "_Lock",
-                                     "LOCKED - TAP TO OPEN", r, nullptr, "", {0.1f, 0.11f, 0.14f, 0.92f});
+                                     "LOCKED - TAP TO OPEN", r, nullptr, "", {0.1f, 0.11f, 0.14f, 1});
         lock->node().getComponent<UiText>()->fontSize = theme::kTextSize;
         Node* icon =
             kit::group(lock->node(), "Lock_Icon", UiRect::placed({0, 0.5f}, {24, 0}, {56, 56}, {0, 0.5f}));
@@ -569,9 +558,12 @@ void buildLevelselection(Engine& engine) {
 void buildCarSelection(Engine& engine) {
     addMenuServices(engine);
     addMusic(engine);
-    BackdropView view = besideColumn();
+    // The tank shows in a window at the top of the column, the one place the menus' banners leave free
+    // beside the buttons; the camera keeps it there as it circles.
+    BackdropView view;
+    view.distance = 22;
     view.orbitSpeed = 0.1f;
-    addMenuBackdrop(engine, view);
+    const Backdrop backdrop = addMenuBackdrop(engine, view);
 
     Node* managerNode = engine.createNode("CarSelectionManager");
     auto* manager = managerNode->addComponent<CarSelectionManager>();
@@ -591,20 +583,29 @@ void buildCarSelection(Engine& engine) {
     Node* canvas = screen(engine, "Garage");
     titleBand(*canvas, "GARAGE");
     Node* col = column(*canvas, "Garage_Column");
-    kit::card(*col, "Garage_Card", UiRect::stretched(), theme::kGlass, true);
     constexpr float kArrow = theme::kMinTouch;
-    constexpr float kLabelW = kColumnWidth - 2 * kArrow - 2 * 24 - 2 * 16;
-    auto row = [&](float top, const char* name, const std::string& text) {
-        return kit::label(*col, name, text, theme::kLabelSize, at(24 + kArrow + 16, top, kLabelW, kArrow),
-                          TextAnchor::MiddleCenter, true);
-    };
+    constexpr float kWindowH = 236;
+    constexpr float kNameH = 48;
+    // The window: the paint arrows at its sides and the paint's name along its foot.
+    UiImage* window = kit::panel(*col, "Garage_Window",
+                                 at(kArrow + 16, 0, kColumnWidth - 2 * (kArrow + 16), kWindowH - kNameH),
+                                 {0, 0, 0, 0}, false);
+    if (auto* framing = backdrop.camera->addComponent<::ShowpieceFraming>()) {
+        framing->Target = engine.findNode("Camera_Target");
+        framing->Window = window;
+    }
+    constexpr float kNameW = 380;
+    kit::card(*col, "Colour_Strip", at((kColumnWidth - kNameW) / 2, kWindowH - kNameH, kNameW, kNameH),
+              theme::kStrip, false);
     auto shownColour = [m = Ref<CarSelectionManager>(manager)] {
         if (CarSelectionManager* mm = m.get())
             for (size_t i = 0; i < mm->pos.size(); ++i)
                 if (menus::shown(mm->pos[i])) return kCars[i];
         return kCars[0];
     };
-    UiText* colour = row(24, "Colour_Label", std::string("PAINT: ") + colourName(shownColour()));
+    UiText* colour = kit::label(*col, "Colour_Label", colourName(shownColour()), theme::kLabelSize,
+                                at((kColumnWidth - kNameW) / 2, kWindowH - kNameH, kNameW, kNameH),
+                                TextAnchor::MiddleCenter, true);
     Ref<UiText> colourText(colour);
     Ref<CarSelectionManager> m(manager);
     auto stepColour = [m, colourText, shownColour](bool forward) {
@@ -613,16 +614,25 @@ void buildCarSelection(Engine& engine) {
                 menus::click();
                 forward ? mm->nextv() : mm->previousv();
             }
-            if (UiText* t = colourText.get()) t->text = std::string("PAINT: ") + colourName(shownColour());
+            if (UiText* t = colourText.get()) t->text = colourName(shownColour());
         };
     };
-    kit::iconButton(*col, names::kColourPrevious, art::icon(art::Icon::ArrowLeft), at(24, 24, kArrow, kArrow),
-                    stepColour(false), theme::kSecondary);
+    const float arrowTop = (kWindowH - kNameH - kArrow) / 2;
+    kit::iconButton(*col, names::kColourPrevious, art::icon(art::Icon::ArrowLeft),
+                    at(0, arrowTop, kArrow, kArrow), stepColour(false), theme::kSecondary);
     kit::iconButton(*col, names::kColourNext, art::icon(art::Icon::ArrowRight),
-                    at(kColumnWidth - 24 - kArrow, 24, kArrow, kArrow), stepColour(true), theme::kSecondary);
+                    at(kColumnWidth - kArrow, arrowTop, kArrow, kArrow), stepColour(true), theme::kSecondary);
 
+    // Below the window, on a card: the camouflage, then BACK and SELECT.
+    constexpr float kCardTop = kWindowH + 12;
+    kit::card(*col, "Garage_Card", at(0, kCardTop, kColumnWidth, kColumnHeight - kCardTop), theme::kGlass,
+              true);
+    constexpr float kLabelW = kColumnWidth - 2 * kArrow - 2 * 24 - 2 * 16;
+    const float skinTop = kCardTop + 16;
     const int skin = std::clamp(Prefs::getInt(pref_keys::kCarSelected), 0, art::kOfferedSkins - 1);
-    UiText* skinLabel = row(136, "Skin_Label", std::string("CAMO: ") + art::skinName(skin));
+    UiText* skinLabel =
+        kit::label(*col, "Skin_Label", std::string("CAMO: ") + art::skinName(skin), theme::kLabelSize,
+                   at(24 + kArrow + 16, skinTop, kLabelW, kArrow), TextAnchor::MiddleCenter, true);
     Ref<UiText> skinText(skinLabel);
     auto stepSkin = [skinText](int by) {
         return [=] {
@@ -633,15 +643,17 @@ void buildCarSelection(Engine& engine) {
             if (UiText* t = skinText.get()) t->text = std::string("CAMO: ") + art::skinName(next);
         };
     };
-    kit::iconButton(*col, names::kSkinPrevious, art::icon(art::Icon::ArrowLeft), at(24, 136, kArrow, kArrow),
-                    stepSkin(-1), theme::kSecondary);
+    kit::iconButton(*col, names::kSkinPrevious, art::icon(art::Icon::ArrowLeft),
+                    at(24, skinTop, kArrow, kArrow), stepSkin(-1), theme::kSecondary);
     kit::iconButton(*col, names::kSkinNext, art::icon(art::Icon::ArrowRight),
-                    at(kColumnWidth - 24 - kArrow, 136, kArrow, kArrow), stepSkin(1), theme::kSecondary);
+                    at(kColumnWidth - 24 - kArrow, skinTop, kArrow, kArrow), stepSkin(1), theme::kSecondary);
 
-    kit::button(*col, names::kSelect, "SELECT", at(24, 264, kColumnWidth - 48, 104), managerNode,
-                "CarslectionBtn", theme::kPrimary);
-    kit::button(*col, names::kBack, "BACK", at(24, 380, kColumnWidth - 48, 96), managerNode, "SelectionBack",
+    const float rowTop = skinTop + kArrow + 16;
+    constexpr float kRowHalf = (kColumnWidth - 48 - 16) / 2;
+    kit::button(*col, names::kBack, "BACK", at(24, rowTop, kRowHalf, kMinRow), managerNode, "SelectionBack",
                 theme::kButton);
+    kit::button(*col, names::kSelect, "SELECT", at(24 + kRowHalf + 16, rowTop, kRowHalf, kMinRow),
+                managerNode, "CarslectionBtn", theme::kPrimary);
 }
 
 // ---------- "Levels": the overview ----------

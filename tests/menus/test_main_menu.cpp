@@ -323,9 +323,27 @@ TEST_F(GameRun, EveryMenuScreenReadsAndFitsOnEveryPhoneShape) {
                 for (const Rect& other : buttons)
                     EXPECT_FALSE(overlap(r, other)) << name;
                 buttons.push_back(r);
+                // A finger reaches it, or a screen drawn over its own (a loading card) takes it whole:
+                // nothing of it peeps out at the corners (adverts aside).
                 const UiWidget* top = uiRaycast(*engine, r.center());
                 if (top && !inAdverts(top->node())) {
-                    EXPECT_EQ(top->isSelectable() ? top : nullptr, widget) << name << ": a finger reaches it";
+                    const Canvas* overlay = Canvas::rootOf(top->node());
+                    const bool covered = overlay != Canvas::rootOf(widget->node());
+                    if (!covered) {
+                        EXPECT_EQ(top->isSelectable() ? top : nullptr, widget)
+                            << name << ": a finger reaches it";
+                    }
+                    for (const Vec2& corner :
+                         {Vec2{r.xMin() + 2, r.yMin() + 2}, Vec2{r.xMax() - 2, r.yMax() - 2},
+                          Vec2{r.xMin() + 2, r.yMax() - 2}, Vec2{r.xMax() - 2, r.yMin() + 2}}) {
+                        const UiWidget* over = uiRaycast(*engine, corner);
+                        if (over && inAdverts(over->node())) continue;
+                        const bool same =
+                            covered ? over && Canvas::rootOf(over->node()) == overlay : over == widget;
+                        EXPECT_TRUE(same)
+                            << name << ": half covered, " << (over ? over->node().path() : "nothing")
+                            << " at " << corner.x << "," << corner.y;
+                    }
                 }
                 if (!wide) continue;
                 for (const auto& [size, position] : layoutOf(v.banners))
