@@ -125,10 +125,14 @@ Node* messageCard(Node& parent, const std::string& name, const UiRect& rect, con
     return c;
 }
 
+// Cards that hide what is under them whole: a faint copy of the buttons beneath looks broken.
+constexpr Color kOpaqueCard{theme::kCard.r, theme::kCard.g, theme::kCard.b, 1};
+
 // The loading card: the level, its goal, a bar filling over `frames` and a tip. It takes the whole
 // column, so that over a screen nothing of the buttons under it peeps out.
 Node* loadingCard(Node& column, int frames, const std::string& tip) {
-    Node* c = kit::card(column, "Loading_Card", UiRect::stretched(), theme::kCard)->nodePtr();
+    Node* c =
+        kit::card(column, "Loading_Card", at(0, 0, kColumnWidth, kColumnHeight), kOpaqueCard)->nodePtr();
     auto* briefing = c->addComponent<LevelBriefing>();
     briefing->LevelText =
         kit::title(*c, "Loading_Level", "", 64, UiRect::placed({0.5f, 1}, {0, -64}, {600, 84}, {0.5f, 1}));
@@ -244,6 +248,11 @@ Node* mainPanel(Node& canvas, GuiManagers& gui, SoundOnOff& sound, Node* moreGam
     return panel;
 }
 
+// A locked level: greyed, its number still easy to read.
+constexpr Color kLockedTint{0.62f, 0.64f, 0.7f, 0.9f};
+constexpr Color kLockedFace{0.17f, 0.2f, 0.25f, 1};
+constexpr Color kLockedText{0.66f, 0.69f, 0.74f, 1};
+
 // The level grid: a card in the middle with BACK, the title and the page, five by three level buttons
 // with their locks, and the page arrows beside them.
 Node* levelPanel(Node& canvas, GuiManagers& gui) {
@@ -275,11 +284,16 @@ Node* levelPanel(Node& canvas, GuiManagers& gui) {
                                   theme::kSecondary);
         b->sendOnClick(&gui.node(), "lvlSelection", level);
         b->interactable = false;
-        if (n.size() > 3) b->node().getComponent<UiText>()->fontSize = theme::kTextSize + 4;
-        UiImage* lock = kit::panel(*locks, "Lock_" + n, cell, {0.02f, 0.03f, 0.05f, 0.55f}, false);
+        const float numberSize = n.size() > 3 ? theme::kTextSize + 4 : theme::kButtonTextSize;
+        b->node().getComponent<UiText>()->fontSize = numberSize;
+        // The lock hides the button whole and shows the level's number in grey, with the padlock.
+        UiImage* lock = kit::panel(*locks, "Lock_" + n, cell, kLockedFace, false);
         kit::roundFace(*lock, cell, theme::kRadius, false);
+        kit::label(lock->node(), "Lock_Number", n, numberSize, UiRect::stretched(0, 0, 0, 20),
+                   TextAnchor::MiddleCenter, true)
+            ->color = kLockedText;
         Node* shackle =
-            kit::group(lock->node(), "Lock_Icon", UiRect::placed({1, 1}, {-6, -6}, {40, 40}, {1, 1}));
+            kit::group(lock->node(), "Lock_Icon", UiRect::placed({1, 1}, {-6, -6}, {32, 32}, {1, 1}));
         shackle->addComponent<UiImage>(art::icon(art::Icon::Lock), theme::kText)->raycastTarget = false;
     }
     gui.levelsPanel = buttons;
@@ -449,7 +463,8 @@ void buildMissionsMenu(Engine& engine) {
     for (size_t i = 1; i < 3; ++i) {
         const UiRect r = at(0, static_cast<float>(i) * 112, kColumnWidth, 96);
         UiButton* lock = kit::button(*col, names::kMission + std::to_string(i + 1) + "_Lock",
-                                     "LOCKED - TAP TO OPEN", r, nullptr, "", {0.1f, 0.11f, 0.14f, 1});
+                                     "MISSION " + std::to_string(i + 1) + " LOCKED - TAP TO OPEN", r, nullptr,
+                                     "", {0.1f, 0.11f, 0.14f, 1});
         lock->node().getComponent<UiText>()->fontSize = theme::kTextSize;
         Node* icon =
             kit::group(lock->node(), "Lock_Icon", UiRect::placed({0, 0.5f}, {24, 0}, {56, 56}, {0, 0.5f}));
@@ -528,14 +543,16 @@ void buildLevelselection(Engine& engine) {
     Node* col = column(*canvas, "Quick_Column");
     Node* selectNode = engine.createNode("Level_Selection");
     auto* select = selectNode->addComponent<levelselection>();
-    constexpr float kCellW = (kColumnWidth - 3 * 16) / 4;
-    kit::card(*col, "Quick_Card",
-              UiRect::placed({0, 1}, {-12, 12}, {kColumnWidth + 24, 3 * 112 + 8}, {0, 1}));
+    // Four by three levels on a card inside the column, clear of the banner above it.
+    constexpr float kPad = 12, kStep = theme::kMinTouch + kPad;
+    constexpr float kCellW = (kColumnWidth - 2 * kPad - 3 * 16) / 4;
+    kit::card(*col, "Quick_Card", at(0, 0, kColumnWidth, 2 * kPad + 2 * kStep + theme::kMinTouch));
     for (int i = 0; i < kQuickLevels; ++i) {
         const int level = i + 1;
         UiButton* b = kit::button(
             *col, names::kLevelPrefix + std::to_string(level), std::to_string(level),
-            at(static_cast<float>(i % 4) * (kCellW + 16), static_cast<float>(i / 4) * 112, kCellW, 96),
+            at(kPad + static_cast<float>(i % 4) * (kCellW + 16), kPad + static_cast<float>(i / 4) * kStep,
+               kCellW, theme::kMinTouch),
             [ref = Ref<Node>(selectNode), level] {
                 if (Node* n = ref.get()) {
                     menus::click();
@@ -545,6 +562,7 @@ void buildLevelselection(Engine& engine) {
             },
             theme::kSecondary);
         b->interactable = false;
+        b->disabledTint = kLockedTint;
         select->LevelsToUnlock.emplace_back(b);
     }
     kit::button(*col, names::kBack, "BACK", at(0, 404, kColumnWidth, 96), selectNode, "backbtn",
