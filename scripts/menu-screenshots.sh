@@ -36,12 +36,16 @@ shot() {
     "${run[@]}" "$game" --scene "$scene" --seconds "$seconds" --prefs "$work/$name.json" \
         --input "$work/$name.txt" --screenshot "$out/$name.png" >"$work/$name.log" 2>&1 ||
         { cat "$work/$name.log"; exit 1; }
+    if grep -q "cannot tap" "$work/$name.log"; then
+        grep "cannot tap" "$work/$name.log" >&2
+        exit 1
+    fi
     echo "$out/$name.png"
 }
 
 fresh='{}'
-# A player some way in: 23 levels passed, cash in the bank, a red tank in its third camouflage.
-played='{"levels0": 23, "Completedscore": 115, "totalCash": 12500, "levels": 5, "car": 4, "carselected": 2}'
+# A player some way in: 23 levels passed, cash in the bank, a white tank in its third camouflage.
+played='{"levels0": 23, "Completedscore": 115, "totalCash": 12500, "levels": 5, "car": 3, "carselected": 2}'
 
 shot start_up 5 "$fresh" @StartUp
 shot main_menu 4 "$fresh"
@@ -51,12 +55,12 @@ shot level_grid 4 "$fresh" Play_Button
 shot level_grid_played 4 "$played" Play_Button
 shot level_loading 3.0 "$played" Play_Button Level_24
 shot garage 4 "$fresh" Garage_Button
-shot garage_played 5 "$played" Garage_Button Colour_Next
+shot garage_played 7 "$played" Garage_Button Colour_Next Skin_Next Skin_Next
 shot tank_ready 5 "$played" Garage_Button Select_Button
 shot missions 4 "$fresh" Missions_Button
 shot records 4 "$played" Records_Button
 shot records_quit 5 "$played" Records_Button Exit_Button
 shot quick_play 5 "$played" Records_Button Quick_Play_Button
 shot quick_loading 4.5 "$played" Records_Button Quick_Play_Button Level_1
-shot story 6 "$played" Story_Button
+shot story 18 "$played" Story_Button
 shot story_loading 3.2 "$played" Story_Button Skip_Button
