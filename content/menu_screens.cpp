@@ -129,10 +129,13 @@ Node* messageCard(Node& parent, const std::string& name, const UiRect& rect, con
 constexpr Color kOpaqueCard{theme::kCard.r, theme::kCard.g, theme::kCard.b, 1};
 
 // The loading card: the level, its goal, a bar filling over `frames` and a tip. It takes the whole
-// column, so that over a screen nothing of the buttons under it peeps out.
+// column, so that over a screen nothing of the buttons under it peeps out, not even at the corners: they
+// are rounded no more than a button's.
 Node* loadingCard(Node& column, int frames, const std::string& tip) {
-    Node* c =
-        kit::card(column, "Loading_Card", at(0, 0, kColumnWidth, kColumnHeight), kOpaqueCard)->nodePtr();
+    const UiRect rect = at(0, 0, kColumnWidth, kColumnHeight);
+    UiImage* face = kit::card(column, "Loading_Card", rect, kOpaqueCard);
+    kit::roundFace(*face, rect, theme::kRadius, false);
+    Node* c = face->nodePtr();
     auto* briefing = c->addComponent<LevelBriefing>();
     briefing->LevelText =
         kit::title(*c, "Loading_Level", "", 64, UiRect::placed({0.5f, 1}, {0, -64}, {600, 84}, {0.5f, 1}));
