@@ -9,6 +9,7 @@
 #include "platform/ads/ad_overlay.hpp"
 #include "platform/audio/audio_listener.hpp"
 #include "platform/core/application.hpp"
+#include "platform/render/camera.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/pointer_router.hpp"
 #include "platform/ui/ui_text.hpp"
@@ -351,5 +352,35 @@ TEST_F(GameRun, EveryMenuScreenReadsAndFitsOnEveryPhoneShape) {
                         << name << " lies under the " << adPositionName(position) << " banner";
             }
         }
+    }
+}
+
+// The garage's tank stands in the window its layout leaves for it, on every phone shape and all the way
+// round the turntable, though the camera circles it.
+TEST_F(GameRun, TheGarageTankStaysInItsWindowAsTheCameraCircles) {
+    for (const Screen& s : kScreens) {
+        engine->setScreenSize(s.width, s.height);
+        open("CarSelection");
+        Node* cameraNode = node("Menu_Camera");
+        Node* target = node("Camera_Target");
+        Node* window = node("Garage_Window");
+        ASSERT_TRUE(cameraNode && target && window);
+        const auto* camera = cameraNode->getComponent<Camera>();
+        const auto* frame = window->getComponent<UiWidget>();
+        ASSERT_TRUE(camera && frame);
+        const std::string where = std::to_string(s.width) + "x" + std::to_string(s.height);
+        const Vec3 start = cameraNode->position();
+        bool moved = false;
+        for (int step = 0; step < 6; ++step) {
+            const Rect r = frame->screenRect();
+            const Vec3 seen = camera->worldToScreenPoint(target->position());
+            EXPECT_GT(seen.z, 0) << where;
+            EXPECT_NEAR(seen.x, r.center().x, 0.02f * r.width) << where << " step " << step;
+            EXPECT_NEAR(seen.y, r.center().y, 0.02f * r.height) << where << " step " << step;
+            moved = moved || Vec3::distance(cameraNode->position(), start) > 1;
+            for (int f = 0; f < 300; ++f)
+                engine->frame();
+        }
+        EXPECT_TRUE(moved) << where << ": the camera circles";
     }
 }
