@@ -148,6 +148,7 @@ struct PairRecord {
     Vec3 impulseOnA;
     Vec3 relativeVelocityOfB; // b's velocity minus a's, at the first point
     Ref<Node> aBody, bBody;   // the bodies' nodes when they differ from the colliders' nodes
+    uint64_t order = 0;       // when the pair first touched: events go out in this order, never the map's
 };
 
 enum class EventKind : uint8_t { Enter, Stay, Exit };
@@ -198,6 +199,7 @@ struct PhysicsWorldImpl {
     int64_t steps = 0;
 
     std::unordered_map<PairKey, PairRecord, PairKeyHash> pairs;
+    uint64_t pairsMade = 0;
     std::vector<PairEvent> events;
     std::deque<PairRecord> ended; // pairs that came apart this step, kept for their exit events
     bool delivering = false;

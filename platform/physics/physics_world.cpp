@@ -987,6 +987,7 @@ void PhysicsWorldImpl::gatherContacts() {
                 if (!r.a) {
                     r.a = Ref<Collider>(const_cast<Collider*>(key.a));
                     r.b = Ref<Collider>(const_cast<Collider*>(key.b));
+                    r.order = ++pairsMade;
                 }
                 // The bodies' nodes change only when a collider moves to another body.
                 if (Node* an = bodyNodeOf(key.a); r.aBody.get() != an) r.aBody = Ref<Node>(an);
@@ -1032,6 +1033,10 @@ void PhysicsWorldImpl::gatherContacts() {
         }
         it = pairs.erase(it);
     }
+    // The map's order follows the colliders' addresses, which differ from run to run; the handlers' order
+    // must not, or the same run plays differently.
+    std::sort(events.begin(), events.end(),
+              [](const PairEvent& x, const PairEvent& y) { return x.record->order < y.record->order; });
 }
 
 Node* PhysicsWorldImpl::bodyNodeOf(const Collider* c) {
