@@ -128,6 +128,26 @@ TEST(TankgameCli, SameSeedAndScriptGiveTheSameRun) {
     EXPECT_EQ(a["nodes"]["Tank_1"]["components"][0]["fields"]["Current_ID"], 2); // the script pressed 2
 }
 
+// Where the program's memory happens to lie must not change the run: the same fight, with report names
+// of other lengths and an option given at its default, which move the heap's blocks about.
+TEST(TankgameCli, AFightPlaysTheSameWhereverTheHeapLies) {
+    auto dir = testing_support::tempDir("cli-heap");
+    const std::string base = "--headless --scene AI_Arena --seconds 20 --prefs " + (dir / "p.json").string() +
+                             " --watch Red_1/MainBody,Blue_1/MainBody,Red_2/MainBody,Blue_2/MainBody";
+    const std::string reports[] = {"a.json", "a_report_whose_name_is_a_good_deal_longer_than_the_first.json",
+                                   "c.json"};
+    const std::string extras[] = {"", "", " --ads fill"};
+    std::vector<nlohmann::json> runs;
+    for (int i = 0; i < 3; ++i) {
+        const auto report = dir / reports[i];
+        ASSERT_EQ(run(base + extras[i] + " --report " + report.string(), (dir / "out.txt").string()), 0)
+            << slurp(dir / "out.txt");
+        runs.push_back(nlohmann::json::parse(slurp(report))["nodes"]);
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_EQ(runs[0], runs[2]);
+}
+
 TEST(TankgameCli, TheDemoScriptOfMakePlayParses) {
     std::string error;
     auto script =
