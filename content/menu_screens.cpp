@@ -87,7 +87,7 @@ Node* addMusic(Engine& engine, bool follower = true) {
 }
 
 // The backdrop with the player's tank on the turntable, in its chosen colour.
-constexpr float kBesideColumn = 4.2f; // the tank stands left of the button column
+constexpr float kBesideColumn = 5.2f; // the tank stands left of the button column
 
 BackdropView besideColumn() {
     BackdropView v;
