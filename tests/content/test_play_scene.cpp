@@ -14,6 +14,7 @@
 #include "platform/core/scenes.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/key_codes.hpp"
+#include "platform/navigation/navigation_system.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "tests/test_support.hpp"
@@ -255,16 +256,27 @@ TEST_F(PlayScene, AShellAtACarDownTheStreetWrecksIt) {
 
 TEST_F(PlayScene, CarsCloseInHoldAndShootWithoutEnteringBuildings) {
     const city::Layout& map = city::layout();
-    const auto drivable = map.drivableAreas();
+    // The mesh keeps the tank's radius from every wall, so at a corner a car may cut across the edge of
+    // the sidewalk by what is left of it, never further.
+    auto* nav = engine->subsystem<NavigationSystem>();
+    ASSERT_NE(nav, nullptr);
+    const float strip = map.sidewalkWidth - nav->settings().agentRadius;
+    std::vector<city::Area> drivable;
+    for (const city::Area& a : map.drivableAreas())
+        drivable.push_back(a.grown(strip));
     Node* target = player->find(std::string("MainBody/") + content::kCarTargetName);
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(Prefs::getInt("EnergyLoss"), 0);
     const Vec3 tankAt = target->position();
     // Slow frames, as a loaded software renderer gives: shots and cars move in long steps.
     constexpr float kSlowFrame = 0.1f;
-    for (int step = 0; step < 50; ++step) {
+    for (int step = 0; step < 120; ++step) { // a minute
         for (int f = 0; f < 5; ++f)
             engine->frame(kSlowFrame);
+        // Nothing shoves the tank (it creeps on its tracks by a centimetre or two a second).
+        if (step == 49) {
+            EXPECT_LT(Vec3::distance(target->position(), tankAt), 0.5f) << "shots or cars shoved the tank";
+        }
         for (const content::PoliceCarNodes& car : scene.cars) {
             const Vec3 p = car.root->position();
             ASSERT_FALSE(map.insideBuilding({p.x, p.z}, 0.5f))
@@ -273,17 +285,19 @@ TEST_F(PlayScene, CarsCloseInHoldAndShootWithoutEnteringBuildings) {
                                     [&](const auto& a) {
                                         return a.contains({p.x, p.z});
                                     }))
-                << "car " << car.number << " left the streets and squares";
+                << "car " << car.number << " left the streets and squares at " << p.x << ", " << p.z;
             EXPECT_NEAR(p.y, 0, 0.05f) << "car " << car.number; // level on the road, not climbing
         }
     }
-    // The boulevard cars came from 70 to 90 units away and hold between 8 and 14 units.
-    for (int n : {1, 2, 3, 4}) {
-        const float d =
-            Vec3::distance(scene.cars[static_cast<size_t>(n - 1)].root->position(), target->position());
-        EXPECT_GT(d, 7.9f) << "car " << n;
-        EXPECT_LT(d, 14.5f) << "car " << n;
+    // Every car came in from across the city and holds between 8 and 14 units, or waits just behind the
+    // ring when the cars already in it fill its street.
+    int holding = 0;
+    for (const content::PoliceCarNodes& car : scene.cars) {
+        const float d = Vec3::distance(car.root->position(), target->position());
+        EXPECT_GT(d, 7.9f) << "car " << car.number;
+        EXPECT_LT(d, 18.0f) << "car " << car.number;
+        holding += d < 14.5f;
     }
+    EXPECT_GE(holding, 14);
     EXPECT_EQ(Prefs::getInt("EnergyLoss"), 10); // a police shot reached the tank
-    EXPECT_LT(Vec3::distance(target->position(), tankAt), 0.5f) << "shots or cars shoved the tank";
 }
