@@ -1,6 +1,7 @@
 // PlayScene, headless: the city's solid parts where the map says, the player's tank at the start marker,
 // the 21 numbered police cars in their groups, a clean ten-second run, and real shells against the props
 // and a car's hit trigger.
+#include "cameras/gun_camera.hpp"
 #include "content/city_layout.hpp"
 #include "content/city_props.hpp"
 #include "content/game_setup.hpp"
@@ -14,8 +15,10 @@
 #include "platform/core/scenes.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/key_codes.hpp"
+#include "platform/math/mathf.hpp"
 #include "platform/navigation/navigation_system.hpp"
 #include "platform/physics/physics.hpp"
+#include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "tests/test_support.hpp"
 #include "weapons/cannon_vertical.hpp"
@@ -252,6 +255,51 @@ TEST_F(PlayScene, AShellAtACarDownTheStreetWrecksIt) {
     EXPECT_EQ(wrecks, 1);
     engine->runSeconds(2.5f);
     EXPECT_FALSE(root) << "the car's node goes 3 s after the hit";
+}
+
+// What a player does: the sight on, the crosshair dragged onto a car down the street, FIRE. The shell
+// goes where the crosshair is and wrecks the car.
+TEST_F(PlayScene, AShotThroughTheGunSightHitsTheCarUnderTheCrosshair) {
+    const content::PoliceCarNodes& car = scene.cars[0];
+    car.root->getComponent<EnamyAI1>()->moveSpeed = 0; // it stops up the boulevard
+    engine->runSeconds(1);
+    const float range = Vec3::distance(car.root->position(), player->position());
+    EXPECT_GT(range, 20);
+    EXPECT_LT(range, 80);
+    Node* sight = player->find("MainBody/Turret/Turret_Base/Cannon_Base/Gun_Sight_Mount/Gun_Camera");
+    ASSERT_NE(sight, nullptr);
+    auto tap = [&](Vec2 at) {
+        engine->input().touchEvent(5, TouchPhase::Began, at);
+        engine->frame();
+        engine->input().touchEvent(5, TouchPhase::Ended, at);
+        engine->frame();
+    };
+    tap(Game_Manager::aimRect(1280, 720).center());
+    ASSERT_TRUE(Gun_Camera_CS::Camera_Flag);
+    const float pixelsPerDegree = 720 / sight->getComponent<Camera>()->fieldOfView;
+    const Vec3 aimPoint = car.hurdle->position();
+    for (int i = 0; i < 6; ++i) { // drag, look, drag again
+        const Vec3 to = sight->inverseTransformDirection(aimPoint - sight->position());
+        const float right = std::atan2(to.x, to.z) * mathf::kRad2Deg;
+        const float up = std::atan2(to.y, std::sqrt(to.x * to.x + to.z * to.z)) * mathf::kRad2Deg;
+        if (std::fabs(right) < 0.05f && std::fabs(up) < 0.05f) break;
+        const Vec2 from{600, 450}, by = Vec2{right, up} * pixelsPerDegree;
+        engine->input().touchEvent(1, TouchPhase::Began, from);
+        engine->frame();
+        engine->input().touchEvent(1, TouchPhase::Moved, from + by);
+        engine->frame();
+        engine->input().touchEvent(1, TouchPhase::Ended, from + by);
+        engine->runSeconds(1);
+    }
+    RaycastHit under;
+    ASSERT_TRUE(Physics::raycast(sight->position(), sight->forward(), under, 100));
+    EXPECT_TRUE(under.node && under.node->isChildOf(car.root))
+        << (under.node ? under.node->path() : "nothing");
+    const float killed = TargetManager::NoOfTargetsKilled;
+    tap(Game_Manager::fireRect(1280, 720).center());
+    engine->runSeconds(1);
+    EXPECT_EQ(TargetManager::NoOfTargetsKilled, killed + 1);
+    EXPECT_FALSE(car.body->activeSelf());
 }
 
 TEST_F(PlayScene, CarsCloseInHoldAndShootWithoutEnteringBuildings) {
