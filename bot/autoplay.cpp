@@ -6,6 +6,7 @@
 #include "mission/player_energy.hpp"
 #include "mission/target_manager.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
 #include "platform/core/scenes.hpp"
 #include <cmath>
 #include <cstdio>
@@ -24,6 +25,7 @@ constexpr const char* kAdvertButton = "Button";
 constexpr const char* kReplayButton = "Replay_Button";
 constexpr double kTapSpacing = 0.5;    // unscaled seconds between taps on screens and adverts
 constexpr double kResultPatience = 30; // unscaled seconds a result screen may take to offer its button
+constexpr double kStatePeriod = 2;     // game seconds between state lines in the debug log
 
 std::string seconds(double s) {
     char buf[32];
@@ -117,12 +119,13 @@ void Autoplay::startLevel(int level) {
     level_ = level;
     current_ = LevelResult{level, false, 0, 0, 0};
     levelClock_ = 0;
+    stateShownAt_ = -1e9;
     battle_.reset();
     // Until the game has its menus, the level starts as the level selection would start it.
     GuiManagers_Links::Level = level;
     engine_.scenes().load(scene_names::kPlayScene);
-    say(levelTag() + "starting; the goal is " + std::to_string(mission::levelGoal(level)) +
-        " destroyed cars");
+    const int goal = mission::levelGoal(level);
+    say(levelTag() + "starting; the goal is " + std::to_string(goal) + (goal == 1 ? " car" : " cars"));
     awaitScene();
 }
 
@@ -143,6 +146,12 @@ void Autoplay::play() {
     }
     if (awaitingScene_) return; // the old scene until the load
     battle_.step(engine_, hand_, engine_.clock().time);
+    for (const std::string& note : battle_.takeNotes())
+        say(levelTag() + note + " at " + clock());
+    if (levelClock_ - stateShownAt_ >= kStatePeriod && !battle_.state().empty()) {
+        stateShownAt_ = levelClock_;
+        Log::debug("Autoplay " + levelTag() + clock() + ": " + battle_.state());
+    }
     for (int car : battle_.takeDestroyed())
         say(levelTag() + "car " + std::to_string(car) + " destroyed (" +
             std::to_string(static_cast<int>(std::lround(TargetManager::NoOfTargetsKilled))) + "/" +

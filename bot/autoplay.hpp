@@ -77,6 +77,7 @@ private:
     std::vector<LevelResult> results_;
     double levelClock_ = 0; // game seconds since the level's scene started
     double lastGameTime_ = 0;
+    double stateShownAt_ = -1e9;
     eng::Ref<eng::Node> sceneTank_; // the tank of the scene last played in, to notice a new one
     bool awaitingScene_ = false;
     double resultAt_ = -1; // unscaled time the result screen was first seen

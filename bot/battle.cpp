@@ -5,6 +5,7 @@
 #include "weapons/bullet_generator.hpp"
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 using namespace eng;
 
@@ -16,9 +17,21 @@ constexpr double kEngageGrace = 0.5;     // seconds a lost shot may take to come
 constexpr double kSpotPeriod = 3;        // seconds between searches for a firing spot
 constexpr double kShotSpacing = 0.3;     // seconds between taps on FIRE
 constexpr float kStickHysteresis = 1.3f; // a new nearest car must be this much nearer to take over
+constexpr float kSwipeTakenAngle = 0.5f; // degrees the turret turns soon after a swipe the game took ...
+constexpr long kSwipeTakenFrames = 8;    // ... within this many frames
+// Shorter and shorter pushes of the stick, for one that would reach into another control.
+constexpr float kStickReaches[] = {1, 0.8f, 0.6f, 0.45f, 0.3f};
+
+float turretYaw(const PlayerTank& tank) {
+    return tank.turret->localEulerAngles().y;
+}
 
 float groundDistance(const Vec3& a, const Vec3& b) {
     return Vec2::distance({a.x, a.z}, {b.x, b.z});
+}
+
+std::string metres(float m) {
+    return std::to_string(static_cast<int>(std::lround(m))) + " m";
 }
 
 bool canFire(const ShotForecast& f) {
@@ -26,6 +39,10 @@ bool canFire(const ShotForecast& f) {
 }
 
 } // namespace
+
+bool Battle::Look::shootable() const {
+    return canFire(asIs) || canFire(laidOn);
+}
 
 void Battle::reset() {
     mode_ = Mode::Idle;
@@ -36,13 +53,17 @@ void Battle::reset() {
     spotAt_ = -1e9;
     tracks_.clear();
     lastTrackAt_ = -1;
-    stickPressed_ = false;
+    stickHeld_ = false;
     swipeStage_ = 0;
     driver_ = PathDriver{};
 }
 
 std::vector<int> Battle::takeDestroyed() {
     return std::exchange(destroyed_, {});
+}
+
+std::vector<std::string> Battle::takeNotes() {
+    return std::exchange(notes_, {});
 }
 
 void Battle::step(Engine& engine, TouchHand& hand, double now) {
@@ -72,7 +93,8 @@ void Battle::step(Engine& engine, TouchHand& hand, double now) {
         looks.push_back(look(*tank, car));
     const Look& target = *chooseTarget(looks);
     target_ = target.car.number;
-
+    const Mode before = mode_;
+    const int targetBefore = target_;
     if (target.shootable()) {
         mode_ = Mode::Engaging;
         engageLostAt_ = -1;
@@ -82,10 +104,38 @@ void Battle::step(Engine& engine, TouchHand& hand, double now) {
     } else {
         mode_ = Mode::Moving;
     }
+    if (mode_ == Mode::Engaging && (before != mode_ || targetBefore != target_))
+        notes_.push_back("car " + std::to_string(target_) + ": in the open " + metres(target.laidOn.range) +
+                         " off, laying the gun on it");
     if (mode_ == Mode::Engaging)
         engage(*tank, controls, target, hand);
     else
         move(*tank, controls, target, hand, now);
+    describe(*tank, controls, target);
+}
+
+void Battle::describe(const PlayerTank& tank, const TouchControls& controls, const Look& target) {
+    auto shot = [](const ShotForecast& f) {
+        return f.hits         ? "hits"
+               : f.blocked    ? (f.blockerBreaks ? "blocked by a prop" : "blocked")
+               : f.passesOver ? "over"
+                              : "misses";
+    };
+    const Vec3 p = tank.body->position();
+    char buf[320];
+    std::snprintf(
+        buf, sizeof buf,
+        "%s car %d at %.0f m, turret off by %.1f deg, as laid %s, laid on %s; tank at (%.0f, %.0f); "
+        "stick %s, swipe %d, fire %s",
+        mode_ == Mode::Engaging ? "engaging" : "moving to", target.car.number, target.laidOn.range,
+        target.yawError, shot(target.asIs), shot(target.laidOn), p.x, p.z, stickHeld_ ? "held" : "free",
+        swipeStage_, controls.fireReady ? "ready" : "reloading");
+    state_ = buf;
+    if (spot_ && mode_ == Mode::Moving) {
+        std::snprintf(buf, sizeof buf, "; spot (%.0f, %.0f), %zu corners", spot_->x, spot_->z,
+                      driver_.corners().size());
+        state_ += buf;
+    }
 }
 
 void Battle::trackCars(const std::vector<EnemyCar>& cars, double now) {
@@ -153,7 +203,8 @@ std::optional<Vec3> Battle::firingSpot(const PlayerTank& tank, const EnemyCar& c
     return best;
 }
 
-void Battle::engage(const PlayerTank&, const TouchControls& controls, const Look& target, TouchHand& hand) {
+void Battle::engage(const PlayerTank& tank, const TouchControls& controls, const Look& target,
+                    TouchHand& hand) {
     // The stick and a swipe never share the screen: the swipe counts only while it is the first finger.
     if (hand.isDown(Finger::Stick)) {
         releaseStick(hand);
@@ -163,10 +214,16 @@ void Battle::engage(const PlayerTank&, const TouchControls& controls, const Look
     if (swipeStage_ == 1) {
         hand.moveTo(Finger::Swipe, hand.where(Finger::Swipe) + Vec2{swipeDirection_ * kSwipeTravel, 0});
         swipeStage_ = 2;
+        swipeFrom_ = turretYaw(tank);
+        swipeMovedAt_ = frame_;
         return;
     }
     if (swipeStage_ == 2) {
-        if (std::fabs(error) < kSwipeStop || mathf::sign(error) != swipeDirection_) endSwipe(hand);
+        // A swipe the game did not take (the turret stands still) is lifted and made again.
+        const bool taken = std::fabs(mathf::deltaAngle(swipeFrom_, turretYaw(tank))) > kSwipeTakenAngle;
+        if (std::fabs(error) < kSwipeStop || mathf::sign(error) != swipeDirection_ ||
+            (!taken && frame_ - swipeMovedAt_ > kSwipeTakenFrames))
+            endSwipe(hand);
         return;
     }
     if (canFire(target.asIs) || (std::fabs(error) < kSmallestTurn && canFire(target.laidOn))) {
@@ -184,32 +241,55 @@ void Battle::move(const PlayerTank& tank, const TouchControls& controls, const L
         return;
     }
     if (!spot_ || spotFor_ != target.car.number || now - spotAt_ > kSpotPeriod) {
+        const std::optional<Vec3> was = spot_;
+        const bool sameCar = spotFor_ == target.car.number;
         spot_ = firingSpot(tank, target.car);
         spotFor_ = target.car.number;
         spotAt_ = now;
+        const bool moved = !was || !spot_ || groundDistance(*was, *spot_) > PathDriver::kArrivalRadius;
+        if (!sameCar || moved) {
+            const std::string why = target.laidOn.passesOver ? " (too close for the gun)" : "";
+            notes_.push_back(
+                "car " + std::to_string(target_) + ": " + metres(target.laidOn.range) + " off" + why +
+                (spot_ ? ", driving to a spot " + metres(groundDistance(*spot_, target.car.centre)) +
+                             " from it with a clear shot"
+                       : ", no spot with a clear shot found; driving at it"));
+        }
     }
     driver_.setGoal(spot_ ? *spot_ : target.car.centre, now);
     const Vec2 deflection = driver_.stick(*tank.body, now);
     if (deflection.x == 0 && deflection.y == 0)
         releaseStick(hand);
     else
-        holdStick(*controls.stick, deflection, hand);
+        holdStick(*controls.stick, controls.swipeArea, deflection, hand);
     if (canFire(target.asIs)) fire(controls, hand); // a shot on the way
 }
 
-void Battle::holdStick(const StickPlace& stick, Vec2 d, TouchHand& hand) {
+void Battle::holdStick(const StickPlace& stick, const std::optional<Rect>& swipeArea, Vec2 d,
+                       TouchHand& hand) {
+    // Pushed as far as it goes, the way the orders lean: a small push may sit in the stick's dead zone.
+    const float longest = std::max(std::fabs(d.x), std::fabs(d.y));
+    if (longest > 0) d = d / longest;
+    // ... but kept out of the swipe area, where a sliding finger would turn the turret.
+    Vec2 at = stick.centre;
+    for (float reach : kStickReaches) {
+        at = stick.centre + Vec2{d.x * reach * stick.travel.x, d.y * reach * stick.travel.y};
+        if (!swipeArea || !swipeArea->contains(at)) break;
+    }
     if (!hand.isDown(Finger::Stick)) {
         // Down on the knob first; it follows the finger from the next frame.
         hand.press(Finger::Stick, stick.centre);
+        stickHeld_ = true;
         lastFingerFrame_ = frame_;
         return;
     }
-    hand.moveTo(Finger::Stick, stick.centre + Vec2{d.x * stick.travel.x, d.y * stick.travel.y});
+    hand.moveTo(Finger::Stick, at);
 }
 
 void Battle::releaseStick(TouchHand& hand) {
     if (!hand.isDown(Finger::Stick)) return;
     hand.lift(Finger::Stick);
+    stickHeld_ = false;
     lastFingerFrame_ = frame_;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/log.hpp"
 #include "platform/math/mathf.hpp"
 #include "platform/navigation/nav_mesh_agent.hpp"
+#include "platform/navigation/nav_mesh_obstacle.hpp"
 #include "platform/navigation/navigation_system.hpp"
 #include <cmath>
 
@@ -14,6 +15,12 @@ namespace bot {
 namespace {
 
 constexpr const char* kPlannerName = "Autoplay_Planner";
+constexpr const char* kBlockedName = "Autoplay_Blocked";
+// A place the tank could not pass: a box this big, this far ahead of (or behind) the hull's centre, so
+// that its carve (grown by the tank's radius) stops short of the tank itself.
+constexpr float kBlockDistance = 5;
+const Vec3 kBlockSize{2.5f, 3, 1.5f};
+constexpr size_t kMaxBlocks = 16;
 constexpr float kReplanDistance = 2;   // metres the goal may move before a new plan
 constexpr double kReplanPeriod = 1;    // seconds
 constexpr float kReverseAngle = 120;   // a corner further round than this is driven to backwards
@@ -139,6 +146,26 @@ Vec2 PathDriver::stick(const Node& hull, double now) {
     return escape(hull, now, wanted);
 }
 
+void PathDriver::markBlocked(const Node& hull, bool ahead) {
+    Engine* engine = hull.engine();
+    if (!engine) return;
+    Vec3 along = hull.forward();
+    along.y = 0;
+    if (along.sqrMagnitude() < 1e-6f) return;
+    along = along.normalized() * (ahead ? 1.0f : -1.0f);
+    Node* n = engine->createNode(kBlockedName);
+    n->setPosition(hull.position() + along * kBlockDistance);
+    n->setRotation(Quat::lookRotation(along));
+    auto* obstacle = n->addComponent<NavMeshObstacle>();
+    obstacle->size = kBlockSize;
+    blocks_.emplace_back(n);
+    if (blocks_.size() > kMaxBlocks) {
+        if (Node* old = blocks_.front().get()) engine->remove(old);
+        blocks_.erase(blocks_.begin());
+    }
+    plannedAt_ = -1e9; // plan again at once
+}
+
 Vec2 PathDriver::escape(const Node& hull, double now, Vec2 wanted) {
     // Headway counts from the moment driving resumed.
     if (now - lastDriven_ > kResumeGap) {
@@ -151,8 +178,13 @@ Vec2 PathDriver::escape(const Node& hull, double now, Vec2 wanted) {
         lastMoved_ = hull.position();
         stillSince_ = now;
     } else if (now - stillSince_ > kStuckSeconds) {
-        // No headway: drive the other way for a moment, turning, then try the path again.
-        escapeStick_ = {wanted.x >= 0 ? -1.0f : 1.0f, wanted.y > 0 ? -1.0f : 1.0f};
+        // No headway: whatever holds the tank is off the mesh's map, so mark it there and plan round it;
+        // meanwhile drive the other way for a moment, turning.
+        markBlocked(hull, wanted.y >= 0);
+        Log::debug("Autoplay: no headway at (" + std::to_string(hull.position().x) + ", " +
+                   std::to_string(hull.position().z) + "); the way " + (wanted.y >= 0 ? "ahead" : "behind") +
+                   " is marked blocked");
+        escapeStick_ = {wanted.x >= 0 ? -1.0f : 1.0f, wanted.y >= 0 ? -1.0f : 1.0f};
         escapeUntil_ = now + kEscapeSeconds;
         stillSince_ = escapeUntil_;
         lastMoved_ = hull.position();

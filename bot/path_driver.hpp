@@ -42,10 +42,13 @@ public:
 
 private:
     eng::Vec2 escape(const eng::Node& hull, double now, eng::Vec2 wanted);
+    // Carves the place ahead of (or behind) the tank out of the mesh, so the next plan goes round it.
+    void markBlocked(const eng::Node& hull, bool ahead);
 
     eng::Ref<eng::Node> planner_;
     eng::Ref<eng::NavMeshAgent> agent_;
     std::optional<eng::Vec3> goal_;
+    std::vector<eng::Ref<eng::Node>> blocks_;
     double plannedAt_ = -1e9;
     bool reversing_ = false;
     // Headway: where the hull was when it was last seen to move, and since when it has not.
