@@ -59,10 +59,11 @@ int main(int argc, char** argv) {
     config.screenHeight = opt.height;
     config.prefsPath = opt.prefsFile;
     config.seed = opt.seed;
+    config.safeArea = opt.safeArea;
 
     eng::LogCapture captured(false);
     eng::Engine engine(config);
-    content::installSubsystems(engine, {!opt.headless, !opt.headless});
+    content::installSubsystems(engine, {!opt.headless, !opt.headless, opt.gles});
     content::registerContent(engine);
     eng::AdNetwork::install(engine, {opt.ads, opt.seed}).setHouseAdverts(house_adverts::all());
 

@@ -23,6 +23,21 @@ template <class T> bool parseNumber(const std::string& s, T& out) {
     }
 }
 
+// "L,T,R,B": four whole numbers of pixels, none negative.
+bool parseInsets(const std::string& s, eng::ScreenInsets& out) {
+    int v[4] = {};
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = i < 3 ? s.find(',', start) : s.size();
+        if (comma == std::string::npos) return false;
+        if (!parseNumber(s.substr(start, comma - start), v[i]) || v[i] < 0 || v[i] > 16384) return false;
+        start = comma + 1;
+    }
+    out = {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]),
+           static_cast<float>(v[3])};
+    return true;
+}
+
 // "N" or "A-B", each a level from 1 to 2010, A <= B.
 bool parseLevels(const std::string& s, int& first, int& last) {
     const auto dash = s.find('-');
@@ -62,6 +77,9 @@ const char* usage() {
            "  --size WxH            screen size (default 1280x720)\n"
            "  --ads MODE            ad network: fill, nofill, slow or flaky (default fill)\n"
            "  --level N             the level to play, 1 to 2010 (as chosen in the menu)\n"
+           "  --gles                draw with OpenGL ES 3.0 (as phones do) instead of OpenGL 3.3\n"
+           "  --safe-area L,T,R,B   pixels at the left, top, right and bottom edges that the\n"
+           "                        interface keeps clear (notches, rounded corners)\n"
            "  --autoplay [LEVELS]   the bot plays these levels (N or A-B, default 1-5) and exits\n"
            "  --record DIR          write frames of a windowed run to DIR as PNG files\n"
            "  --record-every N      every N-th frame only (default 1)\n"
@@ -90,6 +108,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.listScenes = true;
         else if (a == "--verbose")
             o.verbose = true;
+        else if (a == "--gles")
+            o.gles = true;
         else if (a == "--scene") {
             if (!value(o.scene)) return std::nullopt;
         } else if (a == "--frames") {
@@ -151,6 +171,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return error = "--size needs WxH with sides from 16 to 16384, not '" + v + "'", std::nullopt;
             o.width = w;
             o.height = h;
+        } else if (a == "--safe-area") {
+            if (!value(v)) return std::nullopt;
+            if (!parseInsets(v, o.safeArea))
+                return error =
+                           "--safe-area needs four whole numbers L,T,R,B from 0 to 16384, not '" + v + "'",
+                       std::nullopt;
         } else if (a == "--ads") {
             if (!value(v)) return std::nullopt;
             if (!eng::parseAdMode(v, o.ads))
@@ -160,6 +186,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             return std::nullopt;
         }
     }
+    const eng::ScreenInsets& s = o.safeArea;
+    if (s.left + s.right >= static_cast<float>(o.width) || s.top + s.bottom >= static_cast<float>(o.height))
+        return error = "--safe-area leaves no room on a " + std::to_string(o.width) + "x" +
+                       std::to_string(o.height) + " screen",
+               std::nullopt;
     return o;
 }
 

@@ -1,6 +1,7 @@
 // Command line of the game.
 #pragma once
 #include "platform/ads/ad_mode.hpp"
+#include "platform/core/screen.hpp"
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ struct Options {
     int height = 720;
     eng::AdMode ads = eng::AdMode::Fill; // how the simulated ad network answers
     int level = -1;                      // GuiManagers' Level before the first scene loads; -1: not given
+    bool gles = false;                   // a windowed run asks for OpenGL ES 3.0 first
+    eng::ScreenInsets safeArea;          // pixels the interface keeps clear at each edge
     bool autoplay = false;               // the bot plays levels autoplayFirst to autoplayLast
     int autoplayFirst = 1;
     int autoplayLast = kDefaultAutoplayLast;

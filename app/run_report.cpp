@@ -1,6 +1,7 @@
 #include "app/run_report.hpp"
 #include "platform/ads/ad_network.hpp"
 #include "platform/core/scenes.hpp"
+#include "platform/ui/ui_lookup.hpp"
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +31,21 @@ Json describeCarriers(const eng::Engine& engine, const std::string& className) {
         for (eng::Component* c : eng::findComponentsInChildren(*r, className))
             if (c->nodePtr() != last) out.push_back(describeNode(*(last = c->nodePtr())));
     }
+    return out;
+}
+Json scenesLoaded(const eng::SceneList& list) {
+    Json out = Json::array();
+    for (const eng::SceneVisit& v : list.visits())
+        out.push_back(Json{{"name", v.name}, {"index", v.index}, {"frame", v.frame}});
+    return out;
+}
+Json visibleButtons(const eng::Engine& engine) {
+    Json out = Json::array();
+    for (const eng::VisibleButton& b : eng::uiVisibleButtons(engine))
+        out.push_back(Json{{"name", b.name},
+                           {"label", b.label},
+                           {"rect", Json::array({b.rect.x, b.rect.y, b.rect.width, b.rect.height})},
+                           {"interactable", b.interactable}});
     return out;
 }
 } // namespace
@@ -88,6 +104,9 @@ Json buildReport(const eng::Engine& engine, const RunStats& stats, const std::ve
                 {"scene", eng::Scenes::activeName()},
                 {"roots", roots},
                 {"time_scale", eng::Time::timeScale()},
+                {"scenes_loaded", scenesLoaded(engine.scenes())},
+                {"scenes_dropped", engine.scenes().visitsDropped()},
+                {"buttons", visibleButtons(engine)},
                 {"log", lines},
                 {"nodes", nodes},
                 {"ads", ads ? ads->report() : Json()}};

@@ -175,9 +175,7 @@ void buildAIArena(Engine& engine) {
         Node* player = engine.instantiate(*tmpl, {-30, 0, -L::kStartZ}, Quat::identity());
         player->setName("Player_Tank");
     }
-    addTouchJoystick(engine);
-    addFireControls(engine);
-    engine.createNode("Turret_Swipe")->addComponent<SmoothMoveSwipe>();
+    addTankHud(engine);
 
     useTankNavigation(engine);
     if (auto* nav = engine.subsystem<NavigationSystem>()) nav->bake();

@@ -35,8 +35,9 @@ constexpr float kWindowOut = 0.07f; // glass stands proud of the wall by this mu
 
 // A small stable hash of a position, for variety that does not depend on build order.
 uint32_t hashOf(float x, float z) {
-    auto h = static_cast<uint32_t>(static_cast<int32_t>(std::lround(x * 10)) * 73856093) ^
-             static_cast<uint32_t>(static_cast<int32_t>(std::lround(z * 10)) * 19349663);
+    // Unsigned arithmetic: it wraps by definition.
+    uint32_t h = static_cast<uint32_t>(std::lround(x * 10)) * 73856093u ^
+                 static_cast<uint32_t>(std::lround(z * 10)) * 19349663u;
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     return h ^ (h >> 15);

@@ -16,7 +16,8 @@ namespace content {
 void installSubsystems(eng::Engine& engine, const SetupOptions& options) {
     engine.addSubsystem(std::make_unique<eng::PhysicsWorld>());
     engine.addSubsystem(std::make_unique<eng::NavigationSystem>());
-    engine.addSubsystem(std::make_unique<eng::RenderSystem>(options.windowed));
+    engine.addSubsystem(std::make_unique<eng::RenderSystem>(
+        options.windowed, options.gles ? eng::GlApi::Es : eng::GlApi::Desktop));
     engine.addSubsystem(std::make_unique<eng::UiSystem>());
     // Always present: listener volume and pause work headless too; without a device it stays silent.
     engine.addSubsystem(std::make_unique<eng::AudioSystem>(options.sound));

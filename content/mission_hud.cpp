@@ -87,17 +87,21 @@ Node* addSiren(Engine& engine) {
 
 // ---------- screens ----------
 
-// A full-screen dim that takes every touch, and a card centred on it.
+// A full-screen dim that takes every touch, and a card on it at the right, clear of the large banner that
+// the menus' layout puts at the bottom left while a result or pause screen shows.
+constexpr float kCardWidth = 660;
 Node* card(Node& canvas, Vec2 size) {
     kit::panel(canvas, "Dim", UiRect::stretched(), theme::kDim);
-    return kit::panel(canvas, "Card", UiRect::placed({0.5f, 0.5f}, {0, 0}, size), theme::kCard)->nodePtr();
+    return kit::panel(canvas, "Card", UiRect::placed({1, 0.5f}, {-theme::kMargin, 0}, size, {1, 0.5f}),
+                      theme::kCard)
+        ->nodePtr();
 }
 
 UiRect cardTitle() {
-    return UiRect::placed({0.5f, 1}, {0, -60}, {680, 80});
+    return UiRect::placed({0.5f, 1}, {0, -60}, {kCardWidth - 20, 80});
 }
 UiRect cardSubtitle() {
-    return UiRect::placed({0.5f, 1}, {0, -128}, {640, 44});
+    return UiRect::placed({0.5f, 1}, {0, -128}, {kCardWidth - 40, 44});
 }
 // A button of the card's two-column grid: column 0 or 1, its centre `y` above the card's bottom.
 UiRect gridButton(int column, float y) {
@@ -157,7 +161,7 @@ HudWidgets buildMissionHud(Engine& engine, int level, Node* pauseHandler) {
 
 Node* buildPauseCanvas(Engine& engine, Node* handler) {
     Node* root = kit::canvas(engine, "Pause_Canvas", kPauseOrder);
-    Node* c = card(*root, {720, 440});
+    Node* c = card(*root, {kCardWidth, 440});
     kit::label(*c, "Title", "PAUSED", theme::kTitleSize, cardTitle());
     kit::button(
         *c, "Resume_Button", "RESUME",
@@ -172,7 +176,7 @@ Node* buildPauseCanvas(Engine& engine, Node* handler) {
 Node* buildCompletedCanvas(Engine& engine) {
     Node* root = resultCanvas(engine, "MessionCompletedCanvas1");
     root->addComponent<OnLevelCompletdScene1>();
-    Node* c = card(*root, {720, 480});
+    Node* c = card(*root, {kCardWidth, 480});
     kit::label(*c, "Title", "MISSION COMPLETED", theme::kTitleSize, cardTitle())->color = theme::kWin;
     kit::label(*c, "Subtitle", "Every target destroyed", theme::kTextSize, cardSubtitle());
     kit::button(*c, "Next_Button", "NEXT", gridButton(0, kHighRow), root, "OnNextPressed", theme::kAccent);
@@ -186,7 +190,7 @@ Node* buildCompletedCanvas(Engine& engine) {
 Node* buildFailedCanvas(Engine& engine) {
     Node* root = resultCanvas(engine, "MessionFailedCanvas1");
     root->addComponent<LevelFailedScene1>();
-    Node* c = card(*root, {720, 340});
+    Node* c = card(*root, {kCardWidth, 340});
     kit::label(*c, "Title", "MISSION FAILED", theme::kTitleSize, cardTitle())->color = theme::kLose;
     kit::label(*c, "Subtitle", "The tank has run out of energy", theme::kTextSize, cardSubtitle());
     kit::button(*c, "Menu_Button", "MENU", gridButton(0, kLowRow), root, "OnMenuPressed");

@@ -1,5 +1,6 @@
 // The small interface kit the game's screens are built from: a canvas sized from the screen's short side,
-// panels, labels, buttons and bars, all in one theme. Sizes are canvas units of a canvas 720 units high,
+// panels and rounded cards, labels and outlined titles, raised rounded buttons (with icons, and toggles of
+// two), and bars, all in one theme. Sizes are canvas units of a canvas 720 units high,
 // so a layout reads alike at 1280x720 and 960x540 (the canvas is as wide as the screen's aspect gives:
 // 960 units at 4:3, 1280 at 16:9, 1680 at 21:9).
 #pragma once
@@ -7,9 +8,13 @@
 #include "platform/math/color.hpp"
 #include "platform/ui/text_anchor.hpp"
 #include "platform/ui/ui_rect.hpp"
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace eng {
+class Texture;
+using TexturePtr = std::shared_ptr<Texture>;
 class UiButton;
 class UiImage;
 class UiText;
@@ -41,6 +46,15 @@ inline constexpr eng::Color kAccent{0.93f, 0.55f, 0.13f, 1};
 inline constexpr eng::Color kWin{0.36f, 0.80f, 0.36f, 1};
 inline constexpr eng::Color kLose{0.86f, 0.26f, 0.22f, 1};
 inline constexpr eng::Color kBarBack{0.1f, 0.1f, 0.1f, 0.8f};
+
+inline constexpr float kRadius = 24;                            // button corners
+inline constexpr float kCardRadius = 30;                        // card corners
+inline constexpr eng::Color kPrimary = kAccent;                 // the one action a screen is about
+inline constexpr eng::Color kSecondary{0.20f, 0.42f, 0.66f, 1}; // other actions
+inline constexpr eng::Color kDanger = kLose;
+inline constexpr eng::Color kTitle{1.0f, 0.80f, 0.26f, 1};
+inline constexpr eng::Color kOutline{0.05f, 0.05f, 0.08f, 0.85f};
+inline constexpr eng::Color kGlass{0.07f, 0.09f, 0.14f, 0.78f}; // cards over the 3D view
 } // namespace theme
 
 // A root node with a canvas drawn over the 3D view (higher sortingOrder on top).
@@ -51,12 +65,33 @@ eng::Node* group(eng::Node& parent, const std::string& name, const eng::UiRect& 
 eng::UiImage* panel(eng::Node& parent, const std::string& name, const eng::UiRect& rect,
                     const eng::Color& color, bool blocking = true);
 eng::UiText* label(eng::Node& parent, const std::string& name, const std::string& text, float size,
-                   const eng::UiRect& rect, eng::TextAnchor alignment = eng::TextAnchor::MiddleCenter);
-// A button with its label on the same node, so both take the pressed tint. A click sends `message` to
-// `target` (a named message, so the binding survives template copies).
+                   const eng::UiRect& rect, eng::TextAnchor alignment = eng::TextAnchor::MiddleCenter,
+                   bool bold = false);
+// A rounded card; `blocking` cards take the touches that land on them.
+eng::UiImage* card(eng::Node& parent, const std::string& name, const eng::UiRect& rect,
+                   const eng::Color& color = theme::kGlass, bool blocking = true);
+// A bold title with a dark outline.
+eng::UiText* title(eng::Node& parent, const std::string& name, const std::string& text, float size,
+                   const eng::UiRect& rect, const eng::Color& color = theme::kTitle,
+                   eng::TextAnchor alignment = eng::TextAnchor::MiddleCenter);
+// A raised rounded button with its bold label on the same node, so both take the pressed tint. A click
+// sends `message` to `target` (a named message, so the binding survives template copies).
 eng::UiButton* button(eng::Node& parent, const std::string& name, const std::string& text,
                       const eng::UiRect& rect, eng::Node* target, const std::string& message,
                       const eng::Color& color = theme::kButton);
+// The same with a callback (for handlers that take a text, which a named message cannot carry).
+eng::UiButton* button(eng::Node& parent, const std::string& name, const std::string& text,
+                      const eng::UiRect& rect, std::function<void()> onClick,
+                      const eng::Color& color = theme::kButton);
+// A raised button showing a white icon (drawn on a child, above the face).
+eng::UiButton* iconButton(eng::Node& parent, const std::string& name, const eng::TexturePtr& icon,
+                          const eng::UiRect& rect, eng::Node* target, const std::string& message,
+                          const eng::Color& color = theme::kButton);
+eng::UiButton* iconButton(eng::Node& parent, const std::string& name, const eng::TexturePtr& icon,
+                          const eng::UiRect& rect, std::function<void()> onClick,
+                          const eng::Color& color = theme::kButton);
+// Sets a face, a colour and the rounded look of an existing image (for widgets made elsewhere).
+void roundFace(eng::UiImage& image, const eng::UiRect& rect, float radius, bool raised);
 
 struct Bar {
     eng::Node* root = nullptr; // the background

@@ -73,6 +73,7 @@ void Tank_Joystick::describe(ClassBuilder<Tank_Joystick>& c) {
         .field("roundHorizontal", &J::roundHorizontal)
         .field("roundThreshold", &J::roundThreshold)
         .field("base", &J::base)
+        .field("placement", &J::placement)
         .field("lastFingerId", &J::lastFingerId)
         .field("fingerDownPos", &J::fingerDownPos)
         .field("fingerDownTime", &J::fingerDownTime)
@@ -99,6 +100,12 @@ bool Tank_Joystick::knobHit(Vec2 p) const {
     if (ScreenTexture* t = gui.get()) return t->hitTest(p);
     if (UiImage* i = guiImage.get()) return i->screenRect().contains(p);
     return false;
+}
+
+Rect Tank_Joystick::reach() const {
+    if (touchPad) return touchZone;
+    return {guiBoundary.min.x, guiBoundary.min.y, defaultRect.width + 2 * guiTouchOffset.x,
+            defaultRect.height + 2 * guiTouchOffset.y};
 }
 
 void Tank_Joystick::setKnobRect(const Rect& r) {
@@ -171,10 +178,12 @@ void Tank_Joystick::onStart() {
     }
     ready_ = true;
 
-    // Sized from the screen width on both sides, so the knob is square; fixed once.
+    // Sized from the screen width on both sides, so the knob is square, unless the scene places it; fixed
+    // once.
     const Engine& e = *node().engine();
     const float w = float(e.screenWidth()), h = float(e.screenHeight());
-    const Rect rect{w * 0.038f, h * 0.07f, w * 0.15f, w * 0.15f};
+    const bool placed = placement.width > 0 && placement.height > 0;
+    const Rect rect = placed ? placement : Rect{w * 0.038f, h * 0.07f, w * 0.15f, w * 0.15f};
     setKnobRect(rect);
     defaultRect = rect;
 
@@ -190,8 +199,7 @@ void Tank_Joystick::onStart() {
     guiCenter = corner + guiTouchOffset;
     guiBoundary.min = corner - guiTouchOffset;
     guiBoundary.max = corner + guiTouchOffset;
-    placeBase({guiBoundary.min.x, guiBoundary.min.y, defaultRect.width + 2 * guiTouchOffset.x,
-               defaultRect.height + 2 * guiTouchOffset.y});
+    placeBase(reach());
 }
 
 void Tank_Joystick::gatherJoysticks() {

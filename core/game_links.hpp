@@ -59,10 +59,18 @@ void showResultLayout(AdsManagerOperations& ads);
 void showPlayLayout(AdsManagerOperations& ads);
 } // namespace ad_layouts
 
-// The persistent sound player's operations that the gameplay scene calls. Bgsoundscript implements them.
+// The persistent sound player's operations that the gameplay scene and the menus call, each one clip once
+// over whatever plays. Bgsoundscript implements them (and registers itself with the Slot); without one,
+// nothing plays. The player does not test "volume" itself.
 class BgsoundscriptOperations {
 public:
     using Slot = ServiceSlot<BgsoundscriptOperations>;
     virtual ~BgsoundscriptOperations() = default;
     virtual void metalsoundplay() = 0; // the metal hit of a police shot on the tank
+    virtual void clicksoundplay() {}   // after every main menu button
+    virtual void completedsoundplayed() {}
+    virtual void failedsoundplayed() {}
+    virtual void collisionsoundfruitsplay() {}
+    virtual void explusionsoundplay() {}
+    virtual void collisionsoundknifeplay() {}
 };

@@ -42,7 +42,8 @@ void OnEscapePause::describe(ClassBuilder<OnEscapePause>& c) {
     c.message<&P::OnPause>("OnPause")
         .message<&P::OnResumePressed>("OnResumePressed")
         .message<&P::OnReplayPressed>("OnReplayPressed")
-        .message<&P::OnMenuPressed>("OnMenuPressed");
+        .message<&P::OnMenuPressed>("OnMenuPressed")
+        .message<&P::AppSuspended>(kAppSuspendedMessage);
 }
 ENG_COMPONENT_CLASS(OnEscapePause);
 
@@ -61,12 +62,12 @@ void OnEscapePause::onUpdate() {
         Pause();
 }
 
-void OnEscapePause::Pause() {
+void OnEscapePause::Pause(bool withAd) {
     show(PauseCanvas, true);
     show(FireButton, false);
     mission::setSoundVolume(SirenSound, 0);
     IsPause = true;
-    if (check_ad) {
+    if (check_ad && withAd) {
         startRoutine(pauseads());
         check_ad = false;
     }
@@ -97,6 +98,12 @@ void OnEscapePause::OnResumePressed() {
     if (effectsOn()) mission::setSoundVolume(SirenSound, sirenVolume);
     if (AdsManagerOperations* ads = AdsManagerOperations::Slot::current()) ad_layouts::showPlayLayout(*ads);
     check_ad = true;
+}
+
+void OnEscapePause::AppSuspended(bool suspended) {
+    // The result screens hide this menu's node, so they are never paused over.
+    if (!suspended || IsPause || !enabled()) return;
+    Pause(false);
 }
 
 void OnEscapePause::OnReplayPressed() {

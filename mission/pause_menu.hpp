@@ -1,6 +1,8 @@
 // OnEscapePause: the pause screen of the gameplay scene. The back key and the pause button toggle it; a
 // pause stops the game clock, hides the fire button, mutes the siren and, the first time after each
-// resume, shows an interstitial. QuitGameDialog: the quit confirmation of the menu scenes.
+// resume, shows an interstitial. The app going to the background pauses it too (without the interstitial,
+// which would greet the player on their return); coming back leaves it paused until the player resumes.
+// QuitGameDialog: the quit confirmation of the menu scenes.
 #pragma once
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/reflection.hpp"
@@ -29,11 +31,13 @@ public:
     void OnResumePressed();
     void OnReplayPressed();
     void OnMenuPressed();
+    // The engine's lifecycle message (eng::kAppSuspendedMessage): true when the app is sent away.
+    void AppSuspended(bool suspended);
 
     eng::Routine pauseads();
 
 private:
-    void Pause();
+    void Pause(bool withAd = true);
     void Unpause();
     void Play_Click();
 };

@@ -4,7 +4,9 @@
 #include "platform/core/engine.hpp"
 #include "platform/input/key_codes.hpp"
 #include "platform/math/vec.hpp"
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +59,17 @@ public:
     void setAcceleration(const Vec3& a) { acceleration_ = a; }
     // Desktop play: the left mouse button also acts as finger 0.
     void setMouseActsAsTouch(bool on) { mouseActsAsTouch_ = on; }
+
+    // --- taps by name, for scripts ---
+    // Where a finger would tap the button or widget named `name` on the screen as it is now, or nothing
+    // with the reason in `error`. The interface (platform/ui) installs the one resolver of the program.
+    using TapResolver =
+        std::function<std::optional<Vec2>(const Engine&, std::string_view name, std::string& error)>;
+    static void setTapResolver(TapResolver resolver);
+    // A tap of finger kTapFinger at the named widget's centre: down now, up in the next frame. False, with
+    // the reason in `error`, when nothing by that name can be tapped now.
+    static constexpr int kTapFinger = 1001; // scripts' own fingers are 0..1000
+    bool tapNamed(std::string_view name, std::string& error);
 
     // --- queries ---
     bool getKey(KeyCode key) const;
