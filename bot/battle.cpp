@@ -3,6 +3,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/math/mathf.hpp"
 #include "weapons/bullet_generator.hpp"
+#include "weapons/cannon_vertical.hpp"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,11 @@ constexpr double kEngageGrace = 0.5;     // seconds a lost shot may take to come
 constexpr double kSpotPeriod = 3;        // seconds between searches for a firing spot
 constexpr double kShotSpacing = 0.3;     // seconds between taps on FIRE
 constexpr float kStickHysteresis = 1.3f; // a new nearest car must be this much nearer to take over
+constexpr float kPitchLooked = 90;       // metres within which a raise of the gun is looked for
+constexpr float kSmallestRaise = 0.2f;   // degrees; a finer raise is left to the next look
+constexpr long kGunSettleFrames = 3;     // frames the gun stands still before the next look through it
+constexpr double kSightTapSpacing = 1;   // seconds between taps on AIM
+constexpr float kDragReach = 200;        // pixels: the longest drag
 constexpr float kSwipeTakenAngle = 0.5f; // degrees the turret turns soon after a swipe the game took ...
 constexpr long kSwipeTakenFrames = 8;    // ... within this many frames
 // Shorter and shorter pushes of the stick, for one that would reach into another control.
@@ -41,7 +47,7 @@ bool canFire(const ShotForecast& f) {
 } // namespace
 
 bool Battle::Look::shootable() const {
-    return canFire(asIs) || canFire(laidOn);
+    return canFire(asIs) || canFire(laidOn) || pitch.has_value();
 }
 
 void Battle::reset() {
@@ -55,6 +61,9 @@ void Battle::reset() {
     lastTrackAt_ = -1;
     stickHeld_ = false;
     swipeStage_ = 0;
+    dragStage_ = 0;
+    gunStillSince_ = 0;
+    sightTappedAt_ = -1e9;
     driver_ = PathDriver{};
 }
 
@@ -91,7 +100,14 @@ void Battle::step(Engine& engine, TouchHand& hand, double now) {
     looks.reserve(cars.size());
     for (const EnemyCar& car : cars)
         looks.push_back(look(*tank, car));
-    const Look& target = *chooseTarget(looks);
+    Look target = *chooseTarget(looks);
+    // Too near or too high for the level gun: the raise that would do.
+    if (!canFire(target.asIs) && !canFire(target.laidOn) && target.laidOn.range < kPitchLooked)
+        target.pitch = hittingPitch(*tank, target.car, target.yawError);
+    if (tank->cannon) {
+        if (std::fabs(tank->cannon->Current_Angle - gunAngle_) > 1e-3f) gunStillSince_ = frame_;
+        gunAngle_ = tank->cannon->Current_Angle;
+    }
     target_ = target.car.number;
     const Mode before = mode_;
     const int targetBefore = target_;
@@ -126,11 +142,15 @@ void Battle::describe(const PlayerTank& tank, const TouchControls& controls, con
     std::snprintf(
         buf, sizeof buf,
         "%s car %d at %.0f m, turret off by %.1f deg, as laid %s, laid on %s; tank at (%.0f, %.0f); "
-        "stick %s, swipe %d, fire %s",
+        "stick %s, swipe %d, drag %d, sight %s, fire %s",
         mode_ == Mode::Engaging ? "engaging" : "moving to", target.car.number, target.laidOn.range,
         target.yawError, shot(target.asIs), shot(target.laidOn), p.x, p.z, stickHeld_ ? "held" : "free",
-        swipeStage_, controls.fireReady ? "ready" : "reloading");
+        swipeStage_, dragStage_, controls.sightOn ? "on" : "off", controls.fireReady ? "ready" : "reloading");
     state_ = buf;
+    if (target.pitch) {
+        std::snprintf(buf, sizeof buf, "; the gun to raise by %.1f deg", *target.pitch);
+        state_ += buf;
+    }
     if (spot_ && mode_ == Mode::Moving) {
         std::snprintf(buf, sizeof buf, "; spot (%.0f, %.0f), %zu corners", spot_->x, spot_->z,
                       driver_.corners().size());
@@ -226,12 +246,57 @@ void Battle::engage(const PlayerTank& tank, const TouchControls& controls, const
             endSwipe(hand);
         return;
     }
+    if (dragStage_ == 1) {
+        hand.moveTo(Finger::Swipe, dragTo_);
+        dragStage_ = 2;
+        return;
+    }
+    if (dragStage_ == 2) {
+        hand.lift(Finger::Swipe);
+        dragStage_ = 0;
+        lastFingerFrame_ = frame_;
+        return;
+    }
     if (canFire(target.asIs) || (std::fabs(error) < kSmallestTurn && canFire(target.laidOn))) {
         fire(controls, hand);
         return;
     }
-    if (std::fabs(error) >= kSmallestTurn && controls.swipeArea && fingersQuiet())
+    if (!fingersQuiet()) return;
+    const bool raise = !canFire(target.laidOn) && target.pitch;
+    const bool bigTurn = std::fabs(error) >= (controls.sightOn ? kDragTurn : kSmallestTurn);
+    if (bigTurn && controls.swipeArea) {
         startSwipe(*controls.swipeArea, mathf::sign(error), hand);
+        return;
+    }
+    if (!raise && !(controls.sightOn && std::fabs(error) >= kSmallestTurn)) return;
+    // Through the gun sight: on first, then a drag once the gun stands still.
+    if (!controls.sightOn) {
+        toggleSight(controls, hand);
+        return;
+    }
+    if (frame_ - gunStillSince_ < kGunSettleFrames) return;
+    const float up = raise ? *target.pitch : 0;
+    if (std::fabs(up) >= kSmallestRaise || std::fabs(error) >= kSmallestTurn)
+        startDrag(controls, {error, up}, hand);
+}
+
+void Battle::toggleSight(const TouchControls& controls, TouchHand& hand) {
+    if (!controls.aim || now_ - sightTappedAt_ < kSightTapSpacing) return;
+    hand.tap(controls.aim->center());
+    sightTappedAt_ = now_;
+    lastFingerFrame_ = frame_;
+}
+
+void Battle::startDrag(const TouchControls& controls, Vec2 degrees, TouchHand& hand) {
+    if (!controls.dragStart || controls.sightDegreesPerPixel <= 0) return;
+    Vec2 pixels = degrees / controls.sightDegreesPerPixel;
+    // A long drag is cut to what the screen holds; the next look lays the rest.
+    const float longest = std::max(std::fabs(pixels.x), std::fabs(pixels.y));
+    if (longest > kDragReach) pixels = pixels * (kDragReach / longest);
+    hand.press(Finger::Swipe, *controls.dragStart);
+    dragTo_ = *controls.dragStart + pixels;
+    dragStage_ = 1;
+    lastFingerFrame_ = frame_;
 }
 
 void Battle::move(const PlayerTank& tank, const TouchControls& controls, const Look& target, TouchHand& hand,
@@ -240,6 +305,13 @@ void Battle::move(const PlayerTank& tank, const TouchControls& controls, const L
         endSwipe(hand);
         return;
     }
+    if (dragStage_ > 0) {
+        hand.lift(Finger::Swipe);
+        dragStage_ = 0;
+        return;
+    }
+    // Driving goes by the view round the tank, not the sight.
+    if (controls.sightOn && fingersQuiet()) toggleSight(controls, hand);
     if (!spot_ || spotFor_ != target.car.number || now - spotAt_ > kSpotPeriod) {
         const std::optional<Vec3> was = spot_;
         const bool sameCar = spotFor_ == target.car.number;

@@ -34,6 +34,8 @@ public:
     const std::string& state() const { return state_; }
     int targetNumber() const { return target_; }
 
+    // Turns finer than this go by a drag through the gun sight, once the sight is on anyway.
+    static constexpr float kDragTurn = 4; // degrees
     // Swipes: the finger travels this far to start a turn, and lifts within this of the aim.
     static constexpr float kSwipeTravel = 60;    // pixels
     static constexpr float kSwipeStop = 1.2f;    // degrees
@@ -52,6 +54,8 @@ private:
         float yawError = 0;
         ShotForecast asIs;   // the gun as it points
         ShotForecast laidOn; // after turning the turret onto the car
+        // The gun's raise that, laid on the car, hits it (looked for when the level gun misses).
+        std::optional<float> pitch;
         // A shot would hit as the gun points or once it is laid on the car.
         bool shootable() const;
     };
@@ -70,6 +74,9 @@ private:
     void releaseStick(TouchHand& hand);
     void startSwipe(const eng::Rect& area, float direction, TouchHand& hand);
     void endSwipe(TouchHand& hand);
+    // Lays the gun through the sight: a drag in the free area by these degrees (right, up).
+    void startDrag(const TouchControls& controls, eng::Vec2 degrees, TouchHand& hand);
+    void toggleSight(const TouchControls& controls, TouchHand& hand);
     void fire(const TouchControls& controls, TouchHand& hand);
     bool fingersQuiet() const { return frame_ - lastFingerFrame_ >= 3; }
 
@@ -95,6 +102,11 @@ private:
     float swipeDirection_ = 0;
     float swipeFrom_ = 0; // the turret's yaw on the hull when the swipe moved
     long swipeMovedAt_ = 0;
+    int dragStage_ = 0; // 0 none, 1 pressed, 2 moved (lifts next)
+    eng::Vec2 dragTo_;
+    float gunAngle_ = 0;     // the gun's angle last frame, to see it still moving
+    long gunStillSince_ = 0; // frame since which it has not moved
+    double sightTappedAt_ = -1e9;
     double lastShotAt_ = -1e9;
     double now_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "platform/math/mathf.hpp"
 #include "platform/physics/physics.hpp"
 #include "weapons/bullet_generator.hpp"
+#include "weapons/cannon_vertical.hpp"
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -19,6 +20,7 @@ constexpr float kForecastReach = 160; // metres along the ground the forecast fo
 constexpr float kShellSize = 0.15f;   // half the shell's own size, roughly
 constexpr int kMaxShellSteps = 100;   // two seconds of flight
 constexpr float kLowest = -10;        // a shell this low has left the city
+constexpr float kPitchStep = 0.25f;   // degrees between the raises hittingPitch tries
 
 Node* findBelow(Node& n, std::string_view name) {
     for (const auto& c : n.children()) {
@@ -73,6 +75,7 @@ std::optional<PlayerTank> findPlayerTank(const Engine& engine) {
         t.turret = findBelow(*root, tank::kTurretBase);
         t.gun = root->getComponentInChildren<Bullet_Generator_CS>();
         t.muzzle = t.gun ? &t.gun->node() : nullptr;
+        t.cannon = root->getComponentInChildren<Cannon_Vertical_CS>();
         if (t.body && t.turret && t.gun) return t;
     }
     return std::nullopt;
@@ -97,15 +100,20 @@ float turretYawError(const PlayerTank& tank, const Vec3& aimPoint) {
     return mathf::deltaAngle(yawOf(tank.muzzle->forward()), yawOf(aimPoint - pivot));
 }
 
-ShotForecast forecastShot(const PlayerTank& tank, const EnemyCar& target, float yawDelta) {
+ShotForecast forecastShot(const PlayerTank& tank, const EnemyCar& target, float yawDelta, float pitchDelta) {
     // Step by step as the shell flies: each physics step it looks ahead along its velocity for what it
     // would strike (a strike on the car lands it inside the car's trigger), then moves, and the trigger
     // counts only a shell inside it at the end of a step.
     ShotForecast f;
     const Quat turn = Quat::angleAxis(yawDelta, tank.turret->up());
     const Vec3 pivot = tank.turret->position();
-    const Vec3 forward = turn * tank.muzzle->forward();
-    const Vec3 start = pivot + turn * (tank.muzzle->position() - pivot) + forward * tank.gun->Offset;
+    // The gun turns about its own cross axis, at the cannon's base; a positive local x angle lowers it.
+    const Node* gunBase = tank.cannon ? &tank.cannon->node() : tank.muzzle;
+    const Quat raise = Quat::angleAxis(-pitchDelta, gunBase->right());
+    const Vec3 hinge = gunBase->position();
+    const Vec3 muzzle = hinge + raise * (tank.muzzle->position() - hinge);
+    const Vec3 forward = turn * (raise * tank.muzzle->forward());
+    const Vec3 start = pivot + turn * (muzzle - pivot) + forward * tank.gun->Offset;
     const float drag = tank.gun->Bullet_Type == 1 ? tank.gun->Bullet_Drag_HE : tank.gun->Bullet_Drag;
     const Vec3 g = Physics::gravity();
     const Node* car = target.body->root();
@@ -141,6 +149,24 @@ ShotForecast forecastShot(const PlayerTank& tank, const EnemyCar& target, float 
         if (along > reach || p.y < kLowest) break;
     }
     return f;
+}
+
+std::optional<float> hittingPitch(const PlayerTank& tank, const EnemyCar& target, float yawDelta) {
+    if (!tank.cannon) return std::nullopt;
+    const float up = tank.cannon->Current_Angle - tank.cannon->Max_Elevation;
+    const float down = tank.cannon->Max_Depression - tank.cannon->Current_Angle;
+    // The band of raises that hit, nearest the gun as it stands.
+    std::optional<float> low, high;
+    const int steps = static_cast<int>((up + down) / kPitchStep);
+    for (int i = 0; i <= steps; ++i) {
+        const float pitch = -down + static_cast<float>(i) * kPitchStep;
+        const bool hits = forecastShot(tank, target, yawDelta, pitch).hits;
+        if (hits && !low) low = pitch;
+        if (hits) high = pitch;
+        if (!hits && low) break;
+    }
+    if (!low) return std::nullopt;
+    return (*low + *high) * 0.5f;
 }
 
 bool clearLine(const Vec3& from, const EnemyCar& car, const Node* ownTank) {

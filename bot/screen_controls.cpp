@@ -1,8 +1,11 @@
 #include "bot/screen_controls.hpp"
+#include "cameras/gun_camera.hpp"
+#include "controls/free_area_drag.hpp"
 #include "controls/game_manager.hpp"
 #include "controls/tank_joystick.hpp"
 #include "controls/turret_turning.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/render/camera.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/screen_texture.hpp"
 #include "platform/ui/ui_button.hpp"
@@ -68,7 +71,19 @@ TouchControls findTouchControls(const Engine& engine) {
         c.fire = shownRect(gm->fireButtonImage);
         if (!c.fire && hasArea(gm->MobiletouchPosition)) c.fire = gm->MobiletouchPosition;
         c.fireReady = gm->isMobiletouchPosition && Game_Manager::reloadTime;
+        c.aim = shownRect(gm->aimButtonImage);
+        if (!c.aim && hasArea(gm->aimTouchPosition)) c.aim = gm->aimTouchPosition;
     }
+    c.sightOn = Gun_Camera_CS::Camera_Flag;
+    const float h = static_cast<float>(engine.screenHeight()), w = static_cast<float>(engine.screenWidth());
+    if (const Camera* sight = Gun_Camera_CS::This_Camera.get(); sight && h > 0)
+        c.sightDegreesPerPixel = sight->fieldOfView / h;
+    // Upper middle first: clear of the thumbs' controls and with room to drag either way.
+    if (const Free_Area_Drag* drag = engine.findComponent<Free_Area_Drag>();
+        drag && drag->isActiveAndEnabled())
+        for (float y : {0.6f, 0.5f, 0.7f, 0.4f})
+            for (float x : {0.5f, 0.4f, 0.6f, 0.3f, 0.7f})
+                if (!c.dragStart && drag->isFree({x * w, y * h})) c.dragStart = Vec2{x * w, y * h};
     if (const SmoothMoveSwipe* s = engine.findComponent<SmoothMoveSwipe>();
         s && s->isActiveAndEnabled() && hasArea(s->touchableArea))
         c.swipeArea = s->touchableArea;

@@ -1,6 +1,7 @@
 // Where the touch controls are on the screen this frame, found from the nodes that draw them: the drive
-// stick's knob, the fire button and its readiness, the swipe area that turns the turret, and any canvas
-// button by its node's name. Nothing is assumed about pixels; a control that is not there reads empty.
+// stick's knob, the fire button and its readiness, the swipe area that turns the turret, the aim button and
+// the gun sight's state, a free place to drag the view from, and any canvas button by its node's name.
+// Nothing is assumed about pixels; a control that is not there reads empty.
 #pragma once
 #include "platform/math/rect.hpp"
 #include <optional>
@@ -23,6 +24,10 @@ struct TouchControls {
     std::optional<eng::Rect> fire;
     bool fireReady = false; // the reload bar is full and the button takes a touch
     std::optional<eng::Rect> swipeArea;
+    std::optional<eng::Rect> aim; // toggles the gun sight
+    bool sightOn = false;         // the gun sight is shown: a drag in the free area aims the gun
+    float sightDegreesPerPixel = 0;
+    std::optional<eng::Vec2> dragStart; // a point no control takes, where a drag of the view may begin
 };
 
 TouchControls findTouchControls(const eng::Engine& engine);
