@@ -19,6 +19,7 @@ constexpr double kSpotPeriod = 3;        // seconds between searches for a firin
 constexpr double kShotSpacing = 0.3;     // seconds between taps on FIRE
 constexpr float kStickHysteresis = 1.3f; // a new nearest car must be this much nearer to take over
 constexpr float kPitchLooked = 90;       // metres within which a raise of the gun is looked for
+constexpr long kPitchPeriod = 6;         // frames between searches for the raise
 constexpr float kSmallestRaise = 0.2f;   // degrees; a finer raise is left to the next look
 constexpr long kGunSettleFrames = 3;     // frames the gun stands still before the next look through it
 constexpr double kSightTapSpacing = 1;   // seconds between taps on AIM
@@ -63,8 +64,11 @@ void Battle::reset() {
     swipeStage_ = 0;
     dragStage_ = 0;
     gunStillSince_ = 0;
+    pitchCar_ = 0;
+    pitchGunAngle_.reset();
     sightTappedAt_ = -1e9;
     driver_ = PathDriver{};
+    controls_ = ControlFinder{};
 }
 
 std::vector<int> Battle::takeDestroyed() {
@@ -79,7 +83,7 @@ void Battle::step(Engine& engine, TouchHand& hand, double now) {
     ++frame_;
     now_ = now;
     const std::optional<PlayerTank> tank = findPlayerTank(engine);
-    const TouchControls controls = findTouchControls(engine);
+    const TouchControls controls = controls_.find(engine);
     if (!tank || !controls.stick || !controls.fire || !driver_.prepare(engine, *tank->body)) {
         releaseStick(hand);
         endSwipe(hand);
@@ -102,8 +106,18 @@ void Battle::step(Engine& engine, TouchHand& hand, double now) {
         looks.push_back(look(*tank, car));
     Look target = *chooseTarget(looks);
     // Too near or too high for the level gun: the raise that would do.
-    if (!canFire(target.asIs) && !canFire(target.laidOn) && target.laidOn.range < kPitchLooked)
-        target.pitch = hittingPitch(*tank, target.car, target.yawError);
+    // The search is dear: it is made afresh every few frames, and kept meanwhile as the gun angle it
+    // asks for.
+    if (!canFire(target.asIs) && !canFire(target.laidOn) && target.laidOn.range < kPitchLooked &&
+        tank->cannon) {
+        if (pitchCar_ != target.car.number || frame_ - pitchFrame_ >= kPitchPeriod) {
+            const std::optional<float> up = hittingPitch(*tank, target.car, target.yawError);
+            pitchCar_ = target.car.number;
+            pitchFrame_ = frame_;
+            pitchGunAngle_ = up ? std::optional<float>(tank->cannon->Current_Angle - *up) : std::nullopt;
+        }
+        if (pitchGunAngle_) target.pitch = tank->cannon->Current_Angle - *pitchGunAngle_;
+    }
     if (tank->cannon) {
         if (std::fabs(tank->cannon->Current_Angle - gunAngle_) > 1e-3f) gunStillSince_ = frame_;
         gunAngle_ = tank->cannon->Current_Angle;

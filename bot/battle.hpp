@@ -81,6 +81,7 @@ private:
     bool fingersQuiet() const { return frame_ - lastFingerFrame_ >= 3; }
 
     PathDriver driver_;
+    ControlFinder controls_;
     Mode mode_ = Mode::Idle;
     int target_ = 0;
     double engageLostAt_ = -1;
@@ -107,6 +108,9 @@ private:
     float gunAngle_ = 0;     // the gun's angle last frame, to see it still moving
     long gunStillSince_ = 0; // frame since which it has not moved
     double sightTappedAt_ = -1e9;
+    int pitchCar_ = 0; // the car the raise was last looked for, when, and the gun angle it asks for
+    long pitchFrame_ = 0;
+    std::optional<float> pitchGunAngle_;
     double lastShotAt_ = -1e9;
     double now_ = 0;
 };

@@ -20,7 +20,7 @@ constexpr float kForecastReach = 160; // metres along the ground the forecast fo
 constexpr float kShellSize = 0.15f;   // half the shell's own size, roughly
 constexpr int kMaxShellSteps = 100;   // two seconds of flight
 constexpr float kLowest = -10;        // a shell this low has left the city
-constexpr float kPitchStep = 0.25f;   // degrees between the raises hittingPitch tries
+constexpr float kPitchStep = 0.5f;    // degrees between the raises hittingPitch tries
 
 Node* findBelow(Node& n, std::string_view name) {
     for (const auto& c : n.children()) {
