@@ -29,6 +29,7 @@ constexpr const char* kAdvertButton = "Button";
 constexpr const char* kReplayButton = "Replay_Button";
 constexpr const char* kNextButton = "Next_Button";
 constexpr double kMenuPatience = 60;   // unscaled seconds the menus may take to offer the level's button
+constexpr double kCoveredPatience = 2; // unscaled seconds a covered button is waited for
 constexpr double kTapSpacing = 0.5;    // unscaled seconds between taps on screens and adverts
 constexpr double kResultPatience = 30; // unscaled seconds a result screen may take to offer its button
 constexpr double kStatePeriod = 2;     // game seconds between state lines in the debug log
@@ -185,7 +186,16 @@ void Autoplay::menus(double time) {
         return finish(false);
     }
     if (wantedShown) {
-        tapNamed(wanted, time);
+        if (tapNamed(wanted, time)) return;
+        // Something lies over the button (an advertisement that came late): back to the main panel, and
+        // PLAY opens the grid again.
+        std::string why;
+        uiTapPoint(engine_, wanted, why);
+        if (coveredSince_ < 0) coveredSince_ = time;
+        if (time - coveredSince_ < kCoveredPatience) return;
+        say(levelTag() + wanted + " cannot be tapped (" + why + ")");
+        coveredSince_ = -1;
+        tapNamed(names::kBack, time);
         return;
     }
     if (shownHigh > 0) {

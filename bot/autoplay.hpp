@@ -84,8 +84,9 @@ private:
     double stateShownAt_ = -1e9;
     eng::Ref<eng::Node> sceneTank_; // the tank of the scene last played in, to notice a new one
     bool awaitingScene_ = false;
-    double resultAt_ = -1;   // unscaled time the result screen was first seen
-    double menusSince_ = -1; // unscaled time the bot began to look for the level's button
+    double resultAt_ = -1;     // unscaled time the result screen was first seen
+    double menusSince_ = -1;   // unscaled time the bot began to look for the level's button
+    double coveredSince_ = -1; // unscaled time the level's button was first seen covered
     double lastTapAt_ = -1e9;
     bool finished_ = false;
     bool allCompleted_ = false;
