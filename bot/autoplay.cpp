@@ -28,11 +28,12 @@ constexpr const char* kAdvertScreen = "Full screen";
 constexpr const char* kAdvertButton = "Button";
 constexpr const char* kReplayButton = "Replay_Button";
 constexpr const char* kNextButton = "Next_Button";
-constexpr double kMenuPatience = 60;   // unscaled seconds the menus may take to offer the level's button
-constexpr double kCoveredPatience = 2; // unscaled seconds a covered button is waited for
-constexpr double kTapSpacing = 0.5;    // unscaled seconds between taps on screens and adverts
-constexpr double kResultPatience = 30; // unscaled seconds a result screen may take to offer its button
-constexpr double kStatePeriod = 2;     // game seconds between state lines in the debug log
+constexpr double kMenuPatience = 60;     // unscaled seconds the menus may take to offer the level's button
+constexpr double kLastScreenPause = 2.5; // unscaled seconds the last completion screen is shown
+constexpr double kCoveredPatience = 2;   // unscaled seconds a covered button is waited for
+constexpr double kTapSpacing = 0.5;      // unscaled seconds between taps on screens and adverts
+constexpr double kResultPatience = 30;   // unscaled seconds a result screen may take to offer its button
+constexpr double kStatePeriod = 2;       // game seconds between state lines in the debug log
 
 std::string seconds(double s) {
     char buf[32];
@@ -262,7 +263,11 @@ void Autoplay::onFailed() {
 }
 
 void Autoplay::goOn(double time) {
-    if (level_ >= settings_.lastLevel) return finish(true);
+    // The last completion screen stays a moment for whoever watches.
+    if (level_ >= settings_.lastLevel) {
+        if (time - resultAt_ >= kLastScreenPause) finish(true);
+        return;
+    }
     // NEXT leads back to the level grid.
     if (tapNamed(kNextButton, time)) startLevel(level_ + 1);
 }
