@@ -17,10 +17,13 @@ namespace {
 
 constexpr float kShellStep = 0.02f;   // seconds per step of the forecast, as the physics steps
 constexpr float kForecastReach = 160; // metres along the ground the forecast follows a shell
-constexpr float kShellSize = 0.15f;   // half the shell's own size, roughly
-constexpr int kMaxShellSteps = 100;   // two seconds of flight
-constexpr float kLowest = -10;        // a shell this low has left the city
-constexpr float kPitchStep = 0.5f;    // degrees between the raises hittingPitch tries
+// How far inside the hit trigger a forecast shell must be. The shell is only a few centimetres across,
+// and a shell forecast to graze the trigger's edge misses the car as it sways a little: a shot is counted
+// only well inside.
+constexpr float kInsideMargin = 0.1f;
+constexpr int kMaxShellSteps = 100; // two seconds of flight
+constexpr float kLowest = -10;      // a shell this low has left the city
+constexpr float kPitchStep = 0.5f;  // degrees between the raises hittingPitch tries
 
 Node* findBelow(Node& n, std::string_view name) {
     for (const auto& c : n.children()) {
@@ -34,12 +37,11 @@ float yawOf(const Vec3& v) {
     return std::atan2(v.x, v.z) * mathf::kRad2Deg;
 }
 
-// A point inside the box collider (in its node's frame), grown by the shell's own size.
+// A point inside the box collider (in its node's frame) by at least kInsideMargin.
 bool insideBox(const Node& boxNode, const BoxCollider& box, const Vec3& p) {
     const Vec3 l = boxNode.inverseTransformPoint(p) - box.center();
-    const Vec3 half = box.size() * 0.5f;
-    return std::fabs(l.x) <= half.x + kShellSize && std::fabs(l.y) <= half.y + kShellSize &&
-           std::fabs(l.z) <= half.z + kShellSize;
+    const Vec3 half = box.size() * 0.5f - Vec3{kInsideMargin, kInsideMargin, kInsideMargin};
+    return std::fabs(l.x) <= half.x && std::fabs(l.y) <= half.y && std::fabs(l.z) <= half.z;
 }
 
 bool belongsTo(const Node* n, const Node* root) {
