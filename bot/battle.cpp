@@ -84,7 +84,8 @@ void Battle::step(Engine& engine, TouchHand& hand, double now) {
     now_ = now;
     const std::optional<PlayerTank> tank = findPlayerTank(engine);
     const TouchControls controls = controls_.find(engine);
-    if (!tank || !controls.stick || !controls.fire || !driver_.prepare(engine, *tank->body)) {
+    driver_.prepare(engine);
+    if (!tank || !controls.stick || !controls.fire) {
         releaseStick(hand);
         endSwipe(hand);
         mode_ = Mode::Idle;
@@ -212,8 +213,8 @@ const Battle::Look* Battle::chooseTarget(const std::vector<Look>& looks) const {
     return nearest;
 }
 
-std::optional<Vec3> Battle::firingSpot(const PlayerTank& tank, const EnemyCar& car) const {
-    const std::optional<Vec3> here = PathDriver::onMesh(tank.body->position(), 4);
+std::optional<Vec3> Battle::firingSpot(const PlayerTank& tank, const EnemyCar& car) {
+    const std::optional<Vec3> here = driver_.onMesh(tank.body->position(), 4);
     if (!here) return std::nullopt;
     const float sightHeight = tank.muzzle->position().y - here->y;
     // Candidates round the car that see it, nearest first, until one can be reached.
@@ -222,7 +223,7 @@ std::optional<Vec3> Battle::firingSpot(const PlayerTank& tank, const EnemyCar& c
         for (int i = 0; i < kSpotDirections; ++i) {
             const float a = static_cast<float>(i) * 2 * mathf::kPi / kSpotDirections;
             const Vec3 wish = car.centre + Vec3{std::sin(a) * range, 0, std::cos(a) * range};
-            const std::optional<Vec3> p = PathDriver::onMesh({wish.x, car.centre.y, wish.z}, 3);
+            const std::optional<Vec3> p = driver_.onMesh({wish.x, car.centre.y, wish.z}, 3);
             if (p && clearLine(*p + Vec3{0, sightHeight, 0}, car, tank.root))
                 seeing.emplace_back(groundDistance(*here, *p), *p);
         }
@@ -231,7 +232,7 @@ std::optional<Vec3> Battle::firingSpot(const PlayerTank& tank, const EnemyCar& c
     float bestWay = 0;
     for (const auto& [straight, p] : seeing) {
         if (best && straight >= bestWay) break; // no shorter way is left
-        const std::optional<float> way = PathDriver::wayLength(*here, p);
+        const std::optional<float> way = driver_.wayLength(*here, p);
         if (way && (!best || *way < bestWay)) best = p, bestWay = *way;
     }
     return best;
@@ -342,7 +343,7 @@ void Battle::move(const PlayerTank& tank, const TouchControls& controls, const L
                        : ", no spot with a clear shot found; driving at it"));
         }
     }
-    driver_.setGoal(spot_ ? *spot_ : target.car.centre, now);
+    driver_.setGoal(*tank.body, spot_ ? *spot_ : target.car.centre, now);
     const Vec2 deflection = driver_.stick(*tank.body, now);
     if (deflection.x == 0 && deflection.y == 0)
         releaseStick(hand);

@@ -63,7 +63,7 @@ private:
     void trackCars(const std::vector<EnemyCar>& cars, double now);
     Look look(const PlayerTank& tank, const EnemyCar& car) const;
     const Look* chooseTarget(const std::vector<Look>& looks) const;
-    std::optional<eng::Vec3> firingSpot(const PlayerTank& tank, const EnemyCar& car) const;
+    std::optional<eng::Vec3> firingSpot(const PlayerTank& tank, const EnemyCar& car);
 
     void describe(const PlayerTank& tank, const TouchControls& controls, const Look& target);
     void engage(const PlayerTank& tank, const TouchControls& controls, const Look& target, TouchHand& hand);
