@@ -110,7 +110,11 @@ void Autoplay::act(double time) {
         play();
         return;
     case Stage::Result:
-        if (closeAdvert()) return;
+        // The screen counts as shown from when no advertisement covers it.
+        if (closeAdvert()) {
+            resultAt_ = -1;
+            return;
+        }
         if (resultAt_ < 0) resultAt_ = time;
         if (time - lastTapAt_ < kTapSpacing) return;
         if (current_.completed) {

@@ -3,8 +3,9 @@
 #   scripts/record-gif.sh [OUT.gif]          (default docs/autoplay-level1.gif)
 # Settings by environment: BUILD (build), LEVELS (1), SEED (1), FROM (game seconds into the run the clip
 # starts, 9: the end of the start-up screen), LENGTH (seconds of the clip, 12), FPS (10),
-# WIDTH (480 pixels), FRAMES (the recording's directory, $BUILD/record; kept, with every frame at full size,
-# for screenshots). The run steps by 1/60 s of game time per frame, so frame N is at N/60 s.
+# WIDTH (480 pixels), ADS (the ad network's answers, nofill: no full-screen advertisement covers the
+# completion screen), FRAMES (the recording's directory, $BUILD/record; kept, with every frame at full
+# size, for screenshots). The run steps by 1/60 s of game time per frame, so frame N is at N/60 s.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-docs/autoplay-level1.gif}
@@ -15,6 +16,7 @@ from=${FROM:-9}
 length=${LENGTH:-12}
 fps=${FPS:-10}
 width=${WIDTH:-480}
+ads=${ADS:-nofill}
 frames=${FRAMES:-$build/record}
 game="$build/app/tankgame"
 [ -x "$game" ] || { echo "no $game: build first (make build)" >&2; exit 2; }
@@ -38,7 +40,7 @@ mkdir -p "$frames"
 prefs=$(mktemp)
 rm -f "$prefs"
 echo "Recording the bot's run of level(s) $levels into $frames ..."
-xvfb-run -a -s "-screen 0 1280x720x24" "$game" --autoplay "$levels" --seed "$seed" --prefs "$prefs" \
+xvfb-run -a -s "-screen 0 1280x720x24" "$game" --autoplay "$levels" --seed "$seed" --ads "$ads" --prefs "$prefs" \
     --size 1280x720 --record "$frames" --record-every 1 | grep -v '^\[' || true
 rm -f "$prefs"
 
