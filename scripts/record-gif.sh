@@ -3,7 +3,7 @@
 #   scripts/record-gif.sh [OUT.gif]          (default docs/autoplay-level1.gif)
 # Settings by environment: BUILD (build), LEVELS (1), SEED (1), FROM (game seconds into the run the clip
 # starts, 9: the end of the start-up screen), LENGTH (seconds of the clip, 12), FPS (10),
-# WIDTH (480 pixels), ADS (the ad network's answers, nofill: no full-screen advertisement covers the
+# WIDTH (640 pixels), ADS (the ad network's answers, nofill: no full-screen advertisement covers the
 # completion screen), FRAMES (the recording's directory, $BUILD/record; kept, with every frame at full
 # size, for screenshots). The run steps by 1/60 s of game time per frame, so frame N is at N/60 s.
 set -euo pipefail
@@ -15,7 +15,7 @@ seed=${SEED:-1}
 from=${FROM:-9}
 length=${LENGTH:-12}
 fps=${FPS:-10}
-width=${WIDTH:-480}
+width=${WIDTH:-640}
 ads=${ADS:-nofill}
 frames=${FRAMES:-$build/record}
 game="$build/app/tankgame"
