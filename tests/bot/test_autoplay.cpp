@@ -51,6 +51,9 @@ TEST(Autoplay, AFreshInstallIsPlayedThroughTheMenusToTheEndOfLevelTwo) {
     ASSERT_EQ(done.size(), 2u) << out;
     for (const auto& [level, seconds] : done)
         EXPECT_LT(seconds, 600) << "level " << level;
+    // The first two levels are won at the first go: a replay there means shots that miss, as when the
+    // forecast let shells graze over a car close by, or a tank that lets the cars wear it down.
+    EXPECT_EQ(out.find("failed at"), std::string::npos) << out;
 
     const auto stored = nlohmann::json::parse(fileText(prefs));
     EXPECT_EQ(stored["levels0"], 2);
