@@ -126,8 +126,9 @@ int main(int argc, char** argv) {
     while (!engine.quitRequested() && (frameLimit < 0 || stats.frames < frameLimit) &&
            (secondsLimit < 0 || stats.simulatedSeconds < secondsLimit - 1e-6) &&
            !(autoplay && autoplay->finished())) {
+        // A recorded run steps by the fixed frame time too: its frames are evenly spaced in game time.
         float dt = opt.dt;
-        if (!opt.headless) {
+        if (!opt.headless && opt.recordDir.empty()) {
             auto now = std::chrono::steady_clock::now();
             dt = std::clamp(std::chrono::duration<float>(now - last).count(), app::kMinFrameTime, 0.1f);
             if (stats.frames == 0) dt = opt.dt;
