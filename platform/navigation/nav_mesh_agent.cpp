@@ -163,8 +163,16 @@ bool NavMeshAgent::planTo(const Vec3& target, bool announce) {
     if (!s.placed || !movesNode || s.crowdIndex < 0) {
         if (!place()) return false;
     } else {
+        const NavMesh& mesh = *s.system->mesh();
         const Vec3 at = node().position() - Vec3::up() * baseOffset;
-        s.corridor.movePosition(&at.x, s.system->mesh()->query(), &s.system->mesh()->filter());
+        Vec3 onMesh;
+        NavPolyRef ref = 0;
+        // Carving rebuilds tiles: a corridor whose polygon has gone starts again where the agent stands.
+        if (!mesh.query()->isValidPolyRef(s.corridor.getFirstPoly(), &mesh.filter()) &&
+            mesh.nearestPoint(at, farReach(mesh.settings()), onMesh, &ref))
+            s.corridor.reset(ref, &onMesh.x);
+        else
+            s.corridor.movePosition(&at.x, mesh.query(), &mesh.filter());
     }
     const NavMesh& mesh = *s.system->mesh();
     const float* p = s.corridor.getPos();

@@ -200,6 +200,25 @@ TEST_F(Navigation, AWalkerThatIsSentEveryFrameFollowsAMovingGoal) {
     EXPECT_GT(a->remainingDistance(), 2 * std::hypot(10.0f, 8.0f) - 2);
 }
 
+// A wreck carved beside a walker rebuilds the tile it stands on: its next destinations still plan.
+TEST_F(Navigation, AWalkerPlansOnAfterACarveRebuildsItsTile) {
+    ASSERT_TRUE(nav->bake());
+    NavMeshAgent* a = agent({0, 0, -8}, true);
+    ASSERT_TRUE(a->setDestination({0, 0, 8}));
+    engine->runSeconds(0.5f);
+    Node* wreck = make("Wreck");
+    wreck->setPosition({3, 0.5f, a->node().position().z});
+    wreck->addComponent<NavMeshObstacle>()->size = {2, 1, 2};
+    engine->frame();
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_TRUE(a->setDestination({-8.0f + 1.5f * static_cast<float>(i), 0, 8})) << i;
+        EXPECT_TRUE(a->hasPath()) << i;
+        engine->frame();
+    }
+    for (const auto& line : log->lines())
+        EXPECT_EQ(line.level, LogLevel::Debug) << line.text;
+}
+
 TEST_F(Navigation, TheSceneBakesItselfWhenItHasAgents) {
     agent({0, 0, -8});
     engine->frame();
