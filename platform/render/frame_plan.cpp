@@ -149,6 +149,8 @@ void planShadow(FramePlan& plan, const Camera& focus, const std::vector<const Ca
     ShadowPlan& sp = plan.shadow;
     sp.on = true;
     sp.mapSize = std::clamp(settings.shadowMapSize, 256, 8192);
+    sp.taps = settings.shadowTaps >= 4 ? 4 : 1;
+    sp.distance = std::min(settings.shadowDistance, focus.farClip);
     sp.lightViewProj = lightViewProjection(focus, plan.key.direction, settings.shadowDistance, sp.mapSize);
     const Frustum lightFrustum = Frustum::fromMatrix(sp.lightViewProj);
     std::vector<Frustum> views;
@@ -171,6 +173,12 @@ void planShadow(FramePlan& plan, const Camera& focus, const std::vector<const Ca
         sig.add(it.model.m, sizeof it.model.m);
     }
     sp.signature = sig.value;
+    // Beyond the shadows' reach a pixel would only find full light: such items skip the lookup.
+    const Vec3 eye = focus.node().position();
+    for (DrawItem& it : plan.items)
+        if (it.receiveShadows && (!lightFrustum.intersects(it.bounds) ||
+                                  (it.bounds.closestPoint(eye) - eye).magnitude() >= sp.distance))
+            it.receiveShadows = false;
     const auto& items = plan.items;
     std::stable_sort(sp.casters.begin(), sp.casters.end(), [&](uint32_t a, uint32_t b) {
         return std::less<const Mesh*>()(items[a].mesh, items[b].mesh);
@@ -291,6 +299,8 @@ void FramePlan::clear() {
     ambient = {};
     shadow.on = false;
     shadow.mapSize = 0;
+    shadow.taps = 1;
+    shadow.distance = 0;
     shadow.lightViewProj = {};
     shadow.signature = 0;
     shadow.casters.clear();

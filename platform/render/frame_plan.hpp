@@ -47,7 +47,7 @@ struct DrawItem {
     Bounds bounds; // world box
     int layer = 0;
     bool castShadows = false;
-    bool receiveShadows = false;
+    bool receiveShadows = false; // and within the shadows' reach this frame
 };
 
 // Consecutive entries of a pass's item list that share a mesh and a look, drawn as instances in draws of
@@ -58,10 +58,14 @@ struct DrawRun {
     int draws() const { return static_cast<int>((count + kMaxInstancesPerDraw - 1) / kMaxInstancesPerDraw); }
 };
 
-// The key light's depth map around the focus camera (the main camera, else the last one drawn).
+// The key light's depth map around the focus camera (the main camera, else the last one drawn). Shadows
+// fade out toward `distance` from the focus camera and toward the map's border; an item wholly beyond
+// either is drawn without the shadow lookup (its receiveShadows is cleared for the frame).
 struct ShadowPlan {
     bool on = false;
     int mapSize = 0; // texels along a side
+    int taps = 1;    // filtered lookups per pixel: 1 or 4
+    float distance = 0;
     Mat4 lightViewProj;
     // Of the casters, their poses and meshes, the light's view and the map size: a frame with the same
     // signature as the map's keeps the map.

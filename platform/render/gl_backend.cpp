@@ -25,7 +25,8 @@ enum LitFeature : unsigned {
     kLitPoints = 4,
     kLitUnlit = 8,
     kLitFog = 16,
-    kLitVariants = 32,
+    kLitSoftShadow = 32, // with kLitShadow: four lookups instead of one
+    kLitVariants = 64,
 };
 
 // Ambient and key light are worked out per vertex: the meshes are flat-faced or finely divided, so only
@@ -89,19 +90,30 @@ uniform vec4 uPointPosRange[8];
 uniform vec3 uPointColor[8];
 uniform sampler2DShadow uShadow;
 uniform float uShadowTexel;
+uniform vec2 uShadowFade; // the shadows' reach from the camera, and 1 / the length they fade out over
 uniform vec4 uFog;
 out vec4 frag;
 
 #ifdef SHADOW
+// 1 in full light. The lookup compares in the sampler and filters the four nearest texels' results, so
+// one tap already gives an edge a texel wide. Toward the map's border and the reach the shadow fades
+// out, without a branch (a software rasteriser runs both sides of one anyway).
 float shadowFactor() {
     vec3 p = vShadowPos;
-    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+    vec2 edge = min(p.xy, 1.0 - p.xy);
+    float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0) *
+                 clamp((uShadowFade.x - length(vToCam)) * uShadowFade.y, 0.0, 1.0) * step(p.z, 1.0);
+#ifdef SOFT_SHADOW
     // Four filtered taps a texel apart: a soft edge over about four texels.
     float t = uShadowTexel;
-    return 0.25 * (texture(uShadow, vec3(p.xy + vec2(-t, -t), p.z)) +
-                   texture(uShadow, vec3(p.xy + vec2(t, -t), p.z)) +
-                   texture(uShadow, vec3(p.xy + vec2(-t, t), p.z)) +
-                   texture(uShadow, vec3(p.xy + vec2(t, t), p.z)));
+    float lit = 0.25 * (texture(uShadow, vec3(p.xy + vec2(-t, -t), p.z)) +
+                        texture(uShadow, vec3(p.xy + vec2(t, -t), p.z)) +
+                        texture(uShadow, vec3(p.xy + vec2(-t, t), p.z)) +
+                        texture(uShadow, vec3(p.xy + vec2(t, t), p.z)));
+#else
+    float lit = texture(uShadow, p);
+#endif
+    return mix(1.0, lit, fade);
 }
 #endif
 
@@ -247,7 +259,7 @@ struct LitProgram {
     bool tried = false;
     unsigned cameraStamp = 0; // the camera whose settings it holds
     GLint models, normals, viewProj, lightViewProj, uvScaleOffset, color, tex, emission, ambient, keyDir,
-        keyColor, pointCount, pointPosRange, pointColor, shadow, shadowTexel, camPos, fog;
+        keyColor, pointCount, pointPosRange, pointColor, shadow, shadowTexel, shadowFade, camPos, fog;
 };
 
 // What every lit variant needs to know about the camera being drawn.
@@ -257,6 +269,7 @@ struct CameraUniforms {
     int pointCount = 0;
     float pointPosRange[kMaxPointLights * 4] = {}, pointColor[kMaxPointLights * 3] = {};
     float shadowTexel = 0;
+    float shadowFade[2] = {};
     float fog[4] = {};
 };
 
@@ -296,6 +309,7 @@ struct GlBackend::Impl {
                 "#version 330 core\n#define BATCH " + std::to_string(kMaxInstancesPerDraw) + "\n";
             if (features & kLitTexture) head += "#define TEXTURE\n";
             if (features & kLitShadow) head += "#define SHADOW\n";
+            if (features & kLitSoftShadow) head += "#define SOFT_SHADOW\n";
             if (features & kLitPoints) head += "#define POINTS\n";
             if (features & kLitUnlit) head += "#define UNLIT\n";
             if (features & kLitFog) head += "#define FOG\n";
@@ -319,6 +333,7 @@ struct GlBackend::Impl {
                 p.pointColor = loc(id, "uPointColor");
                 p.shadow = loc(id, "uShadow");
                 p.shadowTexel = loc(id, "uShadowTexel");
+                p.shadowFade = loc(id, "uShadowFade");
                 p.camPos = loc(id, "uCamPos");
                 p.fog = loc(id, "uFog");
             }
@@ -342,6 +357,7 @@ struct GlBackend::Impl {
         glUniform4fv(p->pointPosRange, kMaxPointLights, cam.pointPosRange);
         glUniform3fv(p->pointColor, kMaxPointLights, cam.pointColor);
         glUniform1f(p->shadowTexel, cam.shadowTexel);
+        glUniform2f(p->shadowFade, cam.shadowFade[0], cam.shadowFade[1]);
         glUniform3f(p->camPos, cam.camPos.x, cam.camPos.y, cam.camPos.z);
         glUniform4fv(p->fog, 1, cam.fog);
         glUniform1i(p->tex, 0);
@@ -460,9 +476,10 @@ struct GlBackend::Impl {
             glGenTextures(1, &shadowTex);
         }
         glBindTexture(GL_TEXTURE_2D, shadowTex);
-        // ES takes 24-bit depth only from unsigned ints; desktop GL takes them as well.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
+        // 16 bits resolve the light's depth range to a few millimetres, and halve what clearing and
+        // writing the map costs against 24 (kept in 32) bits. ES and desktop GL both take it from shorts.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -578,6 +595,9 @@ struct GlBackend::Impl {
         cu.camPos = pass.position;
         cu.pointCount = static_cast<int>(pass.pointLights.size());
         cu.shadowTexel = shadowSize > 0 ? 1.0f / shadowSize : 0.0f;
+        // The last fifth of the reach fades out.
+        const float reach = plan.shadow.distance;
+        cu.shadowFade[0] = reach, cu.shadowFade[1] = reach > 0 ? 5.0f / reach : 0.0f;
         const Color& bg = pass.background;
         cu.fog[0] = bg.r, cu.fog[1] = bg.g, cu.fog[2] = bg.b, cu.fog[3] = pass.fogDensity;
         ++cameraStamp;
@@ -587,14 +607,16 @@ struct GlBackend::Impl {
     }
 
     // Picks the lit variant for an item's material and sets the material up.
-    std::pair<GLint, GLint> beginLook(const DrawItem& it, const CameraPass& pass, bool shadowOn) {
+    std::pair<GLint, GLint> beginLook(const DrawItem& it, const CameraPass& pass, bool shadowOn,
+                                      bool softShadow) {
         const Material& m = it.material ? *it.material : fallback;
         unsigned features = 0;
         if (m.mainTexture) features |= kLitTexture;
         if (m.unlit) {
             features |= kLitUnlit;
         } else {
-            if (shadowOn && it.receiveShadows) features |= kLitShadow;
+            if (shadowOn && it.receiveShadows)
+                features |= softShadow ? kLitShadow | kLitSoftShadow : kLitShadow;
             if (!pass.pointLights.empty()) features |= kLitPoints;
         }
         if (pass.fogDensity > 0) features |= kLitFog;
@@ -645,7 +667,8 @@ struct GlBackend::Impl {
         ++stats.cameras;
         clearViewport(pass);
         setCameraUniforms(plan, pass, shadowOn);
-        auto look = [&](const DrawItem& it) { return beginLook(it, pass, shadowOn); };
+        const bool soft = plan.shadow.taps > 1;
+        auto look = [&](const DrawItem& it) { return beginLook(it, pass, shadowOn, soft); };
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -711,8 +734,8 @@ bool GlBackend::init(GlApi api) {
     s.flat = link(api, kFlatVertex, kFlatFragment, "flat");
     s.sky = link(api, kSkyVertex, kSkyFragment, "sky");
     // The plainest and the fullest lit variants, so a context that cannot build them fails here.
-    if (!s.litProgram(0) || !s.litProgram(kLitTexture | kLitShadow | kLitPoints | kLitFog) || !s.depth ||
-        !s.flat || !s.sky)
+    if (!s.litProgram(0) || !s.litProgram(kLitTexture | kLitShadow | kLitSoftShadow | kLitPoints | kLitFog) ||
+        !s.depth || !s.flat || !s.sky)
         return false;
     s.depthLightViewProj = s.loc(s.depth, "uLightViewProj");
     s.depthModels = s.loc(s.depth, "uModels");

@@ -200,3 +200,37 @@ TEST_F(FramePlanTest, ShadowMapTakesOpaqueCastersAndItsSignatureFollowsThem) {
     build();
     EXPECT_TRUE(plan.shadow.casters.empty());
 }
+
+TEST_F(FramePlanTest, OnlyItemsWithinTheShadowsReachLookUpTheMap) {
+    settings.setShadowQuality(ShadowQuality::Medium);
+    MeshRenderer* near = box({0, 0, 10});
+    MeshRenderer* far = box({0, 0, 150}); // in view, but beyond the 60 m reach
+    MeshRenderer* big = box({0, 0, 150});
+    big->node().setLocalScale({10, 10, 200}); // reaches back to the camera
+    near->receiveShadows = true, far->receiveShadows = true, big->receiveShadows = true;
+    build();
+    ASSERT_TRUE(plan.shadow.on);
+    EXPECT_EQ(plan.shadow.taps, 1);
+    EXPECT_FLOAT_EQ(plan.shadow.distance, 60);
+    ASSERT_EQ(plan.items.size(), 3u); // in the order the renderers joined
+    EXPECT_TRUE(plan.items[0].receiveShadows);
+    EXPECT_FALSE(plan.items[1].receiveShadows) << "beyond the reach: drawn without the lookup";
+    EXPECT_TRUE(plan.items[2].receiveShadows) << "a box reaching into the reach still receives";
+    far->receiveShadows = false;
+    near->node().setPosition({0, 0, 1000}); // far out of the light's map
+    build();
+    EXPECT_FALSE(plan.items[0].receiveShadows);
+
+    settings.setShadowQuality(ShadowQuality::High);
+    build();
+    EXPECT_EQ(plan.shadow.taps, 4);
+    EXPECT_EQ(plan.shadow.mapSize, 2048);
+    settings.setShadowQuality(ShadowQuality::Low);
+    build();
+    EXPECT_EQ(plan.shadow.mapSize, 1024);
+    settings.setShadowQuality(ShadowQuality::Off);
+    build();
+    EXPECT_FALSE(plan.shadow.on);
+    EXPECT_TRUE(plan.items[0].receiveShadows) << "without shadows the flags stay as the renderers set them";
+    EXPECT_FALSE(plan.items[1].receiveShadows);
+}
