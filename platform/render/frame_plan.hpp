@@ -50,11 +50,16 @@ struct DrawItem {
     bool receiveShadows = false; // and within the shadows' reach this frame
 };
 
+// Which of a pass's point lights (bit i: pointLights[i]) reach an item.
+using PointLightMask = uint8_t;
+static_assert(kMaxPointLights <= 8, "a point-light mask holds a bit per light");
+
 // Consecutive entries of a pass's item list that share a mesh and a look, drawn as instances in draws of
 // up to kMaxInstancesPerDraw.
 struct DrawRun {
     uint32_t first = 0; // into the pass's item list
     uint32_t count = 0;
+    PointLightMask lights = 0; // the point lights that reach the run's items (camera passes)
     int draws() const { return static_cast<int>((count + kMaxInstancesPerDraw - 1) / kMaxInstancesPerDraw); }
 };
 
@@ -86,10 +91,12 @@ struct CameraPass {
     Color background;
     Mat4 viewProj;
     Vec3 position, right, up;
-    float fogDensity = 0;                         // 0: no haze
-    std::vector<PointLightSample> pointLights;    // nearest first
+    float fogDensity = 0;                      // 0: no haze
+    std::vector<PointLightSample> pointLights; // nearest first
+    // By item: the point lights whose range reaches the item's box; pixels only pay for those.
+    std::vector<PointLightMask> lightMasks;
     std::vector<uint32_t> opaque;                 // items: look-alikes together, nearest group first
-    std::vector<DrawRun> opaqueRuns;              // over `opaque`
+    std::vector<DrawRun> opaqueRuns;              // over `opaque`; look-alikes lit by the same lights
     std::vector<uint32_t> blended;                // items, farthest first, drawn one at a time
     std::vector<const ParticleEmitter*> emitters; // farthest first
 };

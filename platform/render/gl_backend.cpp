@@ -258,6 +258,7 @@ struct LitProgram {
     GLuint id = 0;
     bool tried = false;
     unsigned cameraStamp = 0; // the camera whose settings it holds
+    int pointMask = -1;       // the camera's point lights it was handed (-1: none yet)
     GLint models, normals, viewProj, lightViewProj, uvScaleOffset, color, tex, emission, ambient, keyDir,
         keyColor, pointCount, pointPosRange, pointColor, shadow, shadowTexel, shadowFade, camPos, fog;
 };
@@ -266,8 +267,7 @@ struct LitProgram {
 struct CameraUniforms {
     Mat4 viewProj, lightViewProj;
     Vec3 ambient, keyDir, keyColor, camPos;
-    int pointCount = 0;
-    float pointPosRange[kMaxPointLights * 4] = {}, pointColor[kMaxPointLights * 3] = {};
+    std::vector<PointLightSample> points;
     float shadowTexel = 0;
     float shadowFade[2] = {};
     float fog[4] = {};
@@ -341,28 +341,52 @@ struct GlBackend::Impl {
         return p.id ? &p : nullptr;
     }
 
-    // Binds a variant, handing it the current camera's settings the first time it is used for that camera.
-    LitProgram* useLit(unsigned features) {
+    // Hands a variant the camera's point lights of a mask, packed at the front.
+    void setPointLights(LitProgram& p, PointLightMask mask) {
+        if (p.pointMask == mask) return;
+        p.pointMask = mask;
+        float posRange[kMaxPointLights * 4] = {}, color[kMaxPointLights * 3] = {};
+        int n = 0;
+        for (size_t i = 0; i < cam.points.size(); ++i) {
+            if (!(mask & (1u << i))) continue;
+            const PointLightSample& pl = cam.points[i];
+            float* pr = &posRange[n * 4];
+            pr[0] = pl.position.x, pr[1] = pl.position.y, pr[2] = pl.position.z, pr[3] = pl.range;
+            float* c = &color[n * 3];
+            c[0] = pl.color.x, c[1] = pl.color.y, c[2] = pl.color.z;
+            ++n;
+        }
+        glUniform1i(p.pointCount, n);
+        glUniform4fv(p.pointPosRange, n > 0 ? n : 1, posRange);
+        glUniform3fv(p.pointColor, n > 0 ? n : 1, color);
+    }
+
+    // Binds a variant, handing it the current camera's settings the first time it is used for that camera,
+    // and the point lights of the mask when they differ from those it has.
+    LitProgram* useLit(unsigned features, PointLightMask lights) {
         LitProgram* p = litProgram(features);
         if (!p) return nullptr;
         glUseProgram(p->id);
-        if (p->cameraStamp == cameraStamp) return p;
+        if (p->cameraStamp != cameraStamp) setCameraUniforms(*p);
+        if (features & kLitPoints) setPointLights(*p, lights);
+        return p;
+    }
+
+    void setCameraUniforms(LitProgram& program) {
+        LitProgram* p = &program;
         p->cameraStamp = cameraStamp;
+        p->pointMask = -1;
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, cam.viewProj.m);
         glUniformMatrix4fv(p->lightViewProj, 1, GL_FALSE, cam.lightViewProj.m);
         glUniform3f(p->ambient, cam.ambient.x, cam.ambient.y, cam.ambient.z);
         glUniform3f(p->keyDir, cam.keyDir.x, cam.keyDir.y, cam.keyDir.z);
         glUniform3f(p->keyColor, cam.keyColor.x, cam.keyColor.y, cam.keyColor.z);
-        glUniform1i(p->pointCount, cam.pointCount);
-        glUniform4fv(p->pointPosRange, kMaxPointLights, cam.pointPosRange);
-        glUniform3fv(p->pointColor, kMaxPointLights, cam.pointColor);
         glUniform1f(p->shadowTexel, cam.shadowTexel);
         glUniform2f(p->shadowFade, cam.shadowFade[0], cam.shadowFade[1]);
         glUniform3f(p->camPos, cam.camPos.x, cam.camPos.y, cam.camPos.z);
         glUniform4fv(p->fog, 1, cam.fog);
         glUniform1i(p->tex, 0);
         glUniform1i(p->shadow, 1);
-        return p;
     }
 
     void releasePending() {
@@ -577,23 +601,16 @@ struct GlBackend::Impl {
     }
 
     // What every lit variant is handed the first time it is used for this camera.
-    void setCameraUniforms(const FramePlan& plan, const CameraPass& pass, bool shadowOn) {
+    void setCameraState(const FramePlan& plan, const CameraPass& pass, bool shadowOn) {
         CameraUniforms& cu = cam;
         cu = CameraUniforms{};
-        for (size_t i = 0; i < pass.pointLights.size(); ++i) {
-            const PointLightSample& pl = pass.pointLights[i];
-            float* ppr = &cu.pointPosRange[i * 4];
-            ppr[0] = pl.position.x, ppr[1] = pl.position.y, ppr[2] = pl.position.z, ppr[3] = pl.range;
-            float* pc = &cu.pointColor[i * 3];
-            pc[0] = pl.color.x, pc[1] = pl.color.y, pc[2] = pl.color.z;
-        }
+        cu.points = pass.pointLights;
         cu.viewProj = pass.viewProj;
         cu.lightViewProj = plan.shadow.lightViewProj;
         cu.ambient = plan.ambient;
         cu.keyDir = plan.key.direction;
         cu.keyColor = plan.key.color;
         cu.camPos = pass.position;
-        cu.pointCount = static_cast<int>(pass.pointLights.size());
         cu.shadowTexel = shadowSize > 0 ? 1.0f / shadowSize : 0.0f;
         // The last fifth of the reach fades out.
         const float reach = plan.shadow.distance;
@@ -607,8 +624,8 @@ struct GlBackend::Impl {
     }
 
     // Picks the lit variant for an item's material and sets the material up.
-    std::pair<GLint, GLint> beginLook(const DrawItem& it, const CameraPass& pass, bool shadowOn,
-                                      bool softShadow) {
+    std::pair<GLint, GLint> beginLook(const DrawItem& it, PointLightMask lights, const CameraPass& pass,
+                                      bool shadowOn, bool softShadow) {
         const Material& m = it.material ? *it.material : fallback;
         unsigned features = 0;
         if (m.mainTexture) features |= kLitTexture;
@@ -617,10 +634,10 @@ struct GlBackend::Impl {
         } else {
             if (shadowOn && it.receiveShadows)
                 features |= softShadow ? kLitShadow | kLitSoftShadow : kLitShadow;
-            if (!pass.pointLights.empty()) features |= kLitPoints;
+            if (lights) features |= kLitPoints;
         }
         if (pass.fogDensity > 0) features |= kLitFog;
-        LitProgram* p = useLit(features);
+        LitProgram* p = useLit(features, lights);
         if (!p) return {-1, -1};
         glUniform4f(p->uvScaleOffset, m.textureScale.x, m.textureScale.y, m.textureOffset.x,
                     m.textureOffset.y);
@@ -666,9 +683,10 @@ struct GlBackend::Impl {
     void drawCamera(const FramePlan& plan, const CameraPass& pass, bool shadowOn, RenderStats& stats) {
         ++stats.cameras;
         clearViewport(pass);
-        setCameraUniforms(plan, pass, shadowOn);
+        setCameraState(plan, pass, shadowOn);
         const bool soft = plan.shadow.taps > 1;
-        auto look = [&](const DrawItem& it) { return beginLook(it, pass, shadowOn, soft); };
+        PointLightMask lights = 0; // of the run being drawn
+        auto look = [&](const DrawItem& it) { return beginLook(it, lights, pass, shadowOn, soft); };
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -677,8 +695,10 @@ struct GlBackend::Impl {
         glCullFace(GL_BACK);
         glFrontFace(GL_CCW);
         glDisable(GL_BLEND);
-        for (const DrawRun& run : pass.opaqueRuns)
+        for (const DrawRun& run : pass.opaqueRuns) {
+            lights = run.lights;
             drawRun(plan.items, &pass.opaque[run.first], run.count, look, true, stats);
+        }
 
         if (pass.clear == CameraClear::Skybox) drawSky(pass);
 
@@ -689,6 +709,7 @@ struct GlBackend::Impl {
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             else
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            lights = pass.lightMasks[i];
             drawRun(plan.items, &i, 1, look, true, stats); // one at a time, so they blend in order
         }
 
