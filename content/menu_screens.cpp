@@ -370,8 +370,8 @@ void buildStartUp(Engine& engine) {
     addBackdropTank(engine, view);
 
     Node* canvas = screen(engine, "StartUp_Screen");
-    kit::title(*canvas, "Title", "CITY TANK STRIKE", 80,
-               UiRect::placed({0.5f, 1}, {0, -70}, {1000, 110}, {0.5f, 1}));
+    kit::title(*canvas, "Title", "CITY TANK STRIKE", 76,
+               UiRect::placed({0.5f, 1}, {0, -70}, {920, 110}, {0.5f, 1}));
     kit::label(*canvas, "Subtitle", "ARMOURED STREET ASSAULT", theme::kLabelSize,
                UiRect::placed({0.5f, 1}, {0, -180}, {800, 50}, {0.5f, 1}), TextAnchor::MiddleCenter, true);
     kit::panel(*canvas, "Bottom_Strip", UiRect::placed({0.5f, 0}, {0, 0}, {4000, 190}, {0.5f, 0}),

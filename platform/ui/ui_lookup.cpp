@@ -66,7 +66,8 @@ std::optional<Vec2> uiTapPoint(const Engine& engine, std::string_view name, std:
             selectable = s;
             break;
         }
-        if (!target && w->raycastTarget) target = w;
+        // A button's own image or text answers for the button, which decided above.
+        if (!target && w->raycastTarget && !w->node().getComponent<UiSelectable>()) target = w;
     }
     const std::string quoted = "'" + std::string(name) + "'";
     if (selectable) {

@@ -21,6 +21,7 @@ namespace names = content::menu_names;
 
 struct GameRun : testing_support::EngineTest {
     eng::EngineConfig settings;
+    eng::AdMode ads = eng::AdMode::Fill;
 
     void SetUp() override {
         EngineTest::SetUp();
@@ -30,7 +31,7 @@ struct GameRun : testing_support::EngineTest {
     void install() {
         content::installSubsystems(*engine, {});
         content::registerContent(*engine);
-        eng::AdNetwork::install(*engine, {});
+        eng::AdNetwork::install(*engine, {ads, 1});
     }
     // The program ends (saving its preferences) and starts again.
     void restart() {
@@ -109,6 +110,41 @@ struct GameRun : testing_support::EngineTest {
         return b && b->interactable;
     }
     static std::string level(int n) { return names::kLevelPrefix + std::to_string(n); }
+
+    // The banners on the screen, in a fixed order: "TL TR TC BL BR BC M" (each once loaded and shown).
+    std::string banners() const {
+        AdsManager* m = AdsManager::Instance();
+        if (!m) return "";
+        std::string out;
+        auto add = [&](const std::shared_ptr<eng::BannerView>& b, const char* name) {
+            if (b && b->isShown()) out += (out.empty() ? "" : " ") + std::string(name);
+        };
+        add(m->bannerViewtopLeft, "TL");
+        add(m->bannerViewtopRight, "TR");
+        add(m->bannerViewtopCentre, "TC");
+        add(m->bannerViewbottomLeft, "BL");
+        add(m->bannerViewbottomRight, "BR");
+        add(m->bannerViewbottomCentre, "BC");
+        add(m->bannerViewmedium, "M");
+        return out;
+    }
+    // Runs frames until every banner has loaded (the network answers after a delay).
+    void loadBanners() {
+        AdsManager* m = AdsManager::Instance();
+        ASSERT_TRUE(m);
+        for (int i = 0; i < 600; ++i) {
+            bool all = true;
+            for (const auto* b : {&m->bannerViewtopLeft, &m->bannerViewtopRight, &m->bannerViewtopCentre,
+                                  &m->bannerViewbottomLeft, &m->bannerViewbottomRight,
+                                  &m->bannerViewbottomCentre, &m->bannerViewmedium})
+                all = all && *b && (*b)->isLoaded();
+            if (all) return;
+            engine->frame();
+        }
+        FAIL() << "the banners did not load";
+    }
+    // One-shots started on the persistent sound player (its clicks, among others).
+    int playerSounds() const;
 };
 
 } // namespace menus_test
