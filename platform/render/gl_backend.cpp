@@ -293,6 +293,7 @@ struct GlBackend::Impl {
     unsigned context = 0;
     unsigned cameraStamp = 0;
     bool hasFrame = false;
+    bool warming = false; // prepare(): every draw goes to one pixel
     std::vector<FlatVertex> scratch;
     std::vector<float> models, normals; // instance matrices of the draw being made
     CameraUniforms cam;
@@ -537,6 +538,7 @@ struct GlBackend::Impl {
         const std::pair<GLint, GLint> locs = begin(head);
         if (locs.first < 0) return;
         const int indexCount = bindMesh(*head.mesh);
+        if (warming) count = 1; // one instance builds what the whole run needs
         for (uint32_t first = 0; first < count; first += kMaxInstancesPerDraw) {
             const uint32_t n = std::min<uint32_t>(kMaxInstancesPerDraw, count - first);
             models.clear();
@@ -565,7 +567,7 @@ struct GlBackend::Impl {
         ensureShadowMap(sp.mapSize);
         if (shadowValid && sp.signature == shadowSignature) return;
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glViewport(0, 0, shadowSize, shadowSize);
+        glViewport(0, 0, warming ? 1 : shadowSize, warming ? 1 : shadowSize);
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -587,9 +589,10 @@ struct GlBackend::Impl {
 
     void clearViewport(const CameraPass& pass) {
         const PixelViewport& v = pass.viewport;
-        glViewport(v.x, v.y, v.width, v.height);
+        const int w = warming ? 1 : v.width, h = warming ? 1 : v.height;
+        glViewport(v.x, v.y, w, h);
         glEnable(GL_SCISSOR_TEST);
-        glScissor(v.x, v.y, v.width, v.height);
+        glScissor(v.x, v.y, w, h);
         const Color& bg = pass.background;
         if (pass.clear == CameraClear::SolidColor || pass.clear == CameraClear::Skybox) {
             glClearColor(bg.r, bg.g, bg.b, 1);
@@ -813,11 +816,28 @@ void GlBackend::drawPlan(const FramePlan& plan, RenderStats& stats) {
     s.hasFrame = true;
 }
 
+void GlBackend::prepare(const FramePlan& plan) {
+    Impl& s = *impl_;
+    const bool hadFrame = s.hasFrame;
+    s.warming = true;
+    RenderStats ignored;
+    drawPlan(plan, ignored);
+    // The overlay's textured and plain triangles.
+    Overlay flat;
+    flat.vertices.assign(3, OverlayVertex{});
+    flat.commands.push_back({s.glow, 0, 3});
+    flat.commands.push_back({nullptr, 0, 3});
+    drawOverlay(flat, 1, 1);
+    s.warming = false;
+    s.shadowValid = false;
+    s.hasFrame = hadFrame;
+}
+
 void GlBackend::drawOverlay(const Overlay& list, int width, int height) {
     Impl& s = *impl_;
     if (list.empty()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
-    glViewport(0, 0, s.fboW, s.fboH);
+    glViewport(0, 0, s.warming ? 1 : s.fboW, s.warming ? 1 : s.fboH);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);

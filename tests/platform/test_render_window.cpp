@@ -133,3 +133,50 @@ TEST_F(EngineTest, WindowedPointLightsShadeWhatTheyReach) {
     EXPECT_GT(lit[1][2], dark[1][2] + 40) << "the blue lamp lights its box";
     EXPECT_NEAR(lit[1][0], dark[1][0], 1) << "the red lamp does not reach the blue one's box";
 }
+
+// Readying a scene as it loads (shaders, meshes, the shadow map's pass) leaves its first frame as it was.
+TEST(WindowedSceneLoad, ReadyingTheSceneLeavesItsFirstFrameAlike) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display";
+    const auto firstFrame = [](bool readied) {
+        Engine engine(EngineConfig{});
+        auto rs = std::make_unique<RenderSystem>(true);
+        RenderSystem* render = rs.get();
+        engine.addSubsystem(std::move(rs));
+        std::vector<unsigned char> rgba;
+        if (!render->hasWindow()) return rgba;
+        Node* cam = engine.createNode("Cam");
+        cam->setTag("MainCamera");
+        cam->setPosition({0, 4, -10});
+        cam->lookAt({0, 0.5f, 0});
+        cam->addComponent<Camera>();
+        engine.createNode("Sun")->addComponent<Light>()->node().setEulerAngles({50, 30, 0});
+        engine.createNode("Ground")->addComponent<MeshRenderer>(
+            Mesh::plane(100, 100),
+            Material::make(Color::white(),
+                           Texture::checker(64, Color(0.4f, 0.5f, 0.3f), Color(0.5f, 0.6f, 0.4f))));
+        Node* box = engine.createNode("Box");
+        box->setPosition({0, 1, 0});
+        box->addComponent<MeshRenderer>(Mesh::box({2, 2, 2}), Material::make(Color(0.8f, 0.1f, 0.1f)));
+        Node* lamp = engine.createNode("Lamp");
+        lamp->setPosition({-2, 1.5f, -1.5f});
+        lamp->addComponent<Light>(LightType::Point)->range = 4;
+        if (readied) engine.sceneBuilt();
+        engine.runFrames(1);
+        const auto path = (testing_support::tempDir("window") / "first.png").string();
+        if (!render->screenshot(path)) return rgba;
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+        if (px) rgba.assign(px, px + static_cast<size_t>(w) * h * 4);
+        stbi_image_free(px);
+        return rgba;
+    };
+    const auto plain = firstFrame(false);
+    if (plain.empty()) GTEST_SKIP() << "no OpenGL 3.3 window on this display";
+    const auto readied = firstFrame(true);
+    ASSERT_EQ(readied.size(), plain.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < plain.size(); ++i)
+        differing += plain[i] != readied[i];
+    EXPECT_EQ(differing, 0u) << "the shadows, the lamp's light and everything else drawn as without it";
+}
