@@ -5,6 +5,7 @@
 #include "bot/autoplay.hpp"
 #include "content/game_setup.hpp"
 #include "core/game_links.hpp"
+#include "core/scene_names.hpp"
 #include "platform/ads/ad_network.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
@@ -112,7 +113,10 @@ int main(int argc, char** argv) {
         settings.lastLevel = opt.autoplayLast;
         autoplay = &bot::Autoplay::install(engine, settings);
     }
-    if (opt.level >= 0) GuiManagers_Links::Level = opt.level; // as the level selection would
+    if (opt.level >= 0)
+        GuiManagers_Links::Level = opt.level; // as the level selection would
+    else if (opt.scene == scene_names::kPlayScene)
+        GuiManagers_Links::Level = 1; // a first player's level
     engine.scenes().loadNow(engine, sceneIndex);
 
     // Headless runs count frames of --dt; windowed runs measure real frame times, so --seconds is time.
@@ -133,8 +137,9 @@ int main(int argc, char** argv) {
     while (!engine.quitRequested() && (frameLimit < 0 || stats.frames < frameLimit) &&
            (secondsLimit < 0 || stats.simulatedSeconds < secondsLimit - 1e-6) &&
            !(autoplay && autoplay->finished())) {
+        // A recorded run steps by the fixed frame time too: its frames are evenly spaced in game time.
         float dt = opt.dt;
-        if (!opt.headless) {
+        if (!opt.headless && opt.recordDir.empty()) {
             auto now = std::chrono::steady_clock::now();
             dt = std::clamp(std::chrono::duration<float>(now - last).count(), app::kMinFrameTime, 0.1f);
             if (stats.frames == 0) dt = opt.dt;

@@ -67,7 +67,7 @@ const char* usage() {
            "  --list-scenes         print the scene list and exit\n"
            "  --frames N            run N frames, then exit\n"
            "  --seconds S           run S seconds of frames, then exit\n"
-           "  --dt SECONDS          frame time of headless runs (default 0.016667)\n"
+           "  --dt SECONDS          frame time of headless and recorded runs (default 0.016667)\n"
            "  --input FILE          scripted input (see README)\n"
            "  --report FILE         write a JSON report of the run\n"
            "  --watch NAME,...      nodes to describe in the report (names or /paths)\n"
@@ -82,7 +82,8 @@ const char* usage() {
            "  --safe-area L,T,R,B   pixels at the left, top, right and bottom edges that the\n"
            "                        interface keeps clear (notches, rounded corners)\n"
            "  --autoplay [LEVELS]   the bot plays these levels (N or A-B, default 1-5) and exits\n"
-           "  --record DIR          write frames of a windowed run to DIR as PNG files\n"
+           "  --record DIR          write frames of a windowed run to DIR as PNG files; the run steps\n"
+           "                        by --dt, so the frames follow game time however slowly they draw\n"
            "  --record-every N      every N-th frame only (default 1)\n"
            "  --verbose             print debug log lines\n"
            "  --help                this text\n";

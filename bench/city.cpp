@@ -9,6 +9,7 @@
 #include "content/shooting_range.hpp"
 #include "controls/game_manager.hpp"
 #include "core/game_controller.hpp"
+#include "core/menu_links.hpp"
 #include "core/tank_names.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/core/log.hpp"
@@ -25,6 +26,9 @@ using namespace eng;
 using namespace bench_probes;
 
 namespace {
+
+// Levels ending in 0 from 20 on bring out every car group: all 21 cars hunt the tank.
+constexpr int kAllCarsLevel = 20;
 
 EngineConfig quietConfig() {
     EngineConfig c;
@@ -46,9 +50,10 @@ void buildTankAlone(Engine& engine) {
 std::unique_ptr<Engine> headlessEngine(bool city) {
     auto engine = std::make_unique<Engine>(quietConfig());
     content::installSubsystems(*engine, {});
-    if (city)
+    if (city) {
+        GuiManagers_Links::Level = kAllCarsLevel;
         content::buildPlayScene(*engine);
-    else
+    } else
         buildTankAlone(*engine);
     engine->runSeconds(2); // the tank settles, the props come to rest
     return engine;
@@ -85,11 +90,14 @@ void BM_PlaySceneFrame(benchmark::State& state) {
         ++frames;
     }
     const double city = msSince(t0) / static_cast<double>(std::max<int64_t>(frames, 1));
+    // The cars wear the tank down: a run long enough to fail the level would time a paused game.
+    if (Time::timeScale() == 0) state.SkipWithError("the game stopped (level over) before the run ended");
     state.counters["tank_alone_ms"] = alone;
     state.counters["added_pct"] = alone > 0 ? 100 * (city / alone - 1) : 0;
     state.SetLabel("PlayScene: city, player's tank, 21 cars");
 }
-BENCHMARK(BM_PlaySceneFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
+// Ten seconds of game time: the cars have closed in and fire, the tank still lives.
+BENCHMARK(BM_PlaySceneFrame)->Unit(benchmark::kMillisecond)->Iterations(600)->Repetitions(3);
 
 // --- PlayScene in a 1280 x 720 window ---
 
@@ -115,6 +123,7 @@ struct WindowedPlayScene {
         engine->addSubsystem(std::make_unique<AudioSystem>(false));
         if (!render->hasWindow()) return false;
         content::registerContent(*engine);
+        GuiManagers_Links::Level = kAllCarsLevel;
         engine->scenes().loadNow(*engine, engine->scenes().indexOf(content::kPlaySceneName));
         return true;
     }
