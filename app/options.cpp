@@ -78,6 +78,7 @@ const char* usage() {
            "  --ads MODE            ad network: fill, nofill, slow or flaky (default fill)\n"
            "  --level N             the level to play, 1 to 2010 (as chosen in the menu)\n"
            "  --gles                draw with OpenGL ES 3.0 (as phones do) instead of OpenGL 3.3\n"
+           "  --shadows QUALITY     off, low, medium or high (default: the stored setting, else medium)\n"
            "  --safe-area L,T,R,B   pixels at the left, top, right and bottom edges that the\n"
            "                        interface keeps clear (notches, rounded corners)\n"
            "  --autoplay [LEVELS]   the bot plays these levels (N or A-B, default 1-5) and exits\n"
@@ -178,6 +179,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return error =
                            "--safe-area needs four whole numbers L,T,R,B from 0 to 16384, not '" + v + "'",
                        std::nullopt;
+        } else if (a == "--shadows") {
+            if (!value(v)) return std::nullopt;
+            eng::ShadowQuality q{};
+            if (!eng::parseShadowQuality(v, q))
+                return error = "--shadows needs off, low, medium or high, not '" + v + "'", std::nullopt;
+            o.shadows = q;
         } else if (a == "--ads") {
             if (!value(v)) return std::nullopt;
             if (!eng::parseAdMode(v, o.ads))

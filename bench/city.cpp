@@ -105,6 +105,7 @@ struct WindowedPlayScene {
     std::unique_ptr<Engine> engine;
     FrameMarks marks;
     RenderSystem* render = nullptr;
+    ShadowQuality shadows = ShadowQuality::Medium;
 
     bool open() {
         EngineConfig config = quietConfig();
@@ -115,6 +116,7 @@ struct WindowedPlayScene {
         engine->addSubsystem(std::make_unique<PhysicsWorld>());
         engine->addSubsystem(std::make_unique<ProbeBefore>(marks));
         auto r = std::make_unique<RenderSystem>(true);
+        r->settings().setShadowQuality(shadows);
         render = r.get();
         engine->addSubsystem(std::move(r));
         engine->addSubsystem(std::make_unique<ProbeAfter>(marks));
@@ -135,10 +137,11 @@ struct WindowedPlayScene {
     }
 };
 
-// range(0): 0 the orbit camera, 1 the gun sight.
+// range(0): 0 the orbit camera, 1 the gun sight; range(1): the shadow quality.
 void BM_PlaySceneWindowedFrame(benchmark::State& state) {
     LogCapture quiet(false);
     WindowedPlayScene w;
+    w.shadows = static_cast<ShadowQuality>(state.range(1));
     if (!w.open()) {
         state.SkipWithError("no window or OpenGL 3.3 context could be made");
         return;
@@ -170,7 +173,8 @@ void BM_PlaySceneWindowedFrame(benchmark::State& state) {
     state.counters["draw_calls"] = w.render->stats().drawCalls;
     state.counters["triangles"] = w.render->stats().triangles;
     state.counters["shadow_redraw_pct"] = 100.0 * shadowRedraws / n;
-    state.SetLabel(state.range(0) == 1 ? "gun sight" : "orbit camera");
+    state.SetLabel(std::string(state.range(0) == 1 ? "gun sight" : "orbit camera") + ", shadows " +
+                   shadowQualityName(w.shadows));
 }
 
 // Registered only with a display, so runs without one skip it cleanly.
@@ -181,8 +185,11 @@ const bool kWindowedBenchmark = [] {
         return false;
     }
     benchmark::RegisterBenchmark("BM_PlaySceneWindowedFrame", BM_PlaySceneWindowedFrame)
-        ->Arg(0)
-        ->Arg(1)
+        ->Args({0, int(ShadowQuality::Off)})
+        ->Args({0, int(ShadowQuality::Low)})
+        ->Args({0, int(ShadowQuality::Medium)})
+        ->Args({0, int(ShadowQuality::High)})
+        ->Args({1, int(ShadowQuality::Medium)})
         ->Iterations(300)
         ->Unit(benchmark::kMillisecond);
     return true;
