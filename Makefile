@@ -27,9 +27,10 @@ play: build
 	@if [ -n "$$DISPLAY" ]; then \
 	  $(BUILD)/app/tankgame; \
 	else \
-	  echo "No display: running a short headless demo (drive toward the target tank and fire)."; \
-	  $(BUILD)/app/tankgame --headless --seconds 10 --input scripts/demo-input.txt \
-	    --watch Player_Tank/MainBody,Target_Tank --report $(BUILD)/demo-report.json && \
+	  echo "No display: running a short headless demo (start-up, main menu, level 1, drive and fire)."; \
+	  rm -f $(BUILD)/demo-prefs.json; \
+	  $(BUILD)/app/tankgame --headless --seconds 27 --input scripts/demo-input.txt \
+	    --prefs $(BUILD)/demo-prefs.json --watch Player_Tank/MainBody --report $(BUILD)/demo-report.json && \
 	  echo "Report written to $(BUILD)/demo-report.json"; \
 	fi
 

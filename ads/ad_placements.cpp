@@ -4,15 +4,7 @@
 using namespace eng;
 
 void AdPlacements::layoutA() {
-    AdsManager* m = AdsManager::Instance();
-    if (!m) return;
-    m->showBannerTopLeft();
-    m->showBannerTopRight();
-    m->showBannerMediums();
-    m->showBannerBottomRight();
-    m->hideBannerbottomCentre();
-    m->hideBannerbottomLeft();
-    m->hideBannertopCentre();
+    if (AdsManager* m = AdsManager::Instance()) ad_layouts::showResultLayout(*m);
 }
 
 void AdPlacements::levelSelectionLayout() {
@@ -28,15 +20,7 @@ void AdPlacements::levelSelectionLayout() {
 }
 
 void AdPlacements::playLayout() {
-    AdsManager* m = AdsManager::Instance();
-    if (!m) return;
-    m->hideBannerbottomCentre();
-    m->hideBannerbottomLeft();
-    m->hideBannerbottomRight();
-    m->hideBannertopCentre();
-    m->hideBannerMedium();
-    m->showBannerTopLeft();
-    m->hideBannertopRight();
+    if (AdsManager* m = AdsManager::Instance()) ad_layouts::showPlayLayout(*m);
 }
 
 void AdPlacements::mainMenuStart(bool openedOnLevelSelection) {

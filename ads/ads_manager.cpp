@@ -103,6 +103,7 @@ AdsManager* AdsManager::Instance() {
 
 void AdsManager::registerAsInstance() {
     _instance = this;
+    AdsManagerOperations::Slot::registerHolder(*this);
     Node* root = node().root();
     if (root != &node())
         Log::warning("AdsManager is not on a root node: all of '" + root->name() + "' survives scene loads.");

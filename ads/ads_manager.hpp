@@ -3,6 +3,7 @@
 // Its node survives scene loads; a copy that a later scene brings removes its node. The game's moments
 // reach it through AdsManager::Instance() (see ad_placements.hpp).
 #pragma once
+#include "core/game_links.hpp"
 #include "platform/ads/ad_service.hpp"
 #include "platform/ads/video_ad_service.hpp"
 #include "platform/core/reflection.hpp"
@@ -10,7 +11,7 @@
 #include <memory>
 #include <string>
 
-class AdsManager : public eng::ComponentOf<AdsManager> {
+class AdsManager : public eng::ComponentOf<AdsManager>, public AdsManagerOperations {
 public:
     // --- class-wide, kept across scene loads ---
     static eng::Ref<AdsManager> _instance;
@@ -51,20 +52,20 @@ public:
     void initMarletBannerBottomCentre(const std::string& id);
     void initMarletBannerTopCentre(const std::string& id);
     void initMarletBannerMedium(const std::string& id);
-    void showBannerTopLeft();
-    void showBannerTopRight();
-    void showBannerTopCenter();
-    void showBannerBottomLeft();
-    void showBannerBottomRight();
-    void showBannerBottomCenter();
-    void showBannerMediums();
-    void hideBannertopLeft();
-    void hideBannertopRight();
-    void hideBannertopCentre();
-    void hideBannerbottomLeft();
-    void hideBannerbottomRight();
-    void hideBannerbottomCentre();
-    void hideBannerMedium();
+    void showBannerTopLeft() override;
+    void showBannerTopRight() override;
+    void showBannerTopCenter() override;
+    void showBannerBottomLeft() override;
+    void showBannerBottomRight() override;
+    void showBannerBottomCenter() override;
+    void showBannerMediums() override;
+    void hideBannertopLeft() override;
+    void hideBannertopRight() override;
+    void hideBannertopCentre() override;
+    void hideBannerbottomLeft() override;
+    void hideBannerbottomRight() override;
+    void hideBannerbottomCentre() override;
+    void hideBannerMedium() override;
 
     // --- interstitial ---
     void initMarletInterstitial(const std::string& id);
@@ -72,7 +73,7 @@ public:
     void ShowInterstitail();
     // Shows it if loaded; otherwise only loads it again. ShowCorviADS, showCorviMarlet and showMarlet are
     // the same operation under the names other screens use.
-    void ShowMarletCorvi();
+    void ShowMarletCorvi() override;
     void ShowCorviADS() { ShowMarletCorvi(); }
     void showCorviMarlet() { ShowMarletCorvi(); }
     void showMarlet() { ShowMarletCorvi(); }
@@ -80,7 +81,7 @@ public:
 
     // --- rewarded video ---
     void RequestRewardBasedVideo(const std::string& id);
-    void ShowRewardBasedVideo();
+    void ShowRewardBasedVideo() override;
     void showRewardedCorvi() { ShowRewardBasedVideo(); }
 
     // --- the video service ---

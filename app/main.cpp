@@ -2,7 +2,9 @@
 #include "ads/house_adverts.hpp"
 #include "app/options.hpp"
 #include "app/run_report.hpp"
+#include "bot/autoplay.hpp"
 #include "content/game_setup.hpp"
+#include "core/game_links.hpp"
 #include "platform/ads/ad_network.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
@@ -11,6 +13,7 @@
 #include "platform/input/input_script.hpp"
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 namespace {
@@ -41,6 +44,8 @@ int main(int argc, char** argv) {
         std::cerr << "tankgame: no display found; running headless.\n";
         opt.headless = true;
     }
+    if (!opt.recordDir.empty() && opt.headless)
+        return fail("--record needs a window (a display, or xvfb-run); a headless run draws nothing");
     eng::Log::setVerbose(opt.verbose);
 
     // Before the run: a report that cannot be written must not cost the run first.
@@ -54,10 +59,11 @@ int main(int argc, char** argv) {
     config.screenHeight = opt.height;
     config.prefsPath = opt.prefsFile;
     config.seed = opt.seed;
+    config.safeArea = opt.safeArea;
 
     eng::LogCapture captured(false);
     eng::Engine engine(config);
-    content::installSubsystems(engine, {!opt.headless, !opt.headless});
+    content::installSubsystems(engine, {!opt.headless, !opt.headless, opt.gles});
     content::registerContent(engine);
     eng::AdNetwork::install(engine, {opt.ads, opt.seed}).setHouseAdverts(house_adverts::all());
 
@@ -84,21 +90,38 @@ int main(int argc, char** argv) {
         }
     }
     if (engine.scenes().count() == 0) return fail("the scene list is empty");
+    if (!opt.recordDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(opt.recordDir, ec);
+        if (ec) return fail("cannot make the directory '" + opt.recordDir + "': " + ec.message());
+    }
+    // The bot takes the touch screen; it ends the run when its levels are played.
+    bot::Autoplay* autoplay = nullptr;
+    if (opt.autoplay) {
+        bot::AutoplaySettings settings;
+        settings.firstLevel = opt.autoplayFirst;
+        settings.lastLevel = opt.autoplayLast;
+        autoplay = &bot::Autoplay::install(engine, settings);
+    }
+    if (opt.level >= 0) GuiManagers_Links::Level = opt.level; // as the level selection would
     engine.scenes().loadNow(engine, sceneIndex);
 
     // Headless runs count frames of --dt; windowed runs measure real frame times, so --seconds is time.
     long long frameLimit = -1;
     double secondsLimit = -1;
-    if (opt.headless || opt.frames >= 0)
+    // The bot, without --frames or --seconds, ends the run itself.
+    const bool untilBotIsDone = autoplay && opt.frames < 0 && opt.seconds < 0;
+    if (!untilBotIsDone && (opt.headless || opt.frames >= 0))
         frameLimit = app::headlessFrameLimit(opt);
-    else if (opt.seconds >= 0)
+    else if (!untilBotIsDone && opt.seconds >= 0)
         secondsLimit = opt.seconds;
 
     auto wallStart = std::chrono::steady_clock::now();
     auto last = wallStart;
     app::RunStats stats;
     while (!engine.quitRequested() && (frameLimit < 0 || stats.frames < frameLimit) &&
-           (secondsLimit < 0 || stats.simulatedSeconds < secondsLimit - 1e-6)) {
+           (secondsLimit < 0 || stats.simulatedSeconds < secondsLimit - 1e-6) &&
+           !(autoplay && autoplay->finished())) {
         float dt = opt.dt;
         if (!opt.headless) {
             auto now = std::chrono::steady_clock::now();
@@ -107,12 +130,22 @@ int main(int argc, char** argv) {
             last = now;
         }
         engine.frame(dt);
+        if (!opt.recordDir.empty() && stats.frames % opt.recordEvery == 0) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame_%06lld.png", stats.frames / opt.recordEvery);
+            content::saveScreenshot(engine, (std::filesystem::path(opt.recordDir) / name).string());
+        }
         ++stats.frames;
         stats.simulatedSeconds += dt;
     }
     stats.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     int rc = 0;
+    if (autoplay) {
+        std::printf("autoplay: wall %.1f s, game %.1f s, %lld frames\n", stats.wallSeconds,
+                    stats.simulatedSeconds, stats.frames);
+        if (!autoplay->succeeded()) rc = 1;
+    }
     if (!opt.screenshotFile.empty() && !content::saveScreenshot(engine, opt.screenshotFile)) {
         std::cerr << "tankgame: could not write the screenshot '" << opt.screenshotFile << "'\n";
         rc = 1;

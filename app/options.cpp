@@ -23,6 +23,33 @@ template <class T> bool parseNumber(const std::string& s, T& out) {
     }
 }
 
+// "L,T,R,B": four whole numbers of pixels, none negative.
+bool parseInsets(const std::string& s, eng::ScreenInsets& out) {
+    int v[4] = {};
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = i < 3 ? s.find(',', start) : s.size();
+        if (comma == std::string::npos) return false;
+        if (!parseNumber(s.substr(start, comma - start), v[i]) || v[i] < 0 || v[i] > 16384) return false;
+        start = comma + 1;
+    }
+    out = {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]),
+           static_cast<float>(v[3])};
+    return true;
+}
+
+// "N" or "A-B", each a level from 1 to 2010, A <= B.
+bool parseLevels(const std::string& s, int& first, int& last) {
+    const auto dash = s.find('-');
+    if (dash == std::string::npos) {
+        if (!parseNumber(s, first)) return false;
+        last = first;
+    } else if (!parseNumber(s.substr(0, dash), first) || !parseNumber(s.substr(dash + 1), last)) {
+        return false;
+    }
+    return first >= 1 && last <= 2010 && first <= last;
+}
+
 std::vector<std::string> splitList(const std::string& s) {
     std::vector<std::string> out;
     std::stringstream ss(s);
@@ -49,6 +76,13 @@ const char* usage() {
            "  --seed N              random seed\n"
            "  --size WxH            screen size (default 1280x720)\n"
            "  --ads MODE            ad network: fill, nofill, slow or flaky (default fill)\n"
+           "  --level N             the level to play, 1 to 2010 (as chosen in the menu)\n"
+           "  --gles                draw with OpenGL ES 3.0 (as phones do) instead of OpenGL 3.3\n"
+           "  --safe-area L,T,R,B   pixels at the left, top, right and bottom edges that the\n"
+           "                        interface keeps clear (notches, rounded corners)\n"
+           "  --autoplay [LEVELS]   the bot plays these levels (N or A-B, default 1-5) and exits\n"
+           "  --record DIR          write frames of a windowed run to DIR as PNG files\n"
+           "  --record-every N      every N-th frame only (default 1)\n"
            "  --verbose             print debug log lines\n"
            "  --help                this text\n";
 }
@@ -74,6 +108,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.listScenes = true;
         else if (a == "--verbose")
             o.verbose = true;
+        else if (a == "--gles")
+            o.gles = true;
         else if (a == "--scene") {
             if (!value(o.scene)) return std::nullopt;
         } else if (a == "--frames") {
@@ -107,6 +143,25 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (!value(v)) return std::nullopt;
             if (!parseNumber(v, o.seed))
                 return error = "--seed needs a whole number >= 0, not '" + v + "'", std::nullopt;
+        } else if (a == "--level") {
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, o.level) || o.level < 1 || o.level > 2010)
+                return error = "--level needs a whole number from 1 to 2010, not '" + v + "'", std::nullopt;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+            // The levels are optional: a next argument that is not an option names them.
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                v = args[++i];
+                if (!parseLevels(v, o.autoplayFirst, o.autoplayLast))
+                    return error = "--autoplay takes levels N or A-B from 1 to 2010, not '" + v + "'",
+                           std::nullopt;
+            }
+        } else if (a == "--record") {
+            if (!value(o.recordDir)) return std::nullopt;
+        } else if (a == "--record-every") {
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, o.recordEvery) || o.recordEvery < 1)
+                return error = "--record-every needs a whole number >= 1, not '" + v + "'", std::nullopt;
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             auto x = v.find('x');
@@ -116,6 +171,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return error = "--size needs WxH with sides from 16 to 16384, not '" + v + "'", std::nullopt;
             o.width = w;
             o.height = h;
+        } else if (a == "--safe-area") {
+            if (!value(v)) return std::nullopt;
+            if (!parseInsets(v, o.safeArea))
+                return error =
+                           "--safe-area needs four whole numbers L,T,R,B from 0 to 16384, not '" + v + "'",
+                       std::nullopt;
         } else if (a == "--ads") {
             if (!value(v)) return std::nullopt;
             if (!eng::parseAdMode(v, o.ads))
@@ -125,6 +186,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             return std::nullopt;
         }
     }
+    const eng::ScreenInsets& s = o.safeArea;
+    if (s.left + s.right >= static_cast<float>(o.width) || s.top + s.bottom >= static_cast<float>(o.height))
+        return error = "--safe-area leaves no room on a " + std::to_string(o.width) + "x" +
+                       std::to_string(o.height) + " screen",
+               std::nullopt;
     return o;
 }
 

@@ -1,6 +1,7 @@
 // Command line of the game.
 #pragma once
 #include "platform/ads/ad_mode.hpp"
+#include "platform/core/screen.hpp"
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@ namespace app {
 inline constexpr float kMaxSeconds = 1e6f;    // about eleven days
 inline constexpr float kMinFrameTime = 1e-4f; // the shortest frame a windowed run measures, too
 inline constexpr float kDefaultHeadlessSeconds = 10;
+inline constexpr int kDefaultAutoplayLast = 5; // --autoplay without levels plays 1 to this
 
 struct Options {
     bool headless = false;
@@ -30,6 +32,14 @@ struct Options {
     int width = 1280;
     int height = 720;
     eng::AdMode ads = eng::AdMode::Fill; // how the simulated ad network answers
+    int level = -1;                      // GuiManagers' Level before the first scene loads; -1: not given
+    bool gles = false;                   // a windowed run asks for OpenGL ES 3.0 first
+    eng::ScreenInsets safeArea;          // pixels the interface keeps clear at each edge
+    bool autoplay = false;               // the bot plays levels autoplayFirst to autoplayLast
+    int autoplayFirst = 1;
+    int autoplayLast = kDefaultAutoplayLast;
+    std::string recordDir; // every recordEvery-th frame of a windowed run goes there as a PNG
+    int recordEvery = 1;
 };
 
 // Parses argv; on failure returns nothing and puts a one-line reason in `error`.

@@ -1,6 +1,7 @@
 #include "app/run_report.hpp"
 #include "platform/ads/ad_network.hpp"
 #include "platform/core/scenes.hpp"
+#include "platform/ui/ui_lookup.hpp"
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,31 @@ eng::Node* findByName(eng::Node& n, const std::string& name) {
 }
 Json vec(const eng::Vec3& v) {
     return Json::array({v.x, v.y, v.z});
+}
+// Every node, active or not, that carries a component of the class, once each, in scene order.
+Json describeCarriers(const eng::Engine& engine, const std::string& className) {
+    Json out = Json::array();
+    for (const auto& r : engine.roots()) {
+        const eng::Node* last = nullptr;
+        for (eng::Component* c : eng::findComponentsInChildren(*r, className))
+            if (c->nodePtr() != last) out.push_back(describeNode(*(last = c->nodePtr())));
+    }
+    return out;
+}
+Json scenesLoaded(const eng::SceneList& list) {
+    Json out = Json::array();
+    for (const eng::SceneVisit& v : list.visits())
+        out.push_back(Json{{"name", v.name}, {"index", v.index}, {"frame", v.frame}});
+    return out;
+}
+Json visibleButtons(const eng::Engine& engine) {
+    Json out = Json::array();
+    for (const eng::VisibleButton& b : eng::uiVisibleButtons(engine))
+        out.push_back(Json{{"name", b.name},
+                           {"label", b.label},
+                           {"rect", Json::array({b.rect.x, b.rect.y, b.rect.width, b.rect.height})},
+                           {"interactable", b.interactable}});
+    return out;
 }
 } // namespace
 
@@ -61,14 +87,26 @@ Json buildReport(const eng::Engine& engine, const RunStats& stats, const std::ve
         lines.push_back(Json{{"level", eng::logLevelName(l.level)}, {"text", l.text}});
     Json nodes = Json::object();
     for (const auto& w : watch) {
+        if (w.size() > 1 && w[0] == ':') {
+            nodes[w] = describeCarriers(engine, w.substr(1));
+            continue;
+        }
         eng::Node* n = findForReport(engine, w);
         nodes[w] = n ? describeNode(*n) : Json{{"found", false}};
     }
     const eng::AdNetwork* ads = eng::AdNetwork::find(engine);
+    Json roots = Json::array();
+    for (const auto& r : engine.roots())
+        roots.push_back(r->name());
     return Json{{"frames", stats.frames},
                 {"simulated_seconds", stats.simulatedSeconds},
                 {"wall_seconds", stats.wallSeconds},
                 {"scene", eng::Scenes::activeName()},
+                {"roots", roots},
+                {"time_scale", eng::Time::timeScale()},
+                {"scenes_loaded", scenesLoaded(engine.scenes())},
+                {"scenes_dropped", engine.scenes().visitsDropped()},
+                {"buttons", visibleButtons(engine)},
                 {"log", lines},
                 {"nodes", nodes},
                 {"ads", ads ? ads->report() : Json()}};

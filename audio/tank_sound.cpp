@@ -98,29 +98,28 @@ void Sound_Control_CS::onStart() {
             Find_Reference_Wheels();
         break;
     case kImpact:
-        // A sound that played on creation would be a stray clank.
-        source->stop();
         source->loop = false;
         MainBody_RigidBody = getComponent<RigidBody>();
         if (!MainBody_RigidBody)
-            Log::warning("Sound_Control_CS on '" + node().name() +
-                         "': the impact sound needs a RigidBody on the same node; it stays silent.");
+            Log::warning(
+                "Sound_Control_CS on '" + node().name() +
+                "': the impact sound needs a RigidBody on the same node; it stays silent. (Varnhold)");
         break;
     case kTurretMotor:
-        source->stop();
-        source->loop = true;
-        if (auto* turret = getComponent<Turret_Horizontal_CS>()) Rotation_Speed = turret->Speed_Mag;
-        Last_Angle = Current_Angle();
-        break;
     case kCannonMotor:
+        // A motor that started on creation would loop on: only the operated tank's motor step ever
+        // silences it.
         source->stop();
         source->loop = true;
-        if (auto* cannon = getComponent<Cannon_Vertical_CS>()) Rotation_Speed = cannon->Speed_Mag;
-        Last_Angle = Current_Angle();
+        if (Type == kTurretMotor) {
+            if (auto* turret = getComponent<Turret_Horizontal_CS>()) Rotation_Speed = turret->Speed_Mag;
+        } else if (auto* cannon = getComponent<Cannon_Vertical_CS>()) {
+            Rotation_Speed = cannon->Speed_Mag;
+        }
         break;
     default:
         Log::warning("Sound_Control_CS on '" + node().name() + "': unknown Type " + std::to_string(Type) +
-                     "; it stays silent.");
+                     "; it stays silent. (Varnhold)");
         break;
     }
 }

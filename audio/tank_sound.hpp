@@ -41,7 +41,7 @@ public:
     // Turret and gun motors.
     float Max_Motor_Volume = 0.5f;
     float Rotation_Speed = 10; // degrees per second at full turning speed
-    float Last_Angle = 0;
+    float Last_Angle = 0; // local yaw (turret) or pitch (gun) in the last operated frame; 0 before the first
 
     eng::Ref<eng::AudioSource> This_AudioSource;
 

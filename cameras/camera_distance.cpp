@@ -1,4 +1,5 @@
 #include "cameras/camera_distance.hpp"
+#include "core/frame_rate.hpp"
 #include "core/input_types.hpp"
 #include "core/tank_messages.hpp"
 #include "core/tank_names.hpp"
@@ -6,11 +7,13 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
+#include "platform/physics/physics.hpp"
+#include <algorithm>
 
 using namespace eng;
 
 namespace {
-constexpr float kStep = 0.5f;      // keys and buttons, per frame
+constexpr float kStep = 0.5f;      // keys and buttons held, per 1/60 s
 constexpr float kWheelStep = 3.0f; // mouse wheel, per frame with the wheel turning
 constexpr int kRightButton = 1;
 } // namespace
@@ -19,6 +22,7 @@ void Camera_Distance_CS::describe(ClassBuilder<Camera_Distance_CS>& c) {
     using C = Camera_Distance_CS;
     c.field("FPV_FOV", &C::FPV_FOV)
         .field("TPV_FOV", &C::TPV_FOV)
+        .field("Collision_Flag", &C::Collision_Flag)
         .field("This_Camera", &C::This_Camera)
         .field("This_AudioListener", &C::This_AudioListener)
         .field("Parent_Transform", &C::Parent_Transform)
@@ -41,7 +45,7 @@ void Camera_Distance_CS::onCreate() {
         cam->cullingMask = ~(1 << tank::kLayerCrosshair);
         cam->fieldOfView = TPV_FOV;
     } else {
-        Log::warning("Camera_Distance_CS on '" + node().name() + "' finds no camera on its node.");
+        Log::warning("Camera_Distance_CS on '" + node().name() + "' finds no camera on its node. (Varnhold)");
     }
     if (AudioListener* ear = This_AudioListener.get()) ear->setEnabled(true);
     AudioListener::setVolume(1);
@@ -72,6 +76,7 @@ void Camera_Distance_CS::Change_Camera_Mode(int mode) {
 }
 
 void Camera_Distance_CS::onUpdate() {
+    restoreWantedPlace();
     if (!Flag || !Camera_Flag) return;
     switch (Input_Type) {
     case tank::kInputKeyboard:
@@ -96,25 +101,25 @@ void Camera_Distance_CS::onUpdate() {
 
 void Camera_Distance_CS::KeyBoard_Input() {
     if (Input::getKey("e"))
-        Forward(kStep);
+        Forward(kStep * tank::rateFrames());
     else if (Input::getKey("r"))
-        Backward(kStep);
+        Backward(kStep * tank::rateFrames());
 }
 
 void Camera_Distance_CS::Stick_Input() {
     if (Input::getButton("Fire3"))
-        Forward(kStep);
+        Forward(kStep * tank::rateFrames());
     else if (Input::getButton("Fire1"))
-        Backward(kStep);
+        Backward(kStep * tank::rateFrames());
 }
 
 void Camera_Distance_CS::Trigger_Input() {
     if (!Input::getButton("Fire1")) return;
     const float v = Input::getAxis("Vertical");
     if (v > 0)
-        Forward(kStep);
+        Forward(kStep * tank::rateFrames());
     else if (v < 0)
-        Backward(kStep);
+        Backward(kStep * tank::rateFrames());
 }
 
 void Camera_Distance_CS::Mouse_Input() {
@@ -154,4 +159,36 @@ void Camera_Distance_CS::Backward(float s) {
         node().translate(Vec3::back() * kLeaveFirstPersonStep);
         if (Camera* cam = This_Camera.get()) cam->fieldOfView = TPV_FOV;
     }
+}
+
+// The distance keys and wheel step from where the camera wants to be, not from where scenery pushed it; a
+// camera moved by anything else since is taken where it stands.
+void Camera_Distance_CS::restoreWantedPlace() {
+    if (!pulledIn_) return;
+    pulledIn_ = false;
+    if (node().localPosition() == placedLocal_) node().setLocalPosition(wantedLocal_);
+}
+
+void Camera_Distance_CS::onLateUpdate() {
+    Keep_Clear();
+}
+
+void Camera_Distance_CS::Keep_Clear() {
+    const Node* pivot = Parent_Transform.get();
+    if (!Collision_Flag || !Flag || !Camera_Flag || !TPV_Flag || !pivot || !Physics::world()) return;
+    const Vec3 centre = pivot->position();
+    const Vec3 line = node().position() - centre;
+    const float length = line.magnitude();
+    if (length <= kNearestPull) return;
+    const Vec3 dir = line / length;
+    const Node* tank = node().root();
+    float nearest = length + kClearance;
+    for (const RaycastHit& hit :
+         Physics::raycastAll(centre, dir, length + kClearance, tank::kRayMask, QueryTriggers::Ignore))
+        if (hit.node && hit.node->root() != tank) nearest = std::min(nearest, hit.distance);
+    if (nearest >= length + kClearance) return;
+    wantedLocal_ = node().localPosition();
+    node().setPosition(centre + dir * std::max(nearest - kClearance, kNearestPull));
+    placedLocal_ = node().localPosition();
+    pulledIn_ = true;
 }

@@ -23,7 +23,9 @@ void CrossHair_CS::centre() {
 
 void CrossHair_CS::onCreate() {
     image_ = getComponent<ScreenTexture>();
-    if (!image_) Log::warning("CrossHair_CS on '" + node().name() + "' finds no screen texture on its node.");
+    if (!image_)
+        Log::warning("CrossHair_CS on '" + node().name() +
+                     "' finds no screen texture on its node. (Varnhold)");
     centre();
     const Engine& engine = *node().engine();
     const float w = static_cast<float>(engine.screenWidth()), h = static_cast<float>(engine.screenHeight());

@@ -1,4 +1,5 @@
 #include "cameras/gun_camera.hpp"
+#include "core/frame_rate.hpp"
 #include "core/hud_links.hpp"
 #include "core/input_types.hpp"
 #include "core/tank_messages.hpp"
@@ -9,6 +10,7 @@
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
 #include "platform/math/mathf.hpp"
+#include <cmath>
 
 using namespace eng;
 
@@ -55,7 +57,7 @@ void Gun_Camera_CS::onCreate() {
         cam->cullingMask = ~(1 << tank::kLayerHiddenFromSight);
     } else {
         Log::warning("Gun_Camera_CS on '" + node().name() +
-                     "' finds no camera on its node; the sight stays off.");
+                     "' finds no camera on its node; the sight stays off. (Varnhold)");
     }
     if (!This_AudioListener) This_AudioListener = getComponent<AudioListener>();
     if (!This_AudioListener) This_AudioListener = node().addComponent<AudioListener>();
@@ -113,12 +115,13 @@ void Gun_Camera_CS::onUpdate() {
     }
 }
 
+// Held keys and sticks zoom and tilt at rates per 1/60 s.
 void Gun_Camera_CS::KeyBoard_Input() {
     if (Input::getKeyDown("q")) Switch_Mode();
     if (Mode != 0 && Input::getKey("c")) {
         Temp_Horizontal = Input::getAxisRaw("Horizontal");
-        Temp_Vertical = Input::getAxisRaw("Vertical") * kTiltScale;
-        Zoom();
+        Temp_Vertical = Input::getAxisRaw("Vertical") * kTiltScale * tank::rateFrames();
+        Zoom(tank::rateFrames());
         Tilt();
     }
 }
@@ -127,8 +130,8 @@ void Gun_Camera_CS::GamePad_Input() {
     if (Input::getButtonDown("Fire2")) Switch_Mode();
     if (Mode != 0 && Input::getButton("Jump")) {
         Temp_Horizontal = Input::getAxis("Horizontal");
-        Temp_Vertical = Input::getAxis("Vertical") * kTiltScale;
-        Zoom();
+        Temp_Vertical = Input::getAxis("Vertical") * kTiltScale * tank::rateFrames();
+        Zoom(tank::rateFrames());
         Tilt();
     }
 }
@@ -175,13 +178,13 @@ void Gun_Camera_CS::Switch_Mode() {
     node().root()->broadcast(tank::msg::Change_Camera_Mode, Mode);
 }
 
-void Gun_Camera_CS::Zoom() {
+void Gun_Camera_CS::Zoom(float steps) {
     Camera* cam = camera_.get();
     if (!cam) return;
     if (Temp_Horizontal > 0)
-        cam->fieldOfView *= kZoomIn;
+        cam->fieldOfView *= std::pow(kZoomIn, steps);
     else if (Temp_Horizontal < 0)
-        cam->fieldOfView *= kZoomOut;
+        cam->fieldOfView *= std::pow(kZoomOut, steps);
     cam->fieldOfView = mathf::clamp(cam->fieldOfView, kMinFov, kMaxFov);
 }
 

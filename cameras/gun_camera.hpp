@@ -47,8 +47,9 @@ public:
 
     // Toggles between the sight view and the normal view and tells the tank (Change_Camera_Mode).
     void Switch_Mode();
-    // Field of view by the sign of Temp_Horizontal: in (x0.9), out (x1.1), kept within 0.1..50 degrees.
-    void Zoom();
+    // Field of view by the sign of Temp_Horizontal: in (x0.9), out (x1.1) per step, kept within 0.1..50
+    // degrees. A wheel notch is one step; held keys take one per 1/60 s.
+    void Zoom(float steps = 1);
     // Angle -= Temp_Vertical, kept within 0..90, applied as the node's local x rotation.
     void Tilt();
 

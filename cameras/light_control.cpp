@@ -16,7 +16,7 @@ void Light_Control_CS::onCreate() {
     if (Light* l = light_.get())
         l->setEnabled(false); // dark until its tank is known to be the operated one
     else
-        Log::warning("Light_Control_CS on '" + node().name() + "' finds no light on its node.");
+        Log::warning("Light_Control_CS on '" + node().name() + "' finds no light on its node. (Varnhold)");
 }
 
 void Light_Control_CS::Receive_Current_ID(int c) {

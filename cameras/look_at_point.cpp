@@ -1,15 +1,21 @@
 #include "cameras/look_at_point.hpp"
+#include "core/frame_rate.hpp"
+#include "core/hud_links.hpp"
 #include "core/input_types.hpp"
 #include "core/tank_messages.hpp"
 #include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
+#include "platform/math/mathf.hpp"
+#include <cmath>
 
 using namespace eng;
 
 namespace {
 constexpr float kPointerGain = 0.1f; // degrees of input per pixel of pointer movement
 constexpr int kRightButton = 1;
+// A touch drag counts as pointer movement on a screen 720 pixels high, whatever the screen's size.
+constexpr float kTouchGain = 720 * kPointerGain;
 } // namespace
 
 void Look_At_Point_CS::describe(ClassBuilder<Look_At_Point_CS>& c) {
@@ -20,6 +26,11 @@ void Look_At_Point_CS::describe(ClassBuilder<Look_At_Point_CS>& c) {
         .field("Horizontal_Speed", &L::Horizontal_Speed)
         .field("Vertical_Speed", &L::Vertical_Speed)
         .field("Invert_Flag", &L::Invert_Flag)
+        .field("Follow_Delay", &L::Follow_Delay)
+        .field("Follow_Speed", &L::Follow_Speed)
+        .field("Limit_Pitch_Flag", &L::Limit_Pitch_Flag)
+        .field("Min_Pitch", &L::Min_Pitch)
+        .field("Max_Pitch", &L::Max_Pitch)
         .field("Invert_Num", &L::Invert_Num)
         .field("Default_Position", &L::Default_Position)
         .field("Angle_Y", &L::Angle_Y)
@@ -29,7 +40,9 @@ void Look_At_Point_CS::describe(ClassBuilder<Look_At_Point_CS>& c) {
         .field("Temp_Vertical", &L::Temp_Vertical)
         .field("Last_Mouse_Pos", &L::Last_Mouse_Pos)
         .field("MainBody_Transform", &L::MainBody_Transform)
-        .field("Main_Camera", &L::Main_Camera);
+        .field("Main_Camera", &L::Main_Camera)
+        .field("Rest_Yaw", &L::Rest_Yaw)
+        .field("Idle_Count", &L::Idle_Count);
     tank::describeTankPattern(c);
     c.message<&L::Get_Main_Camera>(tank::msg::Get_Main_Camera)
         .message<&L::Get_MainBody_Object>(tank::msg::Get_MainBody_Object)
@@ -45,6 +58,7 @@ void Look_At_Point_CS::onStart() {
     Angle_Y = e.y;
     Angle_Z = e.z;
     Invert_Num = Invert_Flag ? -1 : 1;
+    if (const Node* hull = followed()) Rest_Yaw = mathf::deltaAngle(headingOf(*hull), Angle_Y);
 }
 
 void Look_At_Point_CS::onUpdate() {
@@ -61,19 +75,24 @@ void Look_At_Point_CS::onUpdate() {
         GamePad_Input();
         break;
     case tank::kInputMouse:
-    case tank::kInputTouchJoystick:
     case tank::kInputAI:
         Mouse_Input();
+        break;
+    case tank::kInputTouchJoystick:
+        Mouse_Input();
+        Touch_Input();
         break;
     default:
         return;
     }
     Rotate();
+    Follow();
 }
 
 void Look_At_Point_CS::KeyBoard_Input() {
-    Temp_Horizontal = Input::getAxis("Horizontal2");
-    Temp_Vertical = Input::getAxis("Vertical2");
+    // Held sticks and keys turn at a rate per 1/60 s.
+    Temp_Horizontal = Input::getAxis("Horizontal2") * tank::rateFrames();
+    Temp_Vertical = Input::getAxis("Vertical2") * tank::rateFrames();
 }
 
 void Look_At_Point_CS::GamePad_Input() {
@@ -97,10 +116,17 @@ void Look_At_Point_CS::Mouse_Input() {
     Last_Mouse_Pos = p;
 }
 
+void Look_At_Point_CS::Touch_Input() {
+    Temp_Horizontal += Free_Area_Drag_Link::orbit.x * kTouchGain;
+    Temp_Vertical += Free_Area_Drag_Link::orbit.y * kTouchGain;
+    if (Free_Area_Drag_Link::orbitHeld) Idle_Count = 0;
+}
+
 void Look_At_Point_CS::Rotate() {
     if (TPS_View_Flag) {
         Angle_Y += Temp_Horizontal * Horizontal_Speed;
         Angle_Z -= Vertical_Speed * Temp_Vertical * float(Invert_Num);
+        if (Limit_Pitch_Flag) Angle_Z = mathf::clamp(Angle_Z, Min_Pitch, Max_Pitch);
         node().setEulerAngles({0, Angle_Y, Angle_Z});
         return;
     }
@@ -109,6 +135,29 @@ void Look_At_Point_CS::Rotate() {
     if (Temp_Horizontal != 0) e.y += Temp_Horizontal * Horizontal_Speed;
     if (Temp_Vertical != 0) e.z -= Vertical_Speed * Temp_Vertical * float(Invert_Num);
     node().setLocalEulerAngles(e);
+}
+
+const Node* Look_At_Point_CS::followed() const {
+    if (const Node* body = MainBody_Transform.get()) return body;
+    return node().parent();
+}
+
+float Look_At_Point_CS::headingOf(const Node& n) {
+    const Vec3 f = n.forward();
+    return std::atan2(f.x, f.z) * mathf::kRad2Deg;
+}
+
+void Look_At_Point_CS::Follow() {
+    if (Temp_Horizontal != 0 || Temp_Vertical != 0)
+        Idle_Count = 0;
+    else
+        Idle_Count += Time::deltaTime();
+    const Node* hull = followed();
+    if (!TPS_View_Flag || Follow_Delay <= 0 || Idle_Count < Follow_Delay || !hull) return;
+    const float behind = headingOf(*hull) + Rest_Yaw;
+    const float k = 1 - std::exp(-Follow_Speed * Time::deltaTime());
+    Angle_Y += mathf::deltaAngle(Angle_Y, behind) * k;
+    node().setEulerAngles({0, Angle_Y, Angle_Z});
 }
 
 void Look_At_Point_CS::Switch_View(bool thirdPerson) {

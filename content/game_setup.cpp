@@ -6,6 +6,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/scenes.hpp"
 #include "platform/input/sdl_input.hpp"
+#include "platform/navigation/navigation_system.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -14,7 +15,9 @@ namespace content {
 
 void installSubsystems(eng::Engine& engine, const SetupOptions& options) {
     engine.addSubsystem(std::make_unique<eng::PhysicsWorld>());
-    engine.addSubsystem(std::make_unique<eng::RenderSystem>(options.windowed));
+    engine.addSubsystem(std::make_unique<eng::NavigationSystem>());
+    engine.addSubsystem(std::make_unique<eng::RenderSystem>(
+        options.windowed, options.gles ? eng::GlApi::Es : eng::GlApi::Desktop));
     engine.addSubsystem(std::make_unique<eng::UiSystem>());
     // Always present: listener volume and pause work headless too; without a device it stays silent.
     engine.addSubsystem(std::make_unique<eng::AudioSystem>(options.sound));

@@ -7,6 +7,7 @@ namespace content {
 struct SetupOptions {
     bool windowed = false;
     bool sound = false;
+    bool gles = false; // the window asks for OpenGL ES 3.0 first
 };
 
 // Physics, rendering and sound for the run (headless runs get the null renderer and silent sound).

@@ -16,6 +16,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/templates.hpp"
 #include "platform/math/mathf.hpp"
+#include "platform/physics/hinge_joint.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include <cmath>
 #include <functional>
@@ -50,6 +51,11 @@ constexpr int kSolverIterations = 24; // every body of the tank
 // harder than plain sliding contact; the drive goes through friction alone.
 constexpr PhysicMaterial kLinkGrip{0.8f, 0.8f, 0};
 constexpr PhysicMaterial kWheelGrip{1.0f, 1.0f, 0};
+// The builders' parts are sized for a light tank of about 3.5 t. A medium tank weighs near 28 t: every
+// body's mass and every force that holds or drives the tank (joint springs and dampers, break limits, the
+// drive torque) grow by the same factor, so it drives, climbs and rides exactly as before, while a shot's
+// recoil or a blast moves it as little as a real one.
+constexpr float kMassScale = 8;
 // Yaw, pitch and roll of the hull are damped a little: the two belts never run quite alike, and an
 // undamped hull wanders off its line by a degree or two at speed.
 constexpr float kHullAngularDrag = 1;
@@ -209,7 +215,26 @@ std::shared_ptr<Node> makeMediumTank(TrackKind kind, const std::string& name) {
                 rb->setMaxAngularVelocity(kLinkMaxAngularVelocity);
         }
     });
+    scaleMass(*root, kMassScale);
     return root;
+}
+
+void scaleMass(Node& tankRoot, float k) {
+    forEachNode(tankRoot, [k](Node& n) {
+        if (auto* rb = n.getComponent<RigidBody>()) rb->setMass(rb->mass() * k);
+        for (HingeJoint* h : n.getComponents<HingeJoint>()) {
+            JointSpring s = h->spring();
+            s.spring *= k;
+            s.damper *= k;
+            h->setSpring(s);
+            JointMotor m = h->motor();
+            m.force *= k;
+            h->setMotor(m);
+            h->setBreakForce(h->breakForce() * k);
+            h->setBreakTorque(h->breakTorque() * k);
+        }
+        if (auto* drive = n.getComponent<Drive_Control_CS>()) drive->Torque *= k;
+    });
 }
 
 void registerMediumTanks(Engine& engine) {

@@ -17,6 +17,11 @@ inline constexpr const char* kMediumStaticPath = "Tanks/Medium_Static";
 // builders. The root stands on the ground at its origin (the main body a little above).
 std::shared_ptr<eng::Node> makeMediumTank(TrackKind kind, const std::string& name = "Medium_Tank");
 
+// Multiplies every body's mass in a tank tree, and every force that holds or drives it (hinge springs,
+// dampers, motors and break limits, the drive torque), by k: the tank moves as before under its own forces
+// and k times less under outside ones.
+void scaleMass(eng::Node& tankRoot, float k);
+
 // Registers both variants as node templates under kMediumBeltPath and kMediumStaticPath.
 void registerMediumTanks(eng::Engine& engine);
 

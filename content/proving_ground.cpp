@@ -1,6 +1,7 @@
 #include "content/proving_ground.hpp"
 #include "content/hud.hpp"
 #include "content/medium_tank.hpp"
+#include "controls/free_area_drag.hpp"
 #include "core/game_controller.hpp"
 #include "core/input_types.hpp"
 #include "core/tank_names.hpp"
@@ -107,8 +108,14 @@ void buildProvingGround(Engine& engine) {
 
     // Each tank carries its own orbit view; only the operated one shows it (keys 1 and 2 switch tanks).
     for (Node* tank : {beltTank, staticTank})
-        if (tank) equipOrbitCamera(engine, *tank, {.distance = 16, .pitch = 14});
-    addTouchJoystick(engine);
+        if (tank) equipOrbitCamera(engine, *tank, {.distance = 16, .pitch = 14, .follow = true});
+    // The stick wholly on screen, and a finger dragged anywhere else orbits the view.
+    JoystickSettings stick;
+    stick.placement = TouchHudLayout::forScreen(static_cast<float>(engine.screenWidth()),
+                                                static_cast<float>(engine.screenHeight()))
+                          .joystickKnob;
+    addTouchJoystick(engine, stick);
+    engine.createNode("Free_Area_Drag")->addComponent<Free_Area_Drag>();
 }
 
 } // namespace content

@@ -5,7 +5,6 @@
 #include "content/proving_ground.hpp"
 #include "content/tank_sounds.hpp"
 #include "content/turret_assembly.hpp"
-#include "controls/game_manager.hpp"
 #include "controls/turret_turning.hpp"
 #include "core/game_controller.hpp"
 #include "core/input_types.hpp"
@@ -16,13 +15,6 @@
 #include "platform/core/templates.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/render/mesh_renderer.hpp"
-#include "platform/render/texture.hpp"
-#include "platform/ui/canvas.hpp"
-#include "platform/ui/screen_text.hpp"
-#include "platform/ui/screen_texture.hpp"
-#include "platform/ui/ui_rect.hpp"
-#include "platform/ui/ui_slider.hpp"
-#include "platform/ui/ui_text.hpp"
 #include <string>
 
 using namespace eng;
@@ -33,7 +25,7 @@ namespace {
 
 using L = Shooting_Range_Layout;
 
-constexpr float kSwipeTurnSpeed = 2; // degrees per frame at full rate
+constexpr float kSwipeTurnSpeed = 1.2f; // degrees per 1/60 s at full rate: 36 degrees per second
 
 Node* findInTree(Node& n, std::string_view name) {
     if (n.name() == name) return &n;
@@ -60,6 +52,7 @@ std::shared_ptr<Node> makePlayerTank() {
     addHeadLamp(*root);
     OrbitCameraSettings view;
     view.distance = 12; // far enough back to see the lane past the turret
+    view.follow = true;
     addOrbitCamera(*root, view);
     return root;
 }
@@ -113,79 +106,6 @@ Node* barrier(Engine& engine, const std::string& name, const Vec3& center, const
     return n;
 }
 
-UiRect& between(Node& n, Vec2 anchorMin, Vec2 anchorMax) {
-    auto* r = n.addComponent<UiRect>();
-    r->anchorMin = anchorMin;
-    r->anchorMax = anchorMax;
-    r->sizeDelta = {0, 0};
-    r->anchoredPosition = {0, 0};
-    return *r;
-}
-
-// A round button image; Game_Manager lays it over its touch rectangle. The label sits at the centre.
-Node* buttonImage(Engine& engine, const std::string& name, const TexturePtr& look, const Color& tint,
-                  const std::string& label, const Rect& at) {
-    Node* n = engine.createNode(name);
-    n->setPosition({0, 0, 1});
-    n->setLocalScale({0, 0, 1});
-    auto* image = n->addComponent<ScreenTexture>(look, at);
-    image->color = tint;
-    Node* text = engine.createNode(name + "_Label");
-    const float w = static_cast<float>(engine.screenWidth()), h = static_cast<float>(engine.screenHeight());
-    text->setPosition({at.center().x / w, at.center().y / h, 2});
-    auto* t = text->addComponent<ScreenText>(label);
-    t->fontSize = 20;
-    t->anchor = TextAnchor::MiddleCenter;
-    t->color = {1, 1, 1, 0.9f};
-    return n;
-}
-
-Game_Manager* addFireControls(Engine& engine) {
-    const float w = static_cast<float>(engine.screenWidth()), h = static_cast<float>(engine.screenHeight());
-    Node* manager = engine.createNode("Game_Manager");
-    auto* gm = manager->addComponent<Game_Manager>();
-    gm->fireButtonImage = buttonImage(engine, "Fire_Button", Texture::circle(256, Color::white(), 0.04f),
-                                      {0.85f, 0.22f, 0.16f, 0.6f}, "FIRE", Game_Manager::fireRect(w, h));
-    gm->aimButtonImage = buttonImage(engine, "Aim_Button", Texture::ring(256, Color::white(), 0.12f),
-                                     {1, 1, 1, 0.7f}, "AIM", Game_Manager::aimRect(w, h));
-
-    Node* canvas = engine.createNode("HUD_Canvas");
-    canvas->addComponent<Canvas>();
-
-    // The reload bar under the fire button, as wide as the button.
-    Node* bar = canvas->createChild("Slider");
-    between(*bar, {Game_Manager::kFireX, 0.012f}, {Game_Manager::kFireX + Game_Manager::kFireSide, 0.036f});
-    auto* reload = bar->addComponent<UiSlider>();
-    reload->interactable = false;
-    reload->showHandle = false;
-    reload->fillColor = {0.95f, 0.75f, 0.2f, 1};
-    reload->setValue(1);
-
-    // The sight's zoom steps 1 (widest) to 4, upward at the right edge; shown by the first aim press.
-    Node* zoom = canvas->createChild("Zoom_Slider");
-    between(*zoom, {0.955f, 0.56f}, {0.985f, 0.92f});
-    auto* steps = zoom->addComponent<UiSlider>();
-    steps->minValue = 1;
-    steps->maxValue = 4;
-    steps->wholeNumbers = true;
-    steps->direction = SliderDirection::BottomToTop;
-    steps->setValue(1);
-    Node* zoomLabel = zoom->createChild("Zoom_Label");
-    zoomLabel->addComponent<UiRect>(UiRect::placed({0.5f, 1}, {0, 16}, {90, 26}));
-    zoomLabel->addComponent<UiText>("ZOOM", 18);
-    zoom->setActive(false);
-
-    // The meter display over the sight view.
-    Node* meter = canvas->createChild("dMeter");
-    meter->addComponent<UiRect>(UiRect::placed({0.5f, 1}, {0, -34}, {260, 40}));
-    meter->addComponent<UiText>("0.00", 26);
-    meter->setActive(false);
-
-    gm->scroll = zoom;
-    gm->dMeter = meter;
-    return gm;
-}
-
 } // namespace
 
 void registerShootingRangeTanks(Engine& engine) {
@@ -205,13 +125,18 @@ void buildShootingRange(Engine& engine) {
     wall(engine, "Wall_Right", {L::kWallX, 0, L::kWallZ}, 90, 1, 8, 4, 1);
     barrier(engine, "Barrier", {L::kYardX + 0.5f, 1.25f, L::kBarrierZ}, {4, 2.5f, 0.4f});
     wall(engine, "Wall_Covered", {L::kYardX + 0.5f, 0, L::kCoveredStackZ}, 0, 3, 2, 2, 1);
+    wall(engine, "Wall_Practice", {L::kPracticeWallX, 0, L::kPracticeWallZ}, 0, 1, 4, 4, 1);
 
     spawn(engine, kShootingRangePlayerPath, "Player_Tank", Vec3::zero(), 0);
     spawn(engine, kShootingRangeTargetPath, "Target_Tank", {0, 0, L::kTargetDistance}, L::kTargetHeading);
 
-    addTouchJoystick(engine);
-    addFireControls(engine);
-    engine.createNode("Turret_Swipe")->addComponent<SmoothMoveSwipe>();
+    addTankHud(engine);
+}
+
+TouchHud addTankHud(Engine& engine) {
+    Node* swipe = engine.createNode("Turret_Swipe");
+    swipe->addComponent<SmoothMoveSwipe>()->anyFinger = true; // the right thumb swipes while the left drives
+    return addTouchHud(engine, swipe);
 }
 
 } // namespace content

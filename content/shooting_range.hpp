@@ -1,9 +1,13 @@
 // The shooting range: the proving ground's flat ground with the player's turreted medium tank
 // ("Player_Tank", ID 1, touch joystick scheme) facing a hostile one ("Target_Tank") 60 units ahead, block
-// walls on both sides, a concrete barrier that shields a small stack, and the touch HUD: drive joystick,
-// fire and aim buttons, reload bar "Slider", gun sight zoom slider, crosshair and meter.
+// walls on both sides, a concrete barrier that shields a small stack, a low practice wall 40 units out, and
+// the touch HUD (content/hud.hpp): drive joystick, fire and aim buttons, turret turn buttons and swipe,
+// reload bar "Slider", gun sight zoom slider, crosshair and meter, shell button.
 #pragma once
+#include "content/hud.hpp"
 #include "platform/core/engine.hpp"
+
+class Game_Manager;
 
 namespace content {
 
@@ -18,6 +22,9 @@ struct Shooting_Range_Layout {
     static constexpr float kYardZ = 30;
     static constexpr float kBarrierZ = 33.2f;
     static constexpr float kCoveredStackZ = 35;
+    // A low wall to practise on through the sight, 40 units ahead and right of the lane.
+    static constexpr float kPracticeWallX = 8;
+    static constexpr float kPracticeWallZ = 40;
 };
 
 inline constexpr const char* kShootingRangePlayerPath = "Tanks/Shooting_Range_Player";
@@ -28,5 +35,9 @@ void buildShootingRange(eng::Engine& engine);
 // The two tank templates: the player's medium tank with turret, gun sight, head lamp and orbit camera, and
 // the target's medium tank with its turret only. Registered on first use.
 void registerShootingRangeTanks(eng::Engine& engine);
+
+// The touch HUD of a scene with one player tank (see addTouchHud) with the turret swipe area, which any
+// finger may use, so the right thumb turns the turret while the left drives.
+TouchHud addTankHud(eng::Engine& engine);
 
 } // namespace content

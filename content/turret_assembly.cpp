@@ -27,6 +27,7 @@
 #include "weapons/recoil_brake.hpp"
 #include "weapons/turret_finishing.hpp"
 #include "weapons/turret_horizontal.hpp"
+#include <cmath>
 #include <string_view>
 
 using namespace eng;
@@ -49,8 +50,11 @@ constexpr float kCannonDurability = 150000;
 constexpr float kCannonSubDurability = 100000;
 constexpr float kBarrelSubDurability = 100000;
 
-// The sight sits beside and above the barrel, so the barrel does not fill its view.
-constexpr Vec3 kSightPosition{0.55f, 0.3f, 0.5f};
+// The sight sits just above the bore, in front of the mantlet, and never draws the barrel (its look is on
+// the layer the sight leaves out). It looks down a little so that its line meets the shell's path at the
+// zero range: a shell lands where the crosshair was, give or take a few centimetres, from 20 m to 80 m.
+constexpr Vec3 kSightPosition{0, 0.25f, 0.5f};
+constexpr float kSightZeroRange = 50;
 constexpr float kSightFieldOfView = 30;
 constexpr float kSightNearClip = 0.2f;
 
@@ -116,6 +120,16 @@ MeshPtr barrelMesh() {
                                   {0, 0, kBarrelStart + kBarrelLength * 0.5f}, Quat::euler(90, 0, 0));
 }
 
+// Degrees the sight looks down so that its line, from `height` above the bore and `ahead` of the trunnions,
+// crosses the path of a shell at the generator's standard speed under standard gravity at kSightZeroRange.
+float sightZeroAngle(float height, float ahead) {
+    constexpr float kGravity = 9.81f;
+    const float speed = Bullet_Generator_CS().Bullet_Force;
+    const float flight = kSightZeroRange / speed;
+    const float drop = 0.5f * kGravity * flight * flight;
+    return std::atan((height + drop) / (kSightZeroRange - ahead)) * mathf::kRad2Deg;
+}
+
 } // namespace
 
 TurretParts addMediumTurret(Node& tankRoot, const TurretSettings& s) {
@@ -144,7 +158,7 @@ TurretParts addMediumTurret(Node& tankRoot, const TurretSettings& s) {
 
     // Turret base: traverse, look and the turret's armour.
     p.turretBase = part(*p.turretRoot, std::string(tank::kTurretBase), Vec3::zero());
-    p.turretBase->addComponent<Turret_Horizontal_CS>();
+    p.turretBase->addComponent<Turret_Horizontal_CS>()->Speed_Mag = s.traverseSpeed;
     auto* turretRecord = p.turretBase->addComponent<Turret_Base_CS>();
     turretRecord->Durability = s.turretDurability;
     turretRecord->Sub_Durability = s.turretSubDurability;
@@ -160,7 +174,7 @@ TurretParts addMediumTurret(Node& tankRoot, const TurretSettings& s) {
 
     // Cannon base: elevation, firing and the mantlet.
     p.cannonBase = part(*p.turretRoot, std::string(tank::kCannonBase), kGunMount);
-    p.cannonBase->addComponent<Cannon_Vertical_CS>();
+    p.cannonBase->addComponent<Cannon_Vertical_CS>()->Speed_Mag = s.elevationSpeed;
     auto* fire = p.cannonBase->addComponent<Cannon_Fire_CS>();
     fire->Reload_Time = s.reloadTime;
     fire->Recoil_Force = s.recoilForce;
@@ -175,7 +189,9 @@ TurretParts addMediumTurret(Node& tankRoot, const TurretSettings& s) {
     p.barrelBase->addComponent<Barrel_Base_CS>();
     p.barrel = part(*p.barrelBase, "Barrel", Vec3::zero());
     p.barrel->addComponent<Recoil_Brake_CS>();
-    p.barrel->addComponent<MeshRenderer>(barrelMesh(), paint);
+    Node* barrelLook = p.barrel->createChild("Barrel_Look");
+    barrelLook->setLayer(tank::kLayerHiddenFromSight);
+    barrelLook->addComponent<MeshRenderer>(barrelMesh(), paint);
     box(*p.barrel, {0, 0, kBarrelStart + kBarrelLength * 0.5f},
         {kBarrelRadius * 2, kBarrelRadius * 2, kBarrelLength});
     // The barrel itself never gives way; hard hits jam the gun.
@@ -201,8 +217,11 @@ GunSightRig addGunSight(Node& tankRoot) {
         Log::error("addGunSight: '" + tankRoot.name() + "' has no 'Cannon_Base' to carry the sight.");
         return rig;
     }
-    rig.camera = cannon->createChild("Gun_Camera");
-    rig.camera->setLocalPosition(kSightPosition);
+    // The zero is on a mount of its own, so the sight's tilt (Gun_Camera_CS) is counted from it.
+    Node* mount = cannon->createChild("Gun_Sight_Mount");
+    mount->setLocalPosition(kSightPosition);
+    mount->setLocalEulerAngles({sightZeroAngle(kSightPosition.y, kSightPosition.z), 0, 0});
+    rig.camera = mount->createChild("Gun_Camera");
     auto* cam = rig.camera->addComponent<Camera>();
     cam->fieldOfView = kSightFieldOfView;
     cam->nearClip = kSightNearClip;

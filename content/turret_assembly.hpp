@@ -19,6 +19,8 @@ struct TurretSettings {
     eng::Vec3 position{0, 0.55f, -0.45f};
     float reloadTime = 2; // seconds; the touch fire button needs at least its bar's refill (~1.6 s)
     float recoilForce = 5000;
+    float traverseSpeed = 24; // degrees per second at full command
+    float elevationSpeed = 8;
     int bulletType = 0; // 0 AP, 1 HE
     float turretDurability = 130000;
     float turretSubDurability = 110000;

@@ -5,6 +5,8 @@
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
 #include "platform/ui/screen_texture.hpp"
+#include <algorithm>
+#include <cmath>
 
 using namespace eng;
 
@@ -16,14 +18,17 @@ bool began(const Touch& t) {
     return t.phase == TouchPhase::Began;
 }
 
-void layOver(const Ref<Node>& image, const Rect& r) {
+// Returns where the image is drawn: the touch rectangle then follows it out of the screen's safe-area
+// insets.
+Rect layOver(const Ref<Node>& image, const Rect& r) {
     Node* n = image.get();
     ScreenTexture* t = n ? n->getComponent<ScreenTexture>() : nullptr;
-    if (!t) return;
+    if (!t) return r;
     // A pure pixel rectangle: viewport point (0, 0) and no scale; z keeps whatever order the scene gave it.
     n->setPosition({0, 0, n->position().z});
     n->setLocalScale({0, 0, 1});
     t->pixelInset = r;
+    return t->screenRect();
 }
 } // namespace
 
@@ -44,7 +49,11 @@ void Game_Manager::describe(ClassBuilder<Game_Manager>& c) {
 ENG_COMPONENT_CLASS(Game_Manager);
 
 Rect Game_Manager::fireRect(float w, float h) {
-    return {kFireX * w, kFireY * h, kFireSide * w, kFireSide * w};
+    // Wider than 5:3 the square from the width would reach into the aim button, and one tap would both
+    // fire and aim: the fire button then ends where the aim button begins.
+    // Whole pixels, so that rounding never leaves the two sharing a row.
+    const float side = std::min(kFireSide * w, std::floor(kAimY * h - kFireY * h));
+    return {kFireX * w, kFireY * h, side, side};
 }
 
 Rect Game_Manager::aimRect(float w, float h) {
@@ -54,10 +63,8 @@ Rect Game_Manager::aimRect(float w, float h) {
 void Game_Manager::onStart() {
     const Engine& engine = *node().engine();
     const float w = static_cast<float>(engine.screenWidth()), h = static_cast<float>(engine.screenHeight());
-    MobiletouchPosition = fireRect(w, h);
-    aimTouchPosition = aimRect(w, h);
-    layOver(fireButtonImage, MobiletouchPosition);
-    layOver(aimButtonImage, aimTouchPosition);
+    MobiletouchPosition = layOver(fireButtonImage, fireRect(w, h));
+    aimTouchPosition = layOver(aimButtonImage, aimRect(w, h));
 
     isMobiletouchPosition = true;
     reloadCannon = false;

@@ -26,7 +26,8 @@ public:
     eng::Ref<eng::Node> fireButtonImage;
     eng::Ref<eng::Node> aimButtonImage;
 
-    // The rectangles as fractions of the screen width W and height H: x, y, then the side, from W.
+    // The rectangles as fractions of the screen width W and height H: x, y, then the side, from W. The fire
+    // button's side is cut so that it ends below the aim button.
     static constexpr float kFireX = 0.78f, kFireY = 0.05f, kFireSide = 0.15f;
     static constexpr float kAimX = 0.87f, kAimY = 0.3f, kAimSide = 0.11f;
     // The bar refills at this rate per second and counts as full from kBarFull on.
@@ -45,7 +46,7 @@ public:
     void onStart() override;
     void onUpdate() override;
 
-    // The two rectangles for a screen size.
+    // The two rectangles for a screen size; they never overlap.
     static eng::Rect fireRect(float screenWidth, float screenHeight);
     static eng::Rect aimRect(float screenWidth, float screenHeight);
 

@@ -1,15 +1,11 @@
 #include "controls/scene_helpers.hpp"
+#include "core/frame_rate.hpp"
 #include "core/tank_names.hpp"
 #include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
 
 using namespace eng;
-
-namespace {
-// Rates the helpers give per frame are applied per 1/60 s of frame time.
-constexpr float kFramesPerSecond = 60;
-} // namespace
 
 // ---------- RotateCameraView ----------
 
@@ -57,7 +53,7 @@ ENG_COMPONENT_CLASS(Cameramove);
 void Cameramove::onUpdate() {
     const Node* t = Target.get();
     if (!t) return;
-    const Quat turn = Quat::angleAxis(rotationangle * Time::deltaTime() * kFramesPerSecond, Vec3::up());
+    const Quat turn = Quat::angleAxis(rotationangle * tank::rateFrames(), Vec3::up());
     const Vec3 centre = t->position();
     node().setPositionAndRotation(centre + turn * (node().position() - centre), turn * node().rotation());
 }

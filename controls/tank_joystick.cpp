@@ -73,6 +73,7 @@ void Tank_Joystick::describe(ClassBuilder<Tank_Joystick>& c) {
         .field("roundHorizontal", &J::roundHorizontal)
         .field("roundThreshold", &J::roundThreshold)
         .field("base", &J::base)
+        .field("placement", &J::placement)
         .field("lastFingerId", &J::lastFingerId)
         .field("fingerDownPos", &J::fingerDownPos)
         .field("fingerDownTime", &J::fingerDownTime)
@@ -101,6 +102,12 @@ bool Tank_Joystick::knobHit(Vec2 p) const {
     return false;
 }
 
+Rect Tank_Joystick::reach() const {
+    if (touchPad) return touchZone;
+    return {guiBoundary.min.x, guiBoundary.min.y, defaultRect.width + 2 * guiTouchOffset.x,
+            defaultRect.height + 2 * guiTouchOffset.y};
+}
+
 void Tank_Joystick::setKnobRect(const Rect& r) {
     imageRect_ = r;
     if (ScreenTexture* t = gui.get()) {
@@ -127,13 +134,11 @@ bool Tank_Joystick::knobHasImage() const {
 void Tank_Joystick::placeBase(const Rect& r) {
     Node* b = base.get();
     if (!b) return;
+    // A base with nothing to draw is plain to see and leaves the stick working.
     if (auto* t = b->getComponent<ScreenTexture>()) {
         t->pixelInset = r;
     } else if (auto* i = b->getComponent<UiImage>()) {
         placeImage(*i, r);
-    } else {
-        Log::warning("Tank_Joystick '" + node().name() + "': its base '" + b->name() +
-                     "' has no screen texture or image to draw.");
     }
 }
 
@@ -147,6 +152,7 @@ void Tank_Joystick::onStart() {
 
     if (!gui) gui = getComponent<ScreenTexture>();
     if (!gui && !guiImage) guiImage = getComponent<UiImage>();
+    // The set-up warnings below name errors that would otherwise show only as a dead or mis-hit stick.
     if (!gui && !guiImage) {
         Log::warning("Tank_Joystick '" + node().name() +
                      "' has no knob: put a screen texture or a canvas image on its node. It stays idle.");
@@ -172,10 +178,12 @@ void Tank_Joystick::onStart() {
     }
     ready_ = true;
 
-    // Sized from the screen width on both sides, so the knob is square; fixed once.
+    // Sized from the screen width on both sides, so the knob is square, unless the scene places it; fixed
+    // once.
     const Engine& e = *node().engine();
     const float w = float(e.screenWidth()), h = float(e.screenHeight());
-    const Rect rect{w * 0.038f, h * 0.07f, w * 0.15f, w * 0.15f};
+    const bool placed = placement.width > 0 && placement.height > 0;
+    const Rect rect = placed ? placement : Rect{w * 0.038f, h * 0.07f, w * 0.15f, w * 0.15f};
     setKnobRect(rect);
     defaultRect = rect;
 
@@ -191,8 +199,7 @@ void Tank_Joystick::onStart() {
     guiCenter = corner + guiTouchOffset;
     guiBoundary.min = corner - guiTouchOffset;
     guiBoundary.max = corner + guiTouchOffset;
-    placeBase({guiBoundary.min.x, guiBoundary.min.y, defaultRect.width + 2 * guiTouchOffset.x,
-               defaultRect.height + 2 * guiTouchOffset.y});
+    placeBase(reach());
 }
 
 void Tank_Joystick::gatherJoysticks() {
@@ -270,8 +277,9 @@ void Tank_Joystick::onUpdate() {
                  axis(r.y, guiTouchOffset.y, guiCenter.y, guiBoundary.min.y, guiBoundary.max.y)};
         computed = true;
     }
-    // A pad that only marks presses leaves the published value alone; shaping it again here would shrink
-    // what another joystick published.
+    // A pad that computed nothing this frame leaves the published value alone: shaping it here would
+    // shape again what another joystick published (a dead zone of 0.2 with normalising turns a stick's
+    // 0.6 into 0.5).
     if (!computed) return;
     position = {shape(value.x, deadZone.x, roundHorizontal), shape(value.y, deadZone.y, roundVertical)};
 }

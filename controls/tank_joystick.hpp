@@ -41,6 +41,8 @@ public:
     bool roundHorizontal = false; // snap x likewise
     float roundThreshold = 0.5f;
     eng::Ref<eng::Node> base; // optional backdrop of the travel area
+    // The knob's rest rectangle in pixels, chosen by the scene; empty: 0.038 W, 0.07 H with a side of 0.15 W.
+    eng::Rect placement;
 
     // --- state ---
     int lastFingerId = -1; // latched finger, -1 = none
@@ -75,6 +77,8 @@ public:
     // a screen point lies on the knob as drawn.
     eng::Rect knobRect() const;
     bool knobHit(eng::Vec2 screenPoint) const;
+    // Where a finger works this stick: the whole area the knob can travel over (the touch zone of a pad).
+    eng::Rect reach() const;
 
 private:
     void setKnobRect(const eng::Rect& r);

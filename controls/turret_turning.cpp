@@ -1,4 +1,5 @@
 #include "controls/turret_turning.hpp"
+#include "core/frame_rate.hpp"
 #include "core/tank_messages.hpp"
 #include "platform/core/class_builder.hpp"
 #include "platform/core/class_wide_state.hpp"
@@ -42,7 +43,9 @@ void touchbtn::stop() {
 // ---------- SmoothMoveSwipe ----------
 
 void SmoothMoveSwipe::describe(ClassBuilder<SmoothMoveSwipe>& c) {
-    c.field("touchableArea", &SmoothMoveSwipe::touchableArea).field("swiped", &SmoothMoveSwipe::swiped);
+    c.field("anyFinger", &SmoothMoveSwipe::anyFinger)
+        .field("touchableArea", &SmoothMoveSwipe::touchableArea)
+        .field("swiped", &SmoothMoveSwipe::swiped);
 }
 ENG_COMPONENT_CLASS(SmoothMoveSwipe);
 
@@ -50,29 +53,74 @@ void SmoothMoveSwipe::onUpdate() {
     const float w = static_cast<float>(node().engine()->screenWidth());
     const float h = static_cast<float>(node().engine()->screenHeight());
     touchableArea = Rect(0.15f * w, 0.3f * h, 0.6f * w, 0.7f * h);
+    if (anyFinger) return followFinger();
     const int count = Input::touchCount();
-    if (count == 0 || !touchableArea.contains(Input::getTouch(0).position)) return;
+    if (count == 0) return;
+    if (!touchableArea.contains(Input::getTouch(0).position)) {
+        // The end of the swiping finger counts wherever it lifts: a finger that slid off the area would
+        // otherwise leave the turret turning, and the next finger unable to swipe.
+        for (int i = 0; i < count; ++i)
+            if (const Touch t = Input::getTouch(i); swiped && t.fingerId == initTouch.fingerId && ended(t))
+                finishSwipe();
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         const Touch t = Input::getTouch(i);
-        if (t.phase == TouchPhase::Began) {
+        if (t.phase == TouchPhase::Began)
             initTouch = t;
-        } else if (t.phase == TouchPhase::Moved && !swiped) {
-            float dx = initTouch.position.x - t.position.x;
-            float dy = initTouch.position.y - t.position.y;
-            if (std::sqrt(dx * dx + dy * dy) > 30) {
-                if (dx > 0 && std::fabs(dx) > std::fabs(dy))
-                    Prefs::setInt(kTurnKey, -1);
-                else if (dx < 0 && std::fabs(dx) > std::fabs(dy))
-                    Prefs::setInt(kTurnKey, 1);
-                swiped = true;
+        else
+            take(t);
+    }
+}
+
+void SmoothMoveSwipe::followFinger() {
+    bool present = false;
+    for (const Touch& t : node().engine()->input().touches()) {
+        if (t.phase == TouchPhase::Began) {
+            if (!following_ && touchableArea.contains(t.position)) {
+                initTouch = t;
+                swiped = false;
+                following_ = present = true;
             }
-        } else if (t.phase == TouchPhase::Ended) {
-            initTouch = Touch{};
-            swiped = false;
-            Prefs::setInt(kTurnKey, 0);
-            Prefs::setInt(kPitchKey, 0);
+        } else if (following_ && t.fingerId == initTouch.fingerId) {
+            present = true;
+            take(t);
         }
     }
+    if (following_ && !present) finishSwipe(); // gone without an end
+}
+
+void SmoothMoveSwipe::take(const Touch& t) {
+    if (t.phase == TouchPhase::Moved && !swiped) {
+        float dx = initTouch.position.x - t.position.x;
+        float dy = initTouch.position.y - t.position.y;
+        if (std::sqrt(dx * dx + dy * dy) > 30) {
+            if (dx > 0 && std::fabs(dx) > std::fabs(dy))
+                Prefs::setInt(kTurnKey, -1);
+            else if (dx < 0 && std::fabs(dx) > std::fabs(dy))
+                Prefs::setInt(kTurnKey, 1);
+            swiped = true;
+        }
+    } else if (ended(t)) {
+        finishSwipe();
+    }
+}
+
+void SmoothMoveSwipe::onDisable() {
+    if (swiped || following_) finishSwipe();
+}
+
+bool SmoothMoveSwipe::ended(const Touch& t) {
+    // A cancelled finger (the system took the touch away) has lifted as surely as an ended one.
+    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+}
+
+void SmoothMoveSwipe::finishSwipe() {
+    initTouch = Touch{};
+    swiped = false;
+    following_ = false;
+    Prefs::setInt(kTurnKey, 0);
+    Prefs::setInt(kPitchKey, 0);
 }
 
 // ---------- touchCanmera ----------
@@ -108,17 +156,26 @@ ENG_COMPONENT_CLASS(turretRotate);
 
 void turretRotate::onStart() {
     aaa = 0.1f;
+    // The order lives in the preference store, so one left from an earlier run or scene would turn the
+    // turret with nobody touching it: every turner starts at rest.
+    Prefs::setInt(kTurnKey, 0);
 }
 
 void turretRotate::onUpdate() {
-    // The rate is per frame: the first turning frame turns by 0.4 x speed, later ones by 0.5 x speed.
-    const int order = Prefs::getInt(kTurnKey);
-    if (aaa <= 0.5f) {
-        node().rotate(Vec3::up(), speed * aaa * static_cast<float>(order), Space::Self);
-        aaa = std::min(aaa + 0.2f, 0.5f);
+    // The rate is per 1/60 s of frame time: at 60 frames per second the first turning frame turns by
+    // 0.4 x speed and later ones by 0.5 x speed; a longer frame takes as many such steps as it spans.
+    const float order = static_cast<float>(Prefs::getInt(kTurnKey));
+    float left = tank::rateFrames();
+    for (int i = 0; i < kMaxStepsPerFrame && left > kNoStep; ++i) {
+        const float step = std::min(left, 1.0f);
+        left -= step;
+        if (aaa <= 0.5f) {
+            node().rotate(Vec3::up(), speed * aaa * order * step, Space::Self);
+            aaa = std::min(aaa + 0.2f, 0.5f);
+        }
+        if (aaa >= 0.5f) aaa = 0.5f;
+        if (order == 0) aaa = 0.4f;
     }
-    if (aaa >= 0.5f) aaa = 0.5f;
-    if (order == 0) aaa = 0.4f;
 }
 
 // ---------- barrelRotation ----------

@@ -22,15 +22,26 @@ public:
     void stop();
 };
 
-// Horizontal swipes in the middle of the screen: one turn order per finger.
+// Horizontal swipes in the middle of the screen: one turn order per finger. By default the swipe looks at
+// the touches only while the first touch of the frame lies in its area; with `anyFinger` (a scene's choice,
+// for two-thumb play) a finger that goes down in the area swipes whatever other fingers are doing.
 class SmoothMoveSwipe : public eng::ComponentOf<SmoothMoveSwipe> {
 public:
+    bool anyFinger = false;
     eng::Rect touchableArea;
     eng::Touch initTouch;
     bool swiped = false;
 
     static void describe(eng::ClassBuilder<SmoothMoveSwipe>& c);
     void onUpdate() override;
+    void onDisable() override; // a swipe taken away mid-turn stops the turn
+
+private:
+    static bool ended(const eng::Touch& t);
+    void take(const eng::Touch& t); // a movement of the finger that went down in the area
+    void followFinger();            // the anyFinger rule
+    void finishSwipe();             // the finger lifted: the turn stops and the next finger may swipe
+    bool following_ = false;        // anyFinger: initTouch is a finger that is still down
 };
 
 // Touching the right or left half of the screen turns right or left.
@@ -43,13 +54,18 @@ public:
     void onUpdate() override;
 };
 
-// Turns its node about its local vertical axis by the turn order, `speed` degrees per frame at full rate.
+// Turns its node about its local vertical axis by the turn order, `speed` degrees per 1/60 s at full rate.
+// The order is set to 0 when the turner starts.
 class turretRotate : public eng::ComponentOf<turretRotate> {
 public:
     float speed = 0;
     float aaa = 0.4f;
     float bbb = 0.1f;
     float ccc = 0.1f;
+
+    // A frame longer than this many 1/60 s (a stall) turns no further.
+    static constexpr int kMaxStepsPerFrame = 30;
+    static constexpr float kNoStep = 1e-4f; // rounding left over from a frame of whole steps
 
     static void describe(eng::ClassBuilder<turretRotate>& c);
     void onStart() override;

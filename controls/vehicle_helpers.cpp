@@ -1,4 +1,5 @@
 #include "controls/vehicle_helpers.hpp"
+#include "core/frame_rate.hpp"
 #include "core/tank_names.hpp"
 #include "platform/core/class_builder.hpp"
 #include "platform/core/class_wide_state.hpp"
@@ -9,11 +10,6 @@
 #include <string_view>
 
 using namespace eng;
-
-namespace {
-// Rates the helpers give per frame are applied per 1/60 s of frame time.
-constexpr float kFramesPerSecond = 60;
-} // namespace
 
 Ref<stopTank> stopTank::st;
 Ref<RigidBodyConstraints> RigidBodyConstraints::RBC;
@@ -95,7 +91,7 @@ void TankTiltController::onStart() {
 
 void TankTiltController::onUpdate() {
     if (Input::acceleration().x <= 0) return;
-    node().setPosition(node().position() + Vec3::back() * (kTiltStep * Time::deltaTime() * kFramesPerSecond));
+    node().setPosition(node().position() + Vec3::back() * (kTiltStep * tank::rateFrames()));
 }
 
 // ---------- stopTank ----------

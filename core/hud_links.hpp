@@ -2,6 +2,7 @@
 // and the drive stick (Tank_Joystick) live in controls/, above the kit; they derive from these, so the
 // cannon, the gun camera and the drive read the same fields under the names the controls use
 // (Game_Manager::fireLink is Game_Manager_Links::fireLink). All keep their values across scene loads.
+// A finger dragged over the screen away from every control (Free_Area_Drag) turns the view or aims.
 #pragma once
 #include "platform/math/vec.hpp"
 
@@ -14,4 +15,14 @@ struct Game_Manager_Links {
 
 struct Tank_Joystick_Link {
     static eng::Vec2 position; // the stick's deflection: x right, y up, each -1..1
+};
+
+// This frame's movement of the finger that went down away from every on-screen control. Zero in frames
+// without one; the writer clears it when it goes away.
+struct Free_Area_Drag_Link {
+    static eng::Vec2 orbit; // while the orbit view is on: fractions of the screen's short side, x right, y up
+    static bool orbitHeld;  // a finger holds the orbit view (the view does not swing back under it)
+    static eng::Vec2 aim;   // while the gun sight is on: degrees of the sight's view, x right, y up
+    static void clear();
+    static void resetClassWideState() { clear(); }
 };

@@ -124,9 +124,18 @@ void Tank_ID_Control_CS::ReSpawn() {
     for (int i = 0; i < n && root->childCount() > 0; ++i)
         engine.removeNow(root->child(0));
     if (root->childCount() > 0) return;
+    // Tearing the old tank down can take its template with it; the root then stays an empty wreck,
+    // still tagged "Finish" if it was one.
+    Node* again = Templates::load(Prefab_Path);
+    if (!again) {
+        Log::error("'Tank_ID_Control_CS(Script)' could not load '" + Prefab_Path +
+                   "' again to rebuild the tank. (Varnhold)");
+        ReSpawn_Flag = false;
+        return;
+    }
     Set_Tag();
 
-    Node* copy = engine.instantiate(*Templates::load(Prefab_Path), root->position(), root->rotation());
+    Node* copy = engine.instantiate(*again, root->position(), root->rotation());
     int m = copy->childCount();
     for (int i = 0; i < m; ++i)
         copy->child(0)->setParent(root, true);

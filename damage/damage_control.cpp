@@ -182,7 +182,9 @@ void Damage_Control_CS::Make_Trouble_Effect() {
 }
 
 void Damage_Control_CS::onJointBreak(float) {
-    if (Type == kTrackPiece) Track_Break();
+    // A gun part whose joint gives way drops that joint the same way; its linkage broadcasts stay inside
+    // the turret, where no track or wheel hears them.
+    if (Type == kTrackPiece || Type == kCannon) Track_Break();
 }
 
 // ---------- breaks ----------

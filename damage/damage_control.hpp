@@ -55,7 +55,8 @@ public:
 
     static void describe(eng::ClassBuilder<Damage_Control_CS>& c);
     void onStart() override;
-    // A joint of this node broke in the simulation: a track piece breaks exactly as if it had been shot.
+    // A joint of this node broke in the simulation: a track piece breaks exactly as if it had been shot;
+    // a cannon part runs the same step, which only removes its hinge.
     void onJointBreak(float force) override;
 
     // The hit energy; true when the hit penetrated.

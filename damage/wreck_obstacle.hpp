@@ -1,6 +1,6 @@
-// Wreck_Obstacle_CS: marks a destroyed main body as an obstacle that navigation agents should route
-// around. It holds the carving settings a navigation obstacle is made with; the navigation layer turns
-// it into a carved obstacle when it exists (nothing reads it before then).
+// Wreck_Obstacle_CS: marks a destroyed main body as an obstacle that navigation agents route around. When it
+// joins the scene it gives its node a navigation obstacle with its carving settings, shaped to the body's
+// own colliders, so the wreck is cut out of the navigation mesh and agents re-plan around it.
 #pragma once
 #include "platform/core/class_builder.hpp"
 
@@ -13,4 +13,5 @@ public:
         c.field("Carving", &Wreck_Obstacle_CS::Carving)
             .field("Carving_Move_Threshold", &Wreck_Obstacle_CS::Carving_Move_Threshold);
     }
+    void onCreate() override;
 };

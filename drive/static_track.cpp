@@ -270,8 +270,8 @@ void Static_Track_CS::Slide_Step() {
     Static_Track_CS* r = Rear_Script.get();
     if (!p || !r) return;
     float rate = Direction ? p->Rate_L : p->Rate_R;
-    // A straight glide toward the rear neighbour's base pose: interpolating the position vectors
-    // spherically would bow the path around the parent's origin.
-    node().setLocalPosition(Vec3::lerp(Invisible_Pos, r->Invisible_Pos, rate));
+    // The glide toward the rear neighbour's base pose swings about the parent's origin; neighbours lie
+    // close together on one side of it, so the path stays within a hair of the straight line.
+    node().setLocalPosition(Vec3::slerp(Invisible_Pos, r->Invisible_Pos, rate));
     node().setLocalRotation(Quat::slerp(Invisible_Ang, r->Invisible_Ang, rate));
 }

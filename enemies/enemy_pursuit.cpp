@@ -2,10 +2,9 @@
 #include "platform/core/class_builder.hpp"
 #include "platform/core/node.hpp"
 
-using namespace eng;
-
-#ifdef TANK_HAS_NAVIGATION
 #include "platform/navigation/navigation_system.hpp"
+
+using namespace eng;
 
 void navMash::describe(ClassBuilder<navMash>& c) {
     c.field("naveMashAgent", &navMash::naveMashAgent).field("Target", &navMash::Target);
@@ -48,12 +47,3 @@ void car_moves::move(Node& car, Move move, float length, float speed) {
     if (nav->samplePosition(car.position() + step - Vec3::up() * agent->baseOffset, kMeshReach, onMesh))
         agent->warp(onMesh);
 }
-
-#else
-
-void car_moves::move(Node& car, Move move, float length, float) {
-    if (move == Move::Stand) return;
-    car.setPosition(car.position() + car.forward() * (move == Move::BackOff ? -length : length));
-}
-
-#endif

@@ -5,8 +5,6 @@
 #pragma once
 #include "platform/core/reflection.hpp"
 
-#if __has_include("platform/navigation/nav_mesh_agent.hpp")
-#define TANK_HAS_NAVIGATION 1
 #include "platform/navigation/nav_mesh_agent.hpp"
 
 class navMash : public eng::ComponentOf<navMash> {
@@ -18,7 +16,6 @@ public:
     void onStart() override;
     void onUpdate() override;
 };
-#endif
 
 namespace car_moves {
 enum class Move { Stand, CloseIn, BackOff };

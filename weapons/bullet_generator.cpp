@@ -91,7 +91,9 @@ Node* Bullet_Generator_CS::Create_Bullet(bool he) {
     shell->setLocalScale(he ? Bullet_Scale_HE : Bullet_Scale);
 
     MeshPtr mesh = he ? Bullet_Mesh_HE : Bullet_Mesh;
-    if (!mesh) mesh = Mesh::box({0.12f, 0.12f, 0.45f}); // a shell needs a shape to collide with
+    // Without a mesh there would be no bounds to size the collider from, and a shell without its collider
+    // and control would never hit or go: a box of a small shell's size stands in.
+    if (!mesh) mesh = Mesh::box({0.12f, 0.12f, 0.45f});
     shell->addComponent<MeshRenderer>(mesh, he ? Bullet_Material_HE : Bullet_Material);
     auto* body = shell->addComponent<RigidBody>();
     body->setMass(he ? Bullet_Mass_HE : Bullet_Mass);

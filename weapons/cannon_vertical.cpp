@@ -1,5 +1,6 @@
 #include "weapons/cannon_vertical.hpp"
 #include "core/ai_operations.hpp"
+#include "core/hud_links.hpp"
 #include "core/input_types.hpp"
 #include "core/tank_messages.hpp"
 #include "core/tank_names.hpp"
@@ -94,7 +95,8 @@ void Cannon_Vertical_CS::Turret_Linkage() {
 }
 
 void Cannon_Vertical_CS::onUpdate() {
-    // An unassembled gun stays where it is; a torn-down one stays lowered.
+    // An unassembled gun stays where it is: until Complete_Turret its limits are still the settings'
+    // widths, not angles, and a step would throw it against them. A torn-down one stays lowered.
     if (!completed_ || going()) return;
     tank::runAimInput(*this);
 }
@@ -132,7 +134,30 @@ void Cannon_Vertical_CS::Mouse_Input() {
     } else {
         Offset_Angle = 0;
     }
-    if (Moving_Flag) Auto_Turn();
+    if (Moving_Flag) {
+        touchAiming_ = false;
+        Auto_Turn();
+    } else if (Input_Type == tank::kInputTouchJoystick) {
+        Touch_Aim();
+    }
+}
+
+void Cannon_Vertical_CS::Touch_Aim() {
+    const float up = Free_Area_Drag_Link::aim.y;
+    if (up != 0) {
+        const float from = touchAiming_ ? touchTarget_ : Current_Angle;
+        touchTarget_ = mathf::clamp(from - up, Max_Elevation, Max_Depression);
+        touchAiming_ = true;
+    }
+    if (!touchAiming_) return;
+    // The elevation step carries the gun there at its own speed.
+    const float error = touchTarget_ - Current_Angle, step = Speed_Mag * Time::deltaTime();
+    if (std::fabs(error) < 1e-4f || step <= 0) {
+        touchAiming_ = false;
+        return;
+    }
+    Temp_Vertical = mathf::clamp(error / step, -1.0f, 1.0f);
+    Rotate();
 }
 
 void Cannon_Vertical_CS::Auto_Turn() {

@@ -59,6 +59,8 @@ public:
     void AI_Input();
     void Auto_Turn();
     void Rotate();
+    // Touch scheme, sight on: a drag raises or lowers the gun by the degrees it moved the view.
+    void Touch_Aim();
 
     // Wanted elevation (degrees, positive up) along the line of sight to the aim point.
     float Manual_Angle() const;
@@ -73,4 +75,6 @@ private:
     void New_Aiming_Offset();
 
     bool completed_ = false;
+    bool touchAiming_ = false; // a touch drag has set where the gun goes
+    float touchTarget_ = 0;    // that place, as a local x angle
 };

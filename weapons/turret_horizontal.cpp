@@ -1,11 +1,15 @@
 #include "weapons/turret_horizontal.hpp"
 #include "core/ai_operations.hpp"
+#include "core/hud_links.hpp"
 #include "core/input_types.hpp"
 #include "core/tank_messages.hpp"
+#include "core/tank_names.hpp"
 #include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/math/mathf.hpp"
+#include "platform/physics/physics.hpp"
+#include "platform/render/camera.hpp"
 #include "weapons/aim_input.hpp"
 #include "weapons/marker_control.hpp"
 #include <cmath>
@@ -109,7 +113,8 @@ void Turret_Horizontal_CS::Receive_Current_ID(int c) {
 }
 
 void Turret_Horizontal_CS::onUpdate() {
-    // An unassembled turret stays where it is; a torn-down one no longer moves this frame either.
+    // An unassembled turret stays where it is: until Complete_Turret its limits are still the settings'
+    // widths, not angles, and a step would throw it against them. A torn-down one no longer moves either.
     if (!completed_ || going()) return;
     tank::runAimInput(*this);
 }
@@ -157,10 +162,49 @@ void Turret_Horizontal_CS::Mouse_Input() {
             node().broadcast(tank::msg::Start_Tracking);
         }
     }
+    if (Free_Aim_Flag) Aim_At_Pointer();
     if (Moving_Flag) {
+        touchAiming_ = false;
         Auto_Turn();
         OpenFire_Flag = std::fabs(Target_Angle) <= OpenFire_Angle;
+    } else if (Input_Type == tank::kInputTouchJoystick) {
+        Touch_Aim();
     }
+}
+
+void Turret_Horizontal_CS::Aim_At_Pointer() {
+    Camera* view = Gun_Camera.get();
+    if (!view || !view->isActiveAndEnabled()) view = Main_Camera.get();
+    if (!view || !view->isActiveAndEnabled()) return; // nothing shown: the aim point stays
+    const Ray ray = view->screenPointToRay(Input::mousePosition());
+    Target_Pos = ray.getPoint(kFreeAimRange);
+    float nearest = kFreeAimRange;
+    const Node* tank = node().root();
+    for (const RaycastHit& hit :
+         Physics::raycastAll(ray.origin, ray.direction, kFreeAimRange, tank::kRayMask, QueryTriggers::Ignore))
+        if (hit.node && hit.node->root() != tank && hit.distance < nearest) {
+            nearest = hit.distance;
+            Target_Pos = hit.point;
+        }
+}
+
+void Turret_Horizontal_CS::Touch_Aim() {
+    // A hand turner on this node may have turned it since the last step.
+    Current_Angle += mathf::deltaAngle(Current_Angle, node().localEulerAngles().y);
+    if (const float right = Free_Area_Drag_Link::aim.x; right != 0) {
+        touchTarget_ = (touchAiming_ ? touchTarget_ : Current_Angle) + right;
+        if (Limit_Flag) touchTarget_ = mathf::clamp(touchTarget_, Max_Left, Max_Right);
+        touchAiming_ = true;
+    }
+    if (!touchAiming_) return;
+    // The turn step carries the turret there at its own speed.
+    const float error = touchTarget_ - Current_Angle, step = Speed_Mag * Time::deltaTime();
+    if (std::fabs(error) < 1e-4f || step <= 0) {
+        touchAiming_ = false;
+        return;
+    }
+    Temp_Horizontal = mathf::clamp(error / step, -1.0f, 1.0f);
+    Rotate();
 }
 
 void Turret_Horizontal_CS::AI_Input() {

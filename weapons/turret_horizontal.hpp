@@ -67,11 +67,19 @@ public:
     void AI_Input();
     void Auto_Turn();
     void Rotate();
+    // Touch scheme, sight on: a drag turns the turret by the degrees it moved the view.
+    void Touch_Aim();
+    // Free aim: the aim point is what lies under the pointer in the view the player sees (the sight, else
+    // the orbit view), or a point far along that line.
+    void Aim_At_Pointer();
+    static constexpr float kFreeAimRange = 500;
 
 private:
     eng::Routine Trouble_Timer(float seconds);
     eng::Node* Create_Marker(bool main);
 
-    bool completed_ = false; // Complete_Turret has been handled (a second one would shift the limits)
-    float initialAngle_ = 0; // the heading the limits are measured from
+    bool completed_ = false;   // Complete_Turret has been handled (a second one would shift the limits)
+    float initialAngle_ = 0;   // the heading the limits are measured from
+    bool touchAiming_ = false; // a touch drag has set where the turret goes
+    float touchTarget_ = 0;    // that heading, as a local yaw on Current_Angle's branch
 };

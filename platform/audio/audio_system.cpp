@@ -56,17 +56,28 @@ void AudioSystem::setVolume(float volume) {
 }
 
 void AudioSystem::setPaused(bool paused) {
-    if (paused == paused_) return;
+    setHold(paused, suspended_);
+}
+
+void AudioSystem::appSuspended(bool suspended) {
+    setHold(paused_, suspended);
+}
+
+// The audio clock stands still while either holds.
+void AudioSystem::setHold(bool paused, bool suspended) {
+    const bool before = held();
+    paused_ = paused;
+    suspended_ = suspended;
+    if (held() == before) return;
     const double now = engineTime();
-    if (paused)
+    if (held())
         pausedAt_ = now;
     else
         pausedTotal_ += now - pausedAt_;
-    paused_ = paused;
 }
 
 double AudioSystem::clock() const {
-    return (paused_ ? pausedAt_ : engineTime()) - pausedTotal_;
+    return (held() ? pausedAt_ : engineTime()) - pausedTotal_;
 }
 
 int AudioSystem::voicesInUse() const {
@@ -130,7 +141,7 @@ void AudioSystem::endFrame() {
     for (AudioSource* s : sources_) {
         if (!s->isActiveAndEnabled()) continue;
         s->advance(now);
-        s->gatherVoices(requests_, ear, volume_, paused_);
+        s->gatherVoices(requests_, ear, volume_, held());
     }
     assignVoices();
     backend_->endFrame();

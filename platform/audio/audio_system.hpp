@@ -36,9 +36,13 @@ public:
 
     void setVolume(float volume); // clamped to 0..1; non-finite values are refused with a warning
     float volume() const { return volume_; }
+    // The game's pause (the listener's pause).
     void setPaused(bool paused);
     bool paused() const { return paused_; }
-    // Seconds of audio time: the engine's unscaled time less the time spent paused.
+    // While the app is away every sound holds, whatever the game's pause; coming back undoes only that.
+    void appSuspended(bool suspended) override;
+    bool suspended() const { return suspended_; }
+    // Seconds of audio time: the engine's unscaled time less the time spent paused or suspended.
     double clock() const;
     // The listener that hears, or null.
     AudioListener* ear() const { return listeners_.empty() ? nullptr : listeners_.back(); }
@@ -60,6 +64,8 @@ private:
     };
     void adoptScene();
     void assignVoices();
+    bool held() const { return paused_ || suspended_; }
+    void setHold(bool paused, bool suspended);
 
     std::unique_ptr<AudioBackend> backend_;
     std::vector<AudioSource*> sources_;
@@ -68,6 +74,7 @@ private:
     std::vector<VoiceRequest> requests_;
     float volume_ = 1;
     bool paused_ = false;
+    bool suspended_ = false;
     double pausedAt_ = 0;
     double pausedTotal_ = 0;
     bool adopted_ = false;

@@ -146,6 +146,11 @@ bool spawnDesktopOpener(const std::string& url) {
 
 } // namespace
 
+bool Application::suspended() {
+    const Engine* e = Engine::current();
+    return e && e->appSuspended();
+}
+
 void Application::quit() {
     if (Engine* e = Engine::current())
         e->requestQuit();

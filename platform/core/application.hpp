@@ -1,4 +1,4 @@
-// The application: quitting and opening external addresses.
+// The application: its lifecycle, quitting and opening external addresses.
 #pragma once
 #include <functional>
 #include <string>
@@ -6,7 +6,13 @@
 
 namespace eng {
 
+// Sent to every root of the scene (a broadcast) when the app goes to the background or loses focus (true)
+// and when it comes back (false); Engine::setAppSuspended says what else happens then.
+inline constexpr const char* kAppSuspendedMessage = "AppSuspended";
+
 struct Application {
+    // True while the app is in the background or without focus.
+    static bool suspended();
     static void quit();
     // Opens an http or https address in the user's browser: the desktop's opener, found at a fixed
     // absolute path, gets the encoded address as its one argument, with no shell in between. Anything

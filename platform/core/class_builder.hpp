@@ -1,15 +1,15 @@
 // The builder behind every component's describe(): field conversions to and from JSON, reference
 // remapping for template copies, message-argument conversion and direct-call message thunks.
 #pragma once
+#include "platform/core/reflection.hpp"
+#include "platform/math/color.hpp"
+#include "platform/math/quat.hpp"
+#include "platform/math/rect.hpp"
 #include <algorithm>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <type_traits>
 #include <typeinfo>
-#include "platform/core/reflection.hpp"
-#include "platform/math/color.hpp"
-#include "platform/math/quat.hpp"
-#include "platform/math/rect.hpp"
 
 namespace eng {
 

@@ -1,4 +1,5 @@
 #include "platform/core/engine.hpp"
+#include "platform/core/application.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
 #include "platform/core/reflection.hpp"
@@ -147,6 +148,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), impl_(std::mak
     gCurrent = this;
     screenWidth_ = config_.screenWidth;
     screenHeight_ = config_.screenHeight;
+    setScreenDpi(config_.screenDpi);
+    safeArea_ = config_.safeArea;
     prefs_ = std::make_unique<PrefStore>(config_.prefsPath);
     scenes_ = std::make_unique<SceneList>();
     templates_ = std::make_unique<TemplateLibrary>();
@@ -599,6 +602,21 @@ void Engine::clearScene() {
     impl_->pendingRemovals.clear();
     processRemovals();
     forEachSubsystem(subsystems_, [&](Subsystem& s) { s.sceneUnloaded(); });
+}
+
+// ---------- the app's lifecycle ----------
+
+void Engine::setAppSuspended(bool suspended) {
+    if (suspended == appSuspended_) return;
+    appSuspended_ = suspended;
+    Log::debug(suspended ? "The app went to the background." : "The app is back in the foreground.");
+    // The scene first, so what it does on the way out (a pause screen) is in place before anything stops.
+    const auto roots = roots_;
+    for (const auto& r : roots)
+        if (!r->removed()) r->broadcast(kAppSuspendedMessage, suspended);
+    forEachSubsystem(subsystems_, [&](Subsystem& s) { s.appSuspended(suspended); });
+    // A phone may end a background app without another word: what is to be kept is written now.
+    if (suspended) prefs_->save();
 }
 
 // ---------- routines ----------

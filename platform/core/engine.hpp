@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/core/node.hpp"
 #include "platform/core/routine.hpp"
+#include "platform/core/screen.hpp"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +26,8 @@ struct EngineConfig {
     int screenHeight = 720;
     std::string prefsPath; // empty: the user's data folder
     uint64_t seed = 1;
+    ScreenInsets safeArea; // pixels the interface keeps clear at each edge
+    float screenDpi = 0;   // pixels per inch; 0: not known (the renderer asks the display)
 };
 
 // A facility with its own work at fixed points of the frame (physics, rendering, audio, ...).
@@ -41,6 +44,8 @@ public:
     virtual void afterGui() {} // present
     virtual void endFrame() {}
     virtual void sceneUnloaded() {} // the old scene is gone; a new one is about to be built
+    // The app went to the background or lost focus (true), or came back (false).
+    virtual void appSuspended(bool) {}
 };
 
 struct Clock {
@@ -108,6 +113,7 @@ public:
     InputSystem* inputIfAny() const { return input_; }
     PrefStore& prefs() { return *prefs_; }
     SceneList& scenes() { return *scenes_; }
+    const SceneList& scenes() const { return *scenes_; }
     TemplateLibrary& templates() { return *templates_; }
     void addSubsystem(std::unique_ptr<Subsystem> s);
     template <class S> S* subsystem() const {
@@ -119,6 +125,21 @@ public:
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
     void setScreenSize(int w, int h) { screenWidth_ = w, screenHeight_ = h; }
+    // Pixels per inch of the screen, 0 when not known.
+    float screenDpi() const { return screenDpi_; }
+    void setScreenDpi(float dpi) { screenDpi_ = dpi > 0 ? dpi : 0; }
+    const ScreenInsets& safeArea() const { return safeArea_; }
+    void setSafeArea(const ScreenInsets& insets) { safeArea_ = insets; }
+    // The screen inside the safe-area insets, in pixels from the lower-left corner.
+    Rect safeRect() const { return insetRect(float(screenWidth_), float(screenHeight_), safeArea_); }
+
+    // The app's lifecycle, as the platform reports it (window focus, minimising, a phone sending the app
+    // away) or an input script plays it. Going to the background tells the scene first (the named
+    // message kAppSuspendedMessage, application.hpp, with true), then the subsystems (sound pauses), then
+    // saves the preference store; coming back tells the scene (false) and the subsystems (sound goes on).
+    // Repeating the current state does nothing.
+    void setAppSuspended(bool suspended);
+    bool appSuspended() const { return appSuspended_; }
 
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -175,6 +196,9 @@ private:
     std::unique_ptr<Impl> impl_;
     int screenWidth_ = 1280;
     int screenHeight_ = 720;
+    float screenDpi_ = 0;
+    ScreenInsets safeArea_;
+    bool appSuspended_ = false;
     bool quitRequested_ = false;
     uint64_t structureVersion_ = 1;
     int dispatchDepth_ = 0;

@@ -112,7 +112,14 @@ bool SceneList::loadNow(Engine& engine, int index) {
     }
     engine.prefs().save();
     engine.clearScene();
+    // A scene built now supersedes a load that was still waiting.
+    pending_ = -1;
+    pendingAsync_.reset();
     active_ = index;
+    if (visits_.size() < kMaxVisits)
+        visits_.push_back({scenes_[static_cast<size_t>(index)].name, index, engine.clock().frameCount});
+    else
+        ++visitsDropped_;
     auto builder = scenes_[static_cast<size_t>(index)].builder;
     if (builder) builder(engine);
     return true;

@@ -17,6 +17,13 @@ struct SceneLoad {
     bool allowSceneActivation = true;
 };
 
+// A scene that was built: which one, and the engine's frame count then (0: before the first frame).
+struct SceneVisit {
+    std::string name;
+    int index = -1;
+    long long frame = 0;
+};
+
 class SceneList {
 public:
     using Builder = std::function<void(Engine&)>;
@@ -39,8 +46,13 @@ public:
 
     // Called by the engine at frame start: performs a due load.
     void update(Engine& engine, float unscaledDt);
-    // Builds a scene at once (for tests and the first scene).
+    // Builds a scene at once (for tests and the first scene); a load still waiting is dropped.
     bool loadNow(Engine& engine, int index);
+
+    // The scenes built so far, oldest first; a run keeps the first kMaxVisits and counts the rest.
+    static constexpr size_t kMaxVisits = 1000;
+    const std::vector<SceneVisit>& visits() const { return visits_; }
+    long long visitsDropped() const { return visitsDropped_; }
 
 private:
     struct Entry {
@@ -52,6 +64,8 @@ private:
     int pending_ = -1;
     std::shared_ptr<SceneLoad> pendingAsync_;
     float asyncElapsed_ = 0;
+    std::vector<SceneVisit> visits_;
+    long long visitsDropped_ = 0;
 };
 
 // Facade over the current engine's scene list.

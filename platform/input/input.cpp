@@ -61,6 +61,11 @@ bool isEnded(TouchPhase p) {
     return p == TouchPhase::Ended || p == TouchPhase::Canceled;
 }
 
+InputSystem::TapResolver& tapResolver() {
+    static InputSystem::TapResolver resolver;
+    return resolver;
+}
+
 } // namespace
 
 struct InputSystem::Event {
@@ -196,6 +201,25 @@ void InputSystem::mouseScroll(float delta) {
     e.kind = Event::Kind::Scroll;
     e.value = delta;
     queue(e);
+}
+
+// --- taps by name ---
+
+void InputSystem::setTapResolver(TapResolver resolver) {
+    tapResolver() = std::move(resolver);
+}
+
+bool InputSystem::tapNamed(std::string_view name, std::string& error) {
+    const Engine* engine = Engine::current();
+    if (!engine || !tapResolver()) {
+        error = "this run has no interface to tap on";
+        return false;
+    }
+    const std::optional<Vec2> at = tapResolver()(*engine, name, error);
+    if (!at) return false;
+    touchEvent(kTapFinger, TouchPhase::Began, *at);
+    touchEvent(kTapFinger, TouchPhase::Ended, *at);
+    return true;
 }
 
 // --- the frame ---

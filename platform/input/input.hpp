@@ -4,7 +4,9 @@
 #include "platform/core/engine.hpp"
 #include "platform/input/key_codes.hpp"
 #include "platform/math/vec.hpp"
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +40,8 @@ public:
 
     void setBackend(std::unique_ptr<InputBackend> backend);
     InputBackend* backend() const { return backend_.get(); }
+    // Hands the backend over (to one that wraps it), leaving the system without one.
+    std::unique_ptr<InputBackend> takeBackend() { return std::move(backend_); }
     // Called by the engine at each frame start: ends last frame's edges, polls the backend, smooths axes.
     // `time` is unscaled seconds since the run began, so scripted input keeps flowing at time scale 0.
     void beginFrame(double time, float unscaledDt);
@@ -55,6 +59,17 @@ public:
     void setAcceleration(const Vec3& a) { acceleration_ = a; }
     // Desktop play: the left mouse button also acts as finger 0.
     void setMouseActsAsTouch(bool on) { mouseActsAsTouch_ = on; }
+
+    // --- taps by name, for scripts ---
+    // Where a finger would tap the button or widget named `name` on the screen as it is now, or nothing
+    // with the reason in `error`. The interface (platform/ui) installs the one resolver of the program.
+    using TapResolver =
+        std::function<std::optional<Vec2>(const Engine&, std::string_view name, std::string& error)>;
+    static void setTapResolver(TapResolver resolver);
+    // A tap of finger kTapFinger at the named widget's centre: down now, up in the next frame. False, with
+    // the reason in `error`, when nothing by that name can be tapped now.
+    static constexpr int kTapFinger = 1001; // scripts' own fingers are 0..1000
+    bool tapNamed(std::string_view name, std::string& error);
 
     // --- queries ---
     bool getKey(KeyCode key) const;

@@ -1,5 +1,6 @@
 #include "platform/input/input_script.hpp"
 #include "platform/core/file_read.hpp"
+#include "platform/core/log.hpp"
 #include "platform/input/axis_table.hpp"
 #include <algorithm>
 #include <cerrno>
@@ -198,6 +199,21 @@ std::string parseMouse(const Tokens& t, ScriptedInput::Event& e) {
     return parseMouseButton(t, e);
 }
 
+std::string parseApp(const Tokens& t, ScriptedInput::Event& e) {
+    if (t.size() != 3 || (t[2] != "background" && t[2] != "foreground"))
+        return "expected 'T app background|foreground'";
+    e.kind = Kind::App;
+    e.down = t[2] == "background";
+    return {};
+}
+
+std::string parseTap(const Tokens& t, ScriptedInput::Event& e) {
+    if (t.size() < 3) return "expected 'T tap NAME'";
+    e.kind = Kind::Tap;
+    e.name = middleName(t, 2, t.size());
+    return {};
+}
+
 // Parses one non-empty line (comment already removed) or returns the problem.
 std::string parseLine(std::string_view text, ScriptedInput::Event& e) {
     const auto t = tokens(text);
@@ -210,7 +226,9 @@ std::string parseLine(std::string_view text, ScriptedInput::Event& e) {
     if (kind == "axis") return parseAxis(t, e);
     if (kind == "touch") return parseTouch(t, e);
     if (kind == "mouse") return parseMouse(t, e);
-    return "unknown event " + inQuotes(kind) + " (key, button, axis, touch or mouse)";
+    if (kind == "app") return parseApp(t, e);
+    if (kind == "tap") return parseTap(t, e);
+    return "unknown event " + inQuotes(kind) + " (key, button, axis, touch, mouse, app or tap)";
 }
 
 } // namespace
@@ -279,6 +297,16 @@ void ScriptedInput::poll(InputSystem& input, double time) {
             break;
         case Kind::MouseScroll:
             input.mouseScroll(e.value);
+            break;
+        case Kind::App:
+            if (Engine* engine = Engine::current()) engine->setAppSuspended(e.down);
+            break;
+        case Kind::Tap:
+            if (std::string why; !input.tapNamed(e.name, why)) {
+                ++failedTaps_;
+                Log::error("input script line " + std::to_string(e.line) + ": cannot tap '" +
+                           printable(e.name) + "': " + why);
+            }
             break;
         }
     }

@@ -7,6 +7,10 @@
 //   T mouse move X Y
 //   T mouse BUTTON down|up          BUTTON is left, right, middle or 0, 1, 2
 //   T mouse scroll DELTA
+//   T app background|foreground     the app is sent away or comes back (Engine::setAppSuspended)
+//   T tap NAME                      taps the centre of the visible, interactable button or widget named
+//                                   NAME as the screen stands at that frame; an error is logged when there
+//                                   is none
 // Values, positions and deltas lie within kMaxValue either way. Events are ordered by time (lines with
 // equal times keep their order) and delivered at the first frame that starts at or after their time.
 #pragma once
@@ -20,15 +24,15 @@ namespace eng {
 
 class ScriptedInput : public InputBackend {
 public:
-    enum class Kind { Key, Button, Axis, Touch, MouseMove, MouseButton, MouseScroll };
+    enum class Kind { Key, Button, Axis, Touch, MouseMove, MouseButton, MouseScroll, App, Tap };
     struct Event {
         double time = 0;
         Kind kind = Kind::Key;
         KeyCode key = KeyCode::None;
-        std::string name; // button or axis
-        bool down = false;
-        float value = 0; // axis value or scroll delta
-        int index = 0;   // finger id or mouse button
+        std::string name;  // button, axis or the widget a tap names
+        bool down = false; // a key or button pressed; for App, the app going to the background
+        float value = 0;   // axis value or scroll delta
+        int index = 0;     // finger id or mouse button
         TouchPhase phase = TouchPhase::Began;
         Vec2 position;
         int line = 0; // where it was written, for messages
@@ -52,10 +56,13 @@ public:
     const std::vector<Event>& events() const { return events_; }
     // Events not delivered yet.
     size_t remaining() const { return events_.size() - next_; }
+    // Taps that found nothing to tap, each logged as an error when it was due.
+    int failedTaps() const { return failedTaps_; }
 
 private:
     std::vector<Event> events_;
     size_t next_ = 0;
+    int failedTaps_ = 0;
 };
 
 } // namespace eng

@@ -75,6 +75,7 @@ constexpr ScancodeKey kScancodeKeys[] = {
     {SDL_SCANCODE_SPACE, KeyCode::Space},
     {SDL_SCANCODE_TAB, KeyCode::Tab},
     {SDL_SCANCODE_ESCAPE, KeyCode::Escape},
+    {SDL_SCANCODE_AC_BACK, KeyCode::Escape}, // a phone's back key does what Escape does
     {SDL_SCANCODE_DELETE, KeyCode::Delete},
     {SDL_SCANCODE_INSERT, KeyCode::Insert},
     {SDL_SCANCODE_HOME, KeyCode::Home},
@@ -348,6 +349,14 @@ void SdlInput::handleEvent(InputSystem& input, const SDL_Event& e) {
     case SDL_QUIT:
         if (Engine* en = Engine::current()) en->requestQuit();
         break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+        if (Engine* en = Engine::current())
+            en->setAppSuspended(e.type == SDL_APP_WILLENTERBACKGROUND ||
+                                e.type == SDL_APP_DIDENTERBACKGROUND);
+        break;
     case SDL_WINDOWEVENT:
         onWindowEvent(input, e);
         break;
@@ -394,9 +403,12 @@ void SdlInput::onWindowEvent(InputSystem& input, const SDL_Event& e) {
         int w = e.window.data1, h = e.window.data2;
         if (SDL_Window* win = SDL_GetWindowFromID(e.window.windowID)) SDL_GetWindowSizeInPixels(win, &w, &h);
         if (Engine* en = Engine::current(); en && w > 0 && h > 0) en->setScreenSize(w, h);
-    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
         // Key and button releases that happen elsewhere never reach us.
         releaseEverything(input);
+        if (Engine* en = Engine::current()) en->setAppSuspended(true);
+    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        if (Engine* en = Engine::current()) en->setAppSuspended(false);
     }
 }
 

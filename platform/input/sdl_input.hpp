@@ -1,7 +1,9 @@
 // The desktop input backend: drains SDL's event queue at each frame start into the InputSystem.
 // Keys by physical position (scancode), mouse and wheel, touch-screen fingers, game controllers (sticks,
 // triggers, shoulders, face buttons) and the accelerometer. Window close asks the engine to quit; a resize
-// updates the engine's screen size. Positions are pixels from the lower-left corner.
+// updates the engine's screen size. Focus loss, minimising and a phone's "entering background" suspend
+// the app (Engine::setAppSuspended); focus coming back and "entering foreground" end that. Positions are
+// pixels from the lower-left corner.
 // The window belongs to the renderer; this backend only brings up SDL's controller and sensor parts.
 #pragma once
 #include "platform/input/input.hpp"

@@ -99,7 +99,7 @@ struct FramePlan {
     std::vector<DrawItem> items;
     std::vector<CameraPass> cameras; // in depth order; cameras with an empty rectangle are left out
 
-    // Kept between frames so the lists keep their storage.
+    // Empties the plan for the next frame, keeping the lists' storage.
     void clear();
 };
 

@@ -1,6 +1,7 @@
 #include "platform/render/gl_backend.hpp"
 #include "platform/core/log.hpp"
 #include "platform/render/frame_plan.hpp"
+#include "platform/render/gl_api.hpp"
 #include "platform/render/gpu_state.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
@@ -197,9 +198,11 @@ out vec4 frag;
 void main() { frag = texture(uTex, vUv) * vColor; }
 )";
 
-GLuint compile(GLenum type, const char* src, const char* what) {
+GLuint compile(GlApi api, GLenum type, const char* src, const char* what) {
+    const std::string text = glslFor(api, src);
+    const char* source = text.c_str();
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -213,9 +216,13 @@ GLuint compile(GLenum type, const char* src, const char* what) {
     return s;
 }
 
-GLuint link(const char* vs, const char* fs, const char* what) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs, what), f = compile(GL_FRAGMENT_SHADER, fs, what);
-    if (!v || !f) return 0;
+GLuint link(GlApi api, const char* vs, const char* fs, const char* what) {
+    GLuint v = compile(api, GL_VERTEX_SHADER, vs, what), f = compile(api, GL_FRAGMENT_SHADER, fs, what);
+    if (!v || !f) {
+        if (v) glDeleteShader(v);
+        if (f) glDeleteShader(f);
+        return 0;
+    }
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
     glAttachShader(p, f);
@@ -256,6 +263,7 @@ struct CameraUniforms {
 } // namespace
 
 struct GlBackend::Impl {
+    GlApi api = GlApi::Desktop;
     LitProgram lit[kLitVariants];
     GLuint depth = 0, flat = 0, sky = 0;
     GLint depthLightViewProj = -1, depthModels = -1;
@@ -292,7 +300,7 @@ struct GlBackend::Impl {
             if (features & kLitUnlit) head += "#define UNLIT\n";
             if (features & kLitFog) head += "#define FOG\n";
             const std::string vs = head + kLitVertex, fs = head + kLitFragment;
-            p.id = link(vs.c_str(), fs.c_str(), "lit");
+            p.id = link(api, vs.c_str(), fs.c_str(), "lit");
             if (p.id) {
                 const GLuint id = p.id;
                 p.models = loc(id, "uModels");
@@ -452,8 +460,9 @@ struct GlBackend::Impl {
             glGenTextures(1, &shadowTex);
         }
         glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                     nullptr);
+        // ES takes 24-bit depth only from unsigned ints; desktop GL takes them as well.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -462,7 +471,8 @@ struct GlBackend::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
-        glDrawBuffer(GL_NONE);
+        const GLenum noColor = GL_NONE;
+        glDrawBuffers(1, &noColor); // ES has no glDrawBuffer
         glReadBuffer(GL_NONE);
         shadowSize = size;
     }
@@ -686,16 +696,20 @@ GlBackend::~GlBackend() {
     if (gpu::state().liveContext == s.context) gpu::state().liveContext = 0;
 }
 
-bool GlBackend::init() {
+bool GlBackend::init(GlApi api) {
     Impl& s = *impl_;
-    if (epoxy_gl_version() < 33) {
-        Log::error("OpenGL 3.3 is needed; this context offers " + std::to_string(epoxy_gl_version() / 10) +
-                   "." + std::to_string(epoxy_gl_version() % 10) + ".");
+    s.api = api;
+    const int version = epoxy_gl_version();
+    const bool desktop = epoxy_is_desktop_gl();
+    if (desktop != (api == GlApi::Desktop) || version < minimumGlVersion(api)) {
+        Log::error(std::string(glApiName(api)) + " is needed; this context offers " +
+                   (desktop ? "OpenGL " : "OpenGL ES ") + std::to_string(version / 10) + "." +
+                   std::to_string(version % 10) + ".");
         return false;
     }
-    s.depth = link(kDepthVertex, kDepthFragment, "shadow");
-    s.flat = link(kFlatVertex, kFlatFragment, "flat");
-    s.sky = link(kSkyVertex, kSkyFragment, "sky");
+    s.depth = link(api, kDepthVertex, kDepthFragment, "shadow");
+    s.flat = link(api, kFlatVertex, kFlatFragment, "flat");
+    s.sky = link(api, kSkyVertex, kSkyFragment, "sky");
     // The plainest and the fullest lit variants, so a context that cannot build them fails here.
     if (!s.litProgram(0) || !s.litProgram(kLitTexture | kLitShadow | kLitPoints | kLitFog) || !s.depth ||
         !s.flat || !s.sky)

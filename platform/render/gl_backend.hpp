@@ -1,7 +1,9 @@
-// The OpenGL 3.3 core drawing of a frame (internal to the render system): it carries out a frame plan
-// (shadow map for the key light, lit meshes and particles per camera) into an off-screen frame, draws
-// the overlay, and copies the frame to the window.
+// The OpenGL drawing of a frame (internal to the render system): it carries out a frame plan (shadow map
+// for the key light, lit meshes and particles per camera) into an off-screen frame, draws the overlay,
+// and copies the frame to the window. The same calls and shaders serve OpenGL 3.3 core and OpenGL ES 3.0:
+// only what both offer is used, and the shaders get their version line per API (gl_api.hpp).
 #pragma once
+#include "platform/render/gl_api.hpp"
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -19,8 +21,9 @@ public:
     GlBackend(const GlBackend&) = delete;
     GlBackend& operator=(const GlBackend&) = delete;
 
-    // Compiles the shaders and makes the buffers; false (with an error logged) when the context cannot.
-    bool init();
+    // Compiles the shaders and makes the buffers for a current context of that API; false (with an error
+    // logged) when the context is of another API, too old, or cannot build them.
+    bool init(GlApi api);
     // Frees what dropped resources left on the card and sizes the frame to the screen.
     void beginFrame(int width, int height);
     // Carries out a frame plan: the shadow map when it is out of date, then every camera pass.

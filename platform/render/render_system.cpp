@@ -7,6 +7,7 @@
 #include "platform/render/overlay.hpp"
 #include "platform/render/render_registry.hpp"
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <stb_image_write.h>
 #include <vector>
 
@@ -33,62 +34,85 @@ void notifyVisibility(Node& node, bool visible) {
 
 } // namespace
 
-RenderSystem::RenderSystem(bool windowed) : engine_(Engine::current()), plan_(std::make_unique<FramePlan>()) {
-    if (windowed && !openWindow()) Log::warning("No window could be opened; drawing is off for this run.");
+RenderSystem::RenderSystem(bool windowed, GlApi api)
+    : engine_(Engine::current()), api_(api), plan_(std::make_unique<FramePlan>()) {
+    if (windowed && !openWindow(api)) Log::warning("No window could be opened; drawing is off for this run.");
 }
 
 RenderSystem::~RenderSystem() {
-    if (gl_) {
-        SDL_GL_MakeCurrent(window_, glContext_);
-        gl_.reset();
-    }
-    if (glContext_) SDL_GL_DeleteContext(glContext_);
-    if (window_) {
-        SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    const bool opened = window_ != nullptr;
+    closeWindow();
+    if (opened) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool RenderSystem::hasWindow() const {
     return window_ && gl_;
 }
 
-bool RenderSystem::openWindow() {
+bool RenderSystem::openWindow(GlApi first) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::warning(std::string("SDL video could not start: ") + SDL_GetError());
         return false;
     }
+    std::string problem;
+    if (openWindowWith(first, problem)) return true;
+    const GlApi second = otherGlApi(first);
+    Log::warning(std::string(glApiName(first)) + " is not available (" + problem + "); drawing with " +
+                 glApiName(second) + " instead.");
+    std::string again;
+    if (openWindowWith(second, again)) return true;
+    Log::warning(std::string("The window or its ") + glApiName(second) +
+                 " context could not be made either: " + again);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+}
+
+// A window and context of one API, made current with the backend on it; on failure nothing is left open.
+bool RenderSystem::openWindowWith(GlApi api, std::string& problem) {
+    // The attributes count for the window's creation too, so each try makes its own window.
+    SDL_GL_ResetAttributes();
+    const bool es = api == GlApi::Es;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     const int w = engine_ ? engine_->screenWidth() : 1280, h = engine_ ? engine_->screenHeight() : 720;
     window_ = SDL_CreateWindow("Tank Game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN |
+                                   SDL_WINDOW_ALLOW_HIGHDPI); // every pixel of a dense screen
     if (window_) glContext_ = SDL_GL_CreateContext(window_);
     if (!window_ || !glContext_) {
-        Log::warning(std::string("The window or its OpenGL 3.3 context could not be made: ") +
-                     SDL_GetError());
-        if (window_) SDL_DestroyWindow(window_);
-        window_ = nullptr;
-        glContext_ = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        problem = SDL_GetError();
+        if (problem.empty()) problem = "no context";
+        closeWindow();
         return false;
     }
     SDL_GL_MakeCurrent(window_, glContext_);
     SDL_GL_SetSwapInterval(settings_.vsync ? 1 : 0);
     gl_ = std::make_unique<GlBackend>();
-    if (!gl_->init()) {
-        gl_.reset();
-        SDL_GL_DeleteContext(glContext_);
-        SDL_DestroyWindow(window_);
-        glContext_ = nullptr;
-        window_ = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!gl_->init(api)) {
+        problem = "its shaders or buffers could not be made";
+        closeWindow();
         return false;
     }
+    api_ = api;
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    Log::debug(std::string("Drawing with ") + glApiName(api) + ": " + (version ? version : "?"));
+    syncScreenDensity();
     return true;
+}
+
+void RenderSystem::closeWindow() {
+    if (gl_) {
+        SDL_GL_MakeCurrent(window_, glContext_);
+        gl_.reset();
+    }
+    if (glContext_) SDL_GL_DeleteContext(glContext_);
+    if (window_) SDL_DestroyWindow(window_);
+    glContext_ = nullptr;
+    window_ = nullptr;
 }
 
 void RenderSystem::syncScreenSize() {
@@ -96,8 +120,25 @@ void RenderSystem::syncScreenSize() {
     // The screen is measured in drawable pixels, as the input backend measures pointer positions.
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
-    if (w > 0 && h > 0 && (w != engine_->screenWidth() || h != engine_->screenHeight()))
+    if (w > 0 && h > 0 && (w != engine_->screenWidth() || h != engine_->screenHeight())) {
         engine_->setScreenSize(w, h);
+        syncScreenDensity();
+    }
+    if (SDL_GetWindowDisplayIndex(window_) != displayIndex_) syncScreenDensity();
+}
+
+// Pixels per inch of the drawable, from the density SDL reports for the window's display. SDL reports it
+// per window point; the drawable may have more pixels than the window has points.
+void RenderSystem::syncScreenDensity() {
+    if (!window_ || !engine_) return;
+    displayIndex_ = SDL_GetWindowDisplayIndex(window_);
+    float ddpi = 0;
+    if (displayIndex_ < 0 || SDL_GetDisplayDPI(displayIndex_, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0))
+        return; // unknown: the interface keeps its screen-size scaling
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    engine_->setScreenDpi(ww > 0 && dw > 0 ? ddpi * static_cast<float>(dw) / static_cast<float>(ww) : ddpi);
 }
 
 void RenderSystem::beginFrame() {

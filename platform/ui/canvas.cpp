@@ -4,6 +4,7 @@
 #include "platform/math/mathf.hpp"
 #include "platform/ui/screen_layer.hpp"
 #include "platform/ui/ui_registry.hpp"
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -19,16 +20,22 @@ ENG_COMPONENT_CLASS(Canvas);
 
 float Canvas::scaleFactor() const {
     if (!scaleWithScreen) return constantScale > 0 ? constantScale : 1;
-    const Vec2 s = screen_layer::screenSize(*this);
+    const Vec2 s = screenArea().size();
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || s.x <= 0 || s.y <= 0) return 1;
     const float lw = std::log2(s.x / referenceResolution.x), lh = std::log2(s.y / referenceResolution.y);
-    return std::exp2(mathf::lerp(lw, lh, matchWidthOrHeight));
+    const float fit = std::exp2(mathf::lerp(lw, lh, matchWidthOrHeight));
+    const float point = screen_layer::pixelsPerPoint(*this);
+    return point > 0 ? std::min(fit, point) : fit;
 }
 
 Rect Canvas::canvasRect() const {
-    const Vec2 s = screen_layer::screenSize(*this);
+    const Vec2 s = screenArea().size();
     const float k = scaleFactor();
     return {0, 0, s.x / k, s.y / k};
+}
+
+Rect Canvas::screenArea() const {
+    return screen_layer::safeArea(*this);
 }
 
 Canvas* Canvas::rootOf(const Node& node) {

@@ -70,6 +70,11 @@ Font& Font::standard() {
     return font;
 }
 
+Font& Font::bold() {
+    static Font font(kBoldPath);
+    return font;
+}
+
 Font::Font(const std::string& path, float bakeSize) : bakeSize_(bakeSize) {
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -144,6 +149,38 @@ float Font::lineWidth(std::string_view line, float size) const {
         if (g) w += g->advance * size / bakeSize_;
     }
     return w;
+}
+
+std::string Font::wrap(std::string_view text, float size, float width) const {
+    std::string out;
+    size_t start = 0;
+    while (true) {
+        const size_t nl = text.find('\n', start);
+        const std::string_view line = text.substr(start, nl == std::string_view::npos ? nl : nl - start);
+        std::string current;
+        size_t from = 0;
+        for (bool first = true;; first = false) {
+            const size_t space = line.find(' ', from);
+            const std::string_view word =
+                line.substr(from, space == std::string_view::npos ? space : space - from);
+            if (first) {
+                current = word;
+            } else if (!current.empty() && lineWidth(current + " " + std::string(word), size) > width) {
+                out += current + "\n";
+                current = word;
+            } else {
+                current += ' ';
+                current += word;
+            }
+            if (space == std::string_view::npos) break;
+            from = space + 1;
+        }
+        out += current;
+        if (nl == std::string_view::npos) break;
+        out += '\n';
+        start = nl + 1;
+    }
+    return out;
 }
 
 Vec2 Font::measure(std::string_view text, float size) const {

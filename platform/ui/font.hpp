@@ -20,8 +20,10 @@ struct Glyph {
 class Font {
 public:
     static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    // The game's font, loaded on first use.
+    static constexpr const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // The game's font and its bold face, each loaded on first use.
     static Font& standard();
+    static Font& bold();
 
     explicit Font(const std::string& path, float bakeSize = 48);
     bool loaded() const { return loaded_; }
@@ -32,6 +34,9 @@ public:
     float lineWidth(std::string_view line, float size) const;
     // Width of the widest line and the height of all lines ('\n' separates lines).
     Vec2 measure(std::string_view text, float size) const;
+    // The text with line breaks put in at spaces so that every line fits `width` (a word longer than the
+    // width keeps a line of its own); its own line breaks stay.
+    std::string wrap(std::string_view text, float size, float width) const;
 
     const Glyph* glyph(uint32_t codepoint) const; // null when the font lacks it (drawn as '?')
     const TexturePtr& atlas() const { return atlas_; }

@@ -15,12 +15,19 @@ void ScreenText::describe(ClassBuilder<ScreenText>& c) {
 }
 ENG_COMPONENT_CLASS(ScreenText);
 
+float ScreenText::drawnFontSize() const {
+    const float points = fontSize > 0 ? fontSize : 16;
+    const float k = screen_layer::pixelsPerPoint(*this);
+    return k > 0 ? points * k : points;
+}
+
 Rect ScreenText::screenRect() const {
     const Vec2 s = screen_layer::screenSize(*this);
     const Vec3 p = node().position();
-    const Vec2 size = Font::standard().measure(text, fontSize > 0 ? fontSize : 16);
+    const Vec2 size = Font::standard().measure(text, drawnFontSize());
     const float x = p.x * s.x + pixelOffset.x, y = p.y * s.y + pixelOffset.y;
-    return {x - size.x * anchorX(anchor), y - size.y * anchorY(anchor), size.x, size.y};
+    const Rect placed{x - size.x * anchorX(anchor), y - size.y * anchorY(anchor), size.x, size.y};
+    return screen_layer::keptInside(placed, screen_layer::safeArea(*this), s);
 }
 
 bool ScreenText::hitTest(Vec2 p) const {

@@ -15,8 +15,10 @@ Rect ScreenTexture::screenRect() const {
     const Vec2 s = screen_layer::screenSize(*this);
     const Vec3 p = node().position();
     const Vec3 k = node().lossyScale();
-    return {p.x * s.x - k.x * s.x * 0.5f + pixelInset.x, p.y * s.y - k.y * s.y * 0.5f + pixelInset.y,
-            k.x * s.x + pixelInset.width, k.y * s.y + pixelInset.height};
+    const Rect placed{p.x * s.x - k.x * s.x * 0.5f + pixelInset.x,
+                      p.y * s.y - k.y * s.y * 0.5f + pixelInset.y, k.x * s.x + pixelInset.width,
+                      k.y * s.y + pixelInset.height};
+    return screen_layer::keptInside(placed, screen_layer::safeArea(*this), s);
 }
 
 bool ScreenTexture::hitTest(Vec2 p) const {

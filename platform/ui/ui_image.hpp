@@ -29,6 +29,9 @@ public:
 
     void draw(DrawList& out, const UiPaint& paint) const override;
 
+protected:
+    bool mayBeBackdrop() const override { return true; }
+
 private:
     float fillAmount_ = 1;
 };

@@ -35,8 +35,8 @@ void paintScreenWidgets(DrawList& out, const Engine& engine) {
                         it.texture->color);
         } else {
             const ScreenText& t = *it.text;
-            out.addText(paint::toTopLeft(t.screenRect(), h), t.text, t.fontSize > 0 ? t.fontSize : 16,
-                        t.color, t.anchor, Font::standard());
+            out.addText(paint::toTopLeft(t.screenRect(), h), t.text, t.drawnFontSize(), t.color, t.anchor,
+                        Font::standard());
         }
     }
 }

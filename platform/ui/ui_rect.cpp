@@ -66,8 +66,19 @@ Rect uiCanvasRect(const Node& node) {
 Rect uiScreenRect(const Node& node) {
     const Rect r = uiCanvasRect(node);
     const Canvas* c = Canvas::rootOf(node);
-    const float k = c ? c->scaleFactor() : 1;
-    return {r.x * k, r.y * k, r.width * k, r.height * k};
+    if (!c) return r;
+    const float k = c->scaleFactor();
+    const Rect area = c->screenArea();
+    return {area.x + r.x * k, area.y + r.y * k, r.width * k, r.height * k};
+}
+
+bool uiCoversCanvas(const Node& node) {
+    const Canvas* c = Canvas::rootOf(node);
+    if (!c || &c->node() == &node) return false;
+    const Rect r = uiCanvasRect(node), all = c->canvasRect();
+    constexpr float kSlack = 0.5f; // canvas units
+    return r.x <= all.x + kSlack && r.y <= all.y + kSlack && r.xMax() >= all.xMax() - kSlack &&
+           r.yMax() >= all.yMax() - kSlack;
 }
 
 } // namespace eng

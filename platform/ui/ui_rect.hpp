@@ -28,7 +28,9 @@ public:
 
 // A canvas node's rectangle in canvas units (the canvas' own rectangle for nodes outside any canvas).
 Rect uiCanvasRect(const Node& node);
-// The same in screen pixels from the lower-left corner.
+// The same in screen pixels from the lower-left corner (the canvas lies in the screen's safe area).
 Rect uiScreenRect(const Node& node);
+// Whether a node below a canvas covers all of it (a backdrop).
+bool uiCoversCanvas(const Node& node);
 
 } // namespace eng

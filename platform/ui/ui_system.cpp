@@ -1,8 +1,14 @@
 #include "platform/ui/ui_system.hpp"
+#include "platform/input/input.hpp"
 #include "platform/ui/gui.hpp"
+#include "platform/ui/ui_lookup.hpp"
 #include "platform/ui/ui_painter.hpp"
 
 namespace eng {
+
+UiSystem::UiSystem() {
+    InputSystem::setTapResolver(&uiTapPoint);
+}
 
 void UiSystem::beginFrame() {
     if (Engine* e = Engine::current()) pointers_.update(*e);

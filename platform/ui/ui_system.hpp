@@ -2,6 +2,7 @@
 // widgets; at the render point it starts the frame's immediate-mode recording; and, as the render
 // system's overlay pass, it paints the screen widgets and canvases over the scene and the immediate-mode
 // drawing last. Add it after the render system, so pointers are routed on the frame's screen size.
+// Scripted taps by name find their widget through it (ui_lookup.hpp).
 #pragma once
 #include "platform/core/engine.hpp"
 #include "platform/render/overlay.hpp"
@@ -13,6 +14,8 @@ namespace eng {
 
 class UiSystem final : public Subsystem, public OverlayPass {
 public:
+    // Installs the interface's tap resolver for scripted taps by name (InputSystem::tapNamed).
+    UiSystem();
     void beginFrame() override;
     void render() override;
     void sceneUnloaded() override;

@@ -31,7 +31,8 @@ public:
     Color color = Color::white();
     bool raycastTarget = true;
 
-    // The node's rectangle in screen pixels (lower-left origin).
+    // The node's rectangle in screen pixels (lower-left origin). An image covering its whole canvas is a
+    // backdrop and reaches the screen's edges, past the safe area the canvas lays out in.
     Rect screenRect() const;
     Canvas* canvas() const;
     // Drawn this frame: enabled, on an active node, inside a canvas.
@@ -44,6 +45,8 @@ public:
 protected:
     UiWidget() = default;
     UiWidget(const UiWidget&) = default;
+    // Images may be backdrops; texts and controls keep to the safe area whatever their rectangle.
+    virtual bool mayBeBackdrop() const { return false; }
 };
 
 // A widget that takes pointer events.

@@ -186,3 +186,47 @@ TEST(TankgameCli, DevicesAndPipesAreRefusedOrLeftAlone) {
             << slurp(dir / "out.txt");
     }
 }
+
+TEST(Options, LevelIsAWholeNumberOfAnExistingLevel) {
+    std::string error;
+    auto o = app::parseOptions({"--level", "12"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->level, 12);
+    EXPECT_EQ(app::parseOptions({}, error)->level, -1) << "not given: the menus choose";
+    for (const char* bad : {"0", "2011", "-1", "x", "1.5"}) {
+        EXPECT_FALSE(app::parseOptions({"--level", bad}, error)) << bad;
+        EXPECT_NE(error.find("--level needs a whole number from 1 to 2010"), std::string::npos) << error;
+    }
+}
+
+// A script follows the mission by its classes, the level comes from the command line, and the report
+// tells the clock's state: the back key pauses the game.
+TEST(TankgameCli, LevelFromTheCommandLineAndComponentsWatchedByClass) {
+    auto dir = testing_support::tempDir("cli-mission");
+    { std::ofstream(dir / "in.txt") << "0.5 key escape down\n0.6 key escape up\n"; }
+    const std::string base = "--headless --scene Mission_Test --level 12 --seconds 1 --prefs " +
+                             (dir / "p.json").string() +
+                             " --watch :TargetManagerScene1,:UiButton,:NoSuchClass,Target_Text";
+    ASSERT_EQ(run(base + " --report " + (dir / "a.json").string(), (dir / "o1").string()), 0)
+        << slurp(dir / "o1");
+    auto a = nlohmann::json::parse(slurp(dir / "a.json"));
+    EXPECT_EQ(a["scene"], "Mission_Test");
+    EXPECT_EQ(a["time_scale"], 1.0);
+    auto level = a["nodes"][":TargetManagerScene1"];
+    ASSERT_EQ(level.size(), 1u);
+    EXPECT_EQ(level[0]["path"], "Mission");
+    EXPECT_GT(a["nodes"][":UiButton"].size(), 5u) << "inactive screens' buttons are listed, too";
+    EXPECT_EQ(a["nodes"][":NoSuchClass"], nlohmann::json::array());
+    bool sawText = false;
+    for (const auto& c : a["nodes"]["Target_Text"]["components"])
+        if (c["class"] == "UiText") sawText = c["fields"]["text"] == "Targets Destroyed: 0/12";
+    EXPECT_TRUE(sawText) << a["nodes"]["Target_Text"].dump();
+
+    ASSERT_EQ(run(base + " --input " + (dir / "in.txt").string() + " --report " + (dir / "b.json").string(),
+                  (dir / "o2").string()),
+              0)
+        << slurp(dir / "o2");
+    auto b = nlohmann::json::parse(slurp(dir / "b.json"));
+    EXPECT_EQ(b["time_scale"], 0.0);
+    EXPECT_EQ(b["nodes"][":TargetManagerScene1"][0]["components"].size(), level[0]["components"].size());
+}

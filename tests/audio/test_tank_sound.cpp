@@ -189,6 +189,58 @@ TEST_F(TankSoundTest, MotorOfAnotherTankStaysSilent) {
     EXPECT_TRUE(sourceOf(cannon)->isPlaying()); // compares against the last operated frame's angle
 }
 
+TEST_F(TankSoundTest, MotorComparesItsFirstOperatedFrameWithAngleZero) {
+    Node* turret = sounded(make("Turret_Base", make("MainBody")), Sound_Control_CS::kTurretMotor);
+    turret->setLocalEulerAngles({0, 30, 0}); // set up turned; it has not moved
+    EXPECT_EQ(soundOf(turret)->Last_Angle, 0);
+    engine->frame();
+    EXPECT_TRUE(sourceOf(turret)->isPlaying());
+    EXPECT_NEAR(soundOf(turret)->Last_Angle, 30, 1e-3f);
+    engine->runFrames(2); // standing still: silenced, then stopped
+    EXPECT_FALSE(sourceOf(turret)->isPlaying());
+}
+
+TEST_F(TankSoundTest, SoundStartedOnCreationPlaysOutOnlyForTheImpact) {
+    struct Case {
+        int type;
+        bool playing; // after the first frame
+    };
+    for (Case c : {Case{Sound_Control_CS::kImpact, true}, Case{Sound_Control_CS::kTurretMotor, false},
+                   Case{Sound_Control_CS::kCannonMotor, false}}) {
+        Node* n = make("Part");
+        n->addComponent<RigidBody>();
+        auto* source = n->addComponent<AudioSource>();
+        source->setClip(longClip());
+        source->play(); // as a source set to play on creation does
+        auto* sound = n->addComponent<Sound_Control_CS>();
+        sound->Type = c.type;
+        sound->Receive_Current_ID(5); // another tank is operated: no motor step ever runs here
+        engine->runFrames(3);
+        EXPECT_EQ(source->isPlaying(), c.playing) << c.type;
+        DestroyNow(n);
+    }
+}
+
+TEST_F(TankSoundTest, SetUpErrorsAreReportedInTheKitsWay) {
+    struct Case {
+        int type;
+        bool body;
+    };
+    for (Case c : {Case{Sound_Control_CS::kImpact, false}, Case{7, true}}) {
+        log->clear();
+        Node* n = sounded(make("Hull"), c.type);
+        if (c.body) n->addComponent<RigidBody>();
+        engine->frame();
+        ASSERT_EQ(log->count(LogLevel::Warning), 1) << c.type;
+        for (const LogLine& l : log->lines()) {
+            if (l.level == LogLevel::Warning) {
+                EXPECT_TRUE(l.text.ends_with("(Varnhold)")) << l.text;
+            }
+        }
+        DestroyNow(n);
+    }
+}
+
 TEST_F(TankSoundTest, LinkagesLeaveOnlyTheImpactSound) {
     Node* root = make("Tank");
     Node* hull = sounded(make("MainBody", root), Sound_Control_CS::kImpact);

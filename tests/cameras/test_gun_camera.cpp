@@ -13,6 +13,7 @@
 #include "platform/render/light.hpp"
 #include "platform/ui/screen_texture.hpp"
 #include "tests/test_support.hpp"
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -276,4 +277,26 @@ TEST_F(GunCamera, HeadLampShinesOnlyForTheOperatedTank) {
     operate({&a, &b}, 2);
     EXPECT_FALSE(lampA->enabled());
     EXPECT_TRUE(lampB->enabled());
+}
+
+TEST_F(GunCamera, CameraPartsMissingTheirEngineComponentSayWhichInTheKitsWay) {
+    const std::function<void(Node&)> parts[] = {
+        [](Node& n) { n.addComponent<Camera_Distance_CS>(); },
+        [](Node& n) { n.addComponent<Gun_Camera_CS>(); },
+        [](Node& n) { n.addComponent<CrossHair_CS>(); },
+        [](Node& n) { n.addComponent<Light_Control_CS>(); },
+    };
+    for (const auto& add : parts) {
+        log->clear();
+        Node* bare = make("Bare");
+        add(*bare);
+        engine->frame();
+        ASSERT_EQ(log->count(LogLevel::Warning), 1);
+        auto warning = std::find_if(log->lines().begin(), log->lines().end(),
+                                    [](const LogLine& l) { return l.level == LogLevel::Warning; });
+        const std::string& text = warning->text;
+        EXPECT_NE(text.find("'Bare'"), std::string::npos) << text;
+        EXPECT_TRUE(text.ends_with("(Varnhold)")) << text;
+        DestroyNow(bare);
+    }
 }

@@ -1,16 +1,20 @@
 #include "cameras/camera_distance.hpp"
 #include "cameras/look_at_point.hpp"
 #include "content/hud.hpp"
+#include "core/hud_links.hpp"
 #include "core/tank_id_control.hpp"
 #include "core/tank_messages.hpp"
 #include "platform/audio/audio_listener.hpp"
 #include "platform/core/templates.hpp"
 #include "platform/input/input.hpp"
 #include "platform/math/mathf.hpp"
+#include "platform/physics/physics.hpp"
 #include "platform/render/camera.hpp"
 #include "tests/test_support.hpp"
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace eng;
 using testing_support::EngineTest;
@@ -311,4 +315,108 @@ TEST_F(OrbitCamera, RespawnedTankGetsItsOrbitViewBack) {
     EXPECT_EQ(live->getComponentsInChildren<Camera_Distance_CS>().size(), 1u);
     // The plain template is untouched.
     EXPECT_EQ(engine->templates().load("Tanks/Test_Tank")->getComponentInChildren<Camera>(true), nullptr);
+}
+
+// The touch scheme: a finger dragged over the free screen orbits the view as pointer movement on a screen
+// 720 pixels high would, with the right button or without.
+TEST_F(OrbitCamera, TouchDragOrbitsInTheTouchScheme) {
+    build(5);
+    const float y0 = rig.lookAt->Angle_Y, z0 = rig.lookAt->Angle_Z;
+    Free_Area_Drag_Link::orbit = {0.1f, 0.05f}; // 72 and 36 pixels on a 720-pixel screen
+    engine->frame();
+    EXPECT_NEAR(rig.lookAt->Angle_Y - y0, 7.2f * 3, 1e-3f);
+    EXPECT_NEAR(rig.lookAt->Angle_Z - z0, -3.6f * 2, 1e-3f);
+    // Other schemes never read it.
+    TearDown();
+    SetUp();
+    build(4);
+    const float y1 = rig.lookAt->Angle_Y;
+    Free_Area_Drag_Link::orbit = {0.1f, 0};
+    engine->frame();
+    EXPECT_FLOAT_EQ(rig.lookAt->Angle_Y, y1);
+}
+
+// A view made to follow swings back behind the hull once the player has left it alone for its delay, but
+// not while a finger holds it.
+TEST_F(OrbitCamera, FollowingViewSwingsBackBehindTheHull) {
+    build(5);
+    rig.lookAt->Follow_Delay = 1;
+    body->broadcast(tank::msg::Get_MainBody_Object, body);
+    auto behind = [&] {
+        return mathf::deltaAngle(Look_At_Point_CS::headingOf(*body) + rig.lookAt->Rest_Yaw,
+                                 rig.lookAt->Angle_Y);
+    };
+    EXPECT_NEAR(behind(), 0, 1e-3f);
+    body->setLocalEulerAngles({0, 90, 0}); // the hull turned
+    engine->runFrames(30);                 // half a second: the view stays
+    EXPECT_NEAR(std::fabs(behind()), 90, 1e-2f);
+    Free_Area_Drag_Link::orbitHeld = true; // a finger rests on the view
+    engine->runFrames(120);
+    EXPECT_NEAR(std::fabs(behind()), 90, 1e-2f);
+    Free_Area_Drag_Link::orbitHeld = false;
+    engine->runFrames(60 + 120); // the delay, then two seconds of swinging
+    EXPECT_LT(std::fabs(behind()), 0.5f);
+    // The camera is behind the hull, looking the way it faces.
+    const Vec3 look = rig.camera->forward();
+    EXPECT_NEAR(std::atan2(look.x, look.z) * mathf::kRad2Deg, 90, 1);
+}
+
+TEST_F(OrbitCamera, PitchLimitsHoldWhenSet) {
+    build(0);
+    rig.lookAt->Limit_Pitch_Flag = true;
+    engine->input().axisEvent("Vertical2", -1); // the camera rises 2 degrees per 1/60 s
+    engine->runFrames(60);
+    EXPECT_FLOAT_EQ(rig.lookAt->Angle_Z, rig.lookAt->Max_Pitch);
+    engine->input().axisEvent("Vertical2", 1);
+    engine->runFrames(120);
+    EXPECT_FLOAT_EQ(rig.lookAt->Angle_Z, rig.lookAt->Min_Pitch);
+}
+
+// Held keys and sticks are rates per 1/60 s: half a second turns the orbit as far at 30 as at 60 frames
+// per second.
+TEST_F(OrbitCamera, HeldStickTurnsTheSameAtAnyFrameRate) {
+    float turned[2];
+    const int rates[2] = {30, 60};
+    for (int i = 0; i < 2; ++i) {
+        SetUp();
+        build(0);
+        const float y0 = rig.lookAt->Angle_Y;
+        engine->input().axisEvent("Horizontal2", 1);
+        for (int f = 0; f < rates[i] / 2; ++f)
+            engine->frame(1.0f / static_cast<float>(rates[i]));
+        turned[i] = rig.lookAt->Angle_Y - y0;
+        TearDown();
+    }
+    EXPECT_NEAR(turned[1], 90, 1e-2f);
+    EXPECT_NEAR(turned[0], turned[1], 1e-2f);
+}
+
+// Scenery between the orbit centre and the camera pulls the camera in front of it; the distance keys step
+// from where the camera wants to be, and it backs out again once the line is clear.
+TEST_F(OrbitCamera, CameraKeepsClearOfScenery) {
+    engine->addSubsystem(std::make_unique<PhysicsWorld>());
+    build(0);
+    placeCamera(10);
+    engine->frame();
+    ASSERT_NEAR(distance(), 10, 1e-3f);
+    Node* wall = make("Wall");
+    wall->setPosition(rig.pivot->position() - rig.camera->forward() * 5);
+    wall->addComponent<BoxCollider>()->setSize({8, 8, 0.4f});
+    Node* ownPart = make("Own_Armour", body); // the tank's own colliders never push the camera
+    ownPart->setPosition(rig.pivot->position() - rig.camera->forward() * 2);
+    ownPart->addComponent<BoxCollider>()->setSize({8, 8, 0.4f});
+    engine->frame();
+    const float pulled = distance();
+    EXPECT_LT(pulled, 5 - 0.2f);
+    EXPECT_GT(pulled, 5 - 0.2f - Camera_Distance_CS::kClearance - 0.05f);
+
+    hold("r");
+    engine->frame();
+    hold("r", false);
+    engine->frame();
+    EXPECT_NEAR(distance(), pulled, 0.05f); // still held in front of the wall
+
+    DestroyNow(wall);
+    engine->frame();
+    EXPECT_NEAR(distance(), 10.5f, 1e-3f); // where the backward step put it
 }

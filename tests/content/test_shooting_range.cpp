@@ -1,4 +1,6 @@
+#include "cameras/gun_camera.hpp"
 #include "content/game_setup.hpp"
+#include "content/hud.hpp"
 #include "content/scenes.hpp"
 #include "content/shooting_range.hpp"
 #include "controls/game_manager.hpp"
@@ -6,12 +8,15 @@
 #include "damage/damage_control.hpp"
 #include "platform/core/scenes.hpp"
 #include "platform/input/input.hpp"
+#include "platform/math/mathf.hpp"
 #include "platform/physics/physics.hpp"
+#include "platform/render/camera.hpp"
 #include "tests/test_support.hpp"
 #include "weapons/bullet_control.hpp"
 #include "weapons/bullet_generator.hpp"
 #include "weapons/cannon_vertical.hpp"
 #include "weapons/turret_horizontal.hpp"
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
@@ -52,11 +57,12 @@ struct ShootingRange : EngineTest {
         EXPECT_LT(std::fabs(turret->Target_Angle), 0.05f);
         EXPECT_LT(std::fabs(gun->Target_Angle), 0.05f);
     }
-    void fire() {
-        const Vec2 button = Game_Manager::fireRect(1280, 720).center();
-        engine->input().touchEvent(0, TouchPhase::Began, button);
+    void fire() { fireAt(Game_Manager::fireRect(1280, 720).center()); }
+    // A tap by a finger of its own.
+    void fireAt(Vec2 button) {
+        engine->input().touchEvent(5, TouchPhase::Began, button);
         engine->frame();
-        engine->input().touchEvent(0, TouchPhase::Ended, button);
+        engine->input().touchEvent(5, TouchPhase::Ended, button);
         engine->frame();
     }
     Node* marker(const Vec3& at) {
@@ -92,7 +98,7 @@ TEST_F(ShootingRange, StandsReadyWithAssembledTurrets) {
     EXPECT_NEAR(target->find("MainBody")->position().z, L::kTargetDistance, 0.5f);
     EXPECT_NE(engine->findNode("Slider"), nullptr);
     content::registerScenes(*engine);
-    EXPECT_EQ(engine->scenes().nameAt(0), "Shooting_Range"); // what a plain run opens
+    EXPECT_GE(engine->scenes().indexOf("Shooting_Range"), 0); // a plain run opens the game; --scene this
     for (const auto& line : log->lines())
         ADD_FAILURE() << line.text; // a clean start
 }
@@ -157,4 +163,136 @@ TEST_F(ShootingRange, ShellThatHitsNothingIsGoneAfterFiveSeconds) {
     engine->runSeconds(0.4f);
     EXPECT_EQ(shells("Bullet_AP").size(), 0u);
     EXPECT_TRUE(target->compareTag("Untagged"));
+}
+
+// ---------- touch play ----------
+
+namespace {
+float yawOf(const Node* n) {
+    const Vec3 f = n->forward();
+    return std::atan2(f.x, f.z) * mathf::kRad2Deg;
+}
+} // namespace
+
+struct TouchPlay : ShootingRange {
+    content::TouchHudLayout hud = content::TouchHudLayout::forScreen(1280, 720);
+    Node* hull() const { return playerPart("MainBody"); }
+    Node* turret() const { return playerPart("MainBody/Turret/Turret_Base"); }
+    Node* sight() const {
+        return playerPart("MainBody/Turret/Turret_Base/Cannon_Base/Gun_Sight_Mount/Gun_Camera");
+    }
+    float turretOnHull() const { return mathf::deltaAngle(0, turret()->localEulerAngles().y); }
+    void touch(int finger, TouchPhase phase, Vec2 p) { engine->input().touchEvent(finger, phase, p); }
+    // The left thumb on the stick, pushed by a deflection.
+    void stick(Vec2 deflection) {
+        const Vec2 centre = hud.joystickKnob.center();
+        touch(0, TouchPhase::Began, centre);
+        engine->frame();
+        touch(0, TouchPhase::Moved, centre + deflection * (hud.joystickKnob.width * 0.5f));
+    }
+    // A drag by the right thumb from a free point of the sight view.
+    void sightDrag(Vec2 pixels) {
+        const Vec2 from{600, 450};
+        touch(1, TouchPhase::Began, from);
+        engine->frame();
+        touch(1, TouchPhase::Moved, from + pixels);
+        engine->frame();
+        touch(1, TouchPhase::Ended, from + pixels);
+        engine->frame();
+    }
+};
+
+// Two thumbs: finger 0 drives on the stick while finger 1 holds the turn button or swipes.
+TEST_F(TouchPlay, LeftThumbDrivesWhileTheRightTurnsTheTurret) {
+    const Vec3 start = hull()->position();
+    stick({0, 1});
+    engine->runSeconds(0.3f);
+    touch(1, TouchPhase::Began, hud.turnRight.center());
+    engine->runSeconds(1.5f);
+    touch(1, TouchPhase::Ended, hud.turnRight.center());
+    engine->runSeconds(0.5f);
+    EXPECT_GT(Vec3::distance(hull()->position(), start), 3);
+    const float turned = turretOnHull();
+    EXPECT_NEAR(turned, 36 * 1.5f, 3); // 36 degrees per second
+    engine->runSeconds(0.5f);
+    EXPECT_NEAR(turretOnHull(), turned, 1e-3f); // stopped with the lifted finger
+
+    // The right thumb swipes to the left across the middle while the left still drives.
+    touch(2, TouchPhase::Began, {700, 450});
+    engine->frame();
+    touch(2, TouchPhase::Moved, {620, 450});
+    engine->runSeconds(1);
+    touch(2, TouchPhase::Ended, {620, 450});
+    engine->frame();
+    EXPECT_NEAR(turretOnHull(), turned - 36, 3);
+}
+
+// The view swings back behind the hull a moment after the hull has turned.
+TEST_F(TouchPlay, ViewIsBehindTheHullThreeSecondsAfterATurn) {
+    Node* cam = playerPart("MainBody/Turret/Turret_Base/Camera_Pivot/Camera");
+    const float heading = yawOf(hull());
+    stick({1, 0}); // turn on the spot
+    while (std::fabs(mathf::deltaAngle(heading, yawOf(hull()))) < 90 && Time::time() < 10)
+        engine->frame();
+    touch(0, TouchPhase::Ended, hud.joystickKnob.center());
+    engine->runSeconds(3);
+    EXPECT_GT(std::fabs(mathf::deltaAngle(heading, yawOf(hull()))), 85);
+    EXPECT_LT(std::fabs(mathf::deltaAngle(yawOf(hull()), yawOf(cam))), 1);
+}
+
+// Aimed through the sight by touch alone, an AP shot hits the block of the practice wall 40 m out that lay
+// under the crosshair.
+TEST_F(TouchPlay, SightAimedShotHitsTheWallBlockUnderTheCrosshair) {
+    Node* wall = engine->findNode("Wall_Practice");
+    ASSERT_NE(wall, nullptr);
+    Node* block = nullptr; // the second row's block nearest the wall's middle
+    for (const auto& b : wall->children())
+        if (!block || Vec3::distance(b->position(), {L::kPracticeWallX, 0.72f, L::kPracticeWallZ}) <
+                          Vec3::distance(block->position(), {L::kPracticeWallX, 0.72f, L::kPracticeWallZ}))
+            block = b.get();
+    fireAt(hud.aim.center()); // the sight on
+    engine->frame();
+    ASSERT_TRUE(Gun_Camera_CS::Camera_Flag);
+    const float pixelsPerDegree = 720 / sight()->getComponent<Camera>()->fieldOfView;
+    for (int i = 0; i < 6; ++i) { // drag, look, drag again: as a player does
+        const Vec3 to = sight()->inverseTransformDirection(block->position() - sight()->position());
+        const float right = std::atan2(to.x, to.z) * mathf::kRad2Deg;
+        const float up = std::atan2(to.y, std::sqrt(to.x * to.x + to.z * to.z)) * mathf::kRad2Deg;
+        if (std::fabs(right) < 0.05f && std::fabs(up) < 0.05f) break;
+        sightDrag(Vec2{right, up} * pixelsPerDegree);
+        engine->runSeconds(1);
+    }
+    RaycastHit under;
+    ASSERT_TRUE(Physics::raycast(sight()->position(), sight()->forward(), under, 100));
+    ASSERT_EQ(under.node, block);
+    fireAt(hud.fire.center());
+    ASSERT_EQ(shells("Bullet_AP").size(), 1u);
+    Ref<Bullet_Control_CS> shell = shells("Bullet_AP")[0]->getComponent<Bullet_Control_CS>();
+    Node* hit = nullptr; // what the shell struck, seen before it is gone
+    for (int i = 0; i < 30 && shell; ++i) {
+        if (Node* h = shell->Hit_Object.get()) hit = h;
+        engine->frame();
+    }
+    EXPECT_EQ(hit, block);
+}
+
+// A shot rocks the 28 t hull a little but does not slide or turn it: the sight stays on its target.
+TEST_F(TouchPlay, ShotDoesNotPushTheSightOffTarget) {
+    fireAt(hud.aim.center());
+    engine->runSeconds(0.5f);
+    Node* target = targetTurret()->find("Turret_Armour");
+    RaycastHit under;
+    ASSERT_TRUE(Physics::raycast(sight()->position(), sight()->forward(), under, 100));
+    const Vec3 before = hull()->position();
+    const float heading = yawOf(hull());
+    fireAt(hud.fire.center());
+    float slide = 0;
+    for (int i = 0; i < 60; ++i) {
+        engine->frame();
+        slide = std::max(slide, Vec3::distance(hull()->position(), before));
+    }
+    EXPECT_LT(slide, 0.1f);
+    EXPECT_LT(std::fabs(mathf::deltaAngle(heading, yawOf(hull()))), 0.2f);
+    ASSERT_TRUE(Physics::raycast(sight()->position(), sight()->forward(), under, 100));
+    EXPECT_TRUE(under.node && under.node->root() == target->root());
 }

@@ -92,7 +92,8 @@ TEST_F(FireButtons, TouchOnTheFireButtonFiresOneShellFromTheMuzzle) {
     build();
     ASSERT_TRUE(Game_Manager::reloadTime);
     ASSERT_TRUE(gm->isMobiletouchPosition);
-    EXPECT_EQ(gm->MobiletouchPosition, Rect(0.78f * 1280, 0.05f * 720, 0.15f * 1280, 0.15f * 1280));
+    // At 16:9 a side of 0.15 W would reach 12 px into the aim button: the fire button ends below it.
+    EXPECT_EQ(gm->MobiletouchPosition, Rect(0.78f * 1280, 0.05f * 720, 180, 180));
     EXPECT_EQ(gm->aimTouchPosition, Rect(0.87f * 1280, 0.3f * 720, 0.11f * 1280, 0.11f * 1280));
 
     const Vec3 muzzle = turret.muzzle->position(), ahead = turret.muzzle->forward();

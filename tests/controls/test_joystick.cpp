@@ -198,6 +198,18 @@ TEST_F(Joystick, TouchPadMarksPressesWithoutMovingOrPublishing) {
     EXPECT_EQ(Tank_Joystick::position, Vec2{});
 }
 
+TEST_F(Joystick, PadThatComputesNothingLeavesTheSticksValueUnshaped) {
+    // The pad updates after the stick and shapes with its own dead zone; it has no value of its own.
+    auto* pad = content::addTouchJoystick(*engine, {.touchPad = true, .deadZone = {0.2f, 0.2f}});
+    engine->frame();
+    pad->touchZone = {1000, 500, 100, 100}; // away from the stick's knob
+    drag({0.6f, 0});
+    EXPECT_EQ(pad->lastFingerId, -1);
+    EXPECT_NEAR(Tank_Joystick::position.x, 0.6f, 1e-4f);
+    release();
+    EXPECT_EQ(Tank_Joystick::position, Vec2{});
+}
+
 TEST_F(Joystick, CanvasKnobFollowsTheFingerAtAnyCanvasScale) {
     stick->Disable();
     engine->setScreenSize(1920, 1080); // the canvas scales by 1.5

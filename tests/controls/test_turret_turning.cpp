@@ -96,3 +96,81 @@ TEST_F(TurretTurning, ButtonsWriteTheirOrders) {
     b->pointerUp();
     EXPECT_EQ(order(), 0);
 }
+
+// A finger that swipes and lifts off the area stops the turn, wherever it lifts (or is cancelled), and the
+// next finger can swipe again.
+TEST_F(TurretTurning, SwipeEndsWhereverTheFingerLifts) {
+    for (TouchPhase end : {TouchPhase::Ended, TouchPhase::Canceled}) {
+        SetUp();
+        make("Swipe")->addComponent<SmoothMoveSwipe>();
+        touch(0, TouchPhase::Began, {640, 400});
+        touch(0, TouchPhase::Moved, {700, 400});
+        ASSERT_EQ(order(), 1);
+        touch(0, TouchPhase::Moved, {1100, 100}); // off the area (lower right)
+        touch(0, end, {1100, 100});
+        EXPECT_EQ(order(), 0);
+        touch(1, TouchPhase::Began, {640, 400});
+        touch(1, TouchPhase::Moved, {580, 400});
+        EXPECT_EQ(order(), -1);
+        TearDown();
+    }
+}
+
+// With anyFinger (two-thumb play), a finger that went down in the area swipes while another holds the stick,
+// and fingers that went down elsewhere never swipe.
+TEST_F(TurretTurning, AnyFingerSwipesBesideAThumbOnTheStick) {
+    auto* swipe = make("Swipe")->addComponent<SmoothMoveSwipe>();
+    swipe->anyFinger = true;
+    touch(0, TouchPhase::Began, {150, 150}); // the left thumb, outside the area
+    touch(0, TouchPhase::Moved, {150, 260}); // its drag never counts as a swipe
+    EXPECT_EQ(order(), 0);
+    touch(1, TouchPhase::Began, {800, 450}); // the right thumb, while the left stays down
+    touch(1, TouchPhase::Moved, {850, 450});
+    EXPECT_EQ(order(), 1);
+    touch(1, TouchPhase::Ended, {1200, 150}); // lifted off the area
+    EXPECT_EQ(order(), 0);
+    EXPECT_FALSE(swipe->swiped);
+    touch(2, TouchPhase::Began, {800, 450});
+    touch(2, TouchPhase::Moved, {740, 450});
+    EXPECT_EQ(order(), -1);
+}
+
+TEST_F(TurretTurning, SwitchingTheSwipeOffStopsItsTurn) {
+    Node* n = make("Swipe");
+    n->addComponent<SmoothMoveSwipe>();
+    touch(0, TouchPhase::Began, {640, 400});
+    touch(0, TouchPhase::Moved, {700, 400});
+    ASSERT_EQ(order(), 1);
+    n->setActive(false);
+    EXPECT_EQ(order(), 0);
+}
+
+// An order stored by an earlier run never turns the turret of a later one.
+TEST_F(TurretTurning, StoredOrderDoesNotTurnANewTurner) {
+    Prefs::setInt("leftright", 1);
+    Node* turret = make("Turret");
+    turret->addComponent<turretRotate>()->speed = 10;
+    engine->runFrames(30);
+    EXPECT_EQ(order(), 0);
+    EXPECT_NEAR(Quat::angle(turret->localRotation(), Quat::identity()), 0, 1e-4f);
+}
+
+// The turner's rate is per 1/60 s: the same hold turns the same angle at any frame rate.
+TEST_F(TurretTurning, TurnerTurnsTheSameAngleAtAnyFrameRate) {
+    float turned[3] = {};
+    const float rates[3] = {30, 60, 120};
+    for (int i = 0; i < 3; ++i) {
+        SetUp();
+        Node* turret = make("Turret");
+        turret->addComponent<turretRotate>()->speed = 2;
+        engine->frame(1.0f / rates[i]);
+        Prefs::setInt("leftright", 1);
+        for (int f = 0; f < static_cast<int>(rates[i]); ++f) // one second
+            engine->frame(1.0f / rates[i]);
+        turned[i] = turret->localEulerAngles().y;
+        TearDown();
+    }
+    EXPECT_NEAR(turned[1], 2 * 0.4f + 59 * 2 * 0.5f, 1e-2f); // 59.8 degrees, as the per-frame rule gives
+    EXPECT_NEAR(turned[0], turned[1], 1e-2f);
+    EXPECT_NEAR(turned[2], turned[1], 0.15f); // half frames: the first step's lower factor lasts one frame
+}

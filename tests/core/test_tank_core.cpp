@@ -42,6 +42,14 @@ public:
     void Lost_Target() override { ++lost; }
 };
 
+// Unregisters a tank template when its node goes, as a template that lived in the torn-down tank would.
+class Template_Holder : public ComponentOf<Template_Holder> {
+public:
+    std::string path;
+    static void describe(ClassBuilder<Template_Holder>&) {}
+    void onRemove() override { node().engine()->templates().add(path, std::shared_ptr<Node>()); }
+};
+
 void pressKey(Engine& e, const char* name) {
     e.input().keyEvent(keyFromName(name), true);
     e.frame();
@@ -260,6 +268,22 @@ TEST_F(TankCore, MissingTemplateClearsTheRespawnFlag) {
     idOf(a)->ReSpawn();
     EXPECT_FALSE(idOf(a)->ReSpawn_Flag);
     EXPECT_NE(a->find("MainBody"), nullptr);
+}
+
+TEST_F(TankCore, TemplateLostWithTheOldTankIsReportedAndTheRespawnSkipped) {
+    Node* a = addTank("A", 1, 0);
+    a->find("MainBody")->addComponent<Template_Holder>()->path = idOf(a)->Prefab_Path;
+    engine->frame();
+    a->broadcast(tank::msg::MainBody_Linkage);
+    idOf(a)->ReSpawn(); // the first load still finds the template; tearing down loses it
+    EXPECT_TRUE(
+        log->contains("'Tank_ID_Control_CS(Script)' could not load 'Tanks/Bare_Tank' again to rebuild "
+                      "the tank. (Varnhold)",
+                      LogLevel::Error));
+    EXPECT_EQ(a->childCount(), 0);
+    EXPECT_EQ(a->tag(), "Finish");
+    EXPECT_FALSE(idOf(a)->ReSpawn_Flag);
+    engine->frame();
 }
 
 TEST_F(TankCore, LinkageMessagesToMissingPartsReachNoOne) {

@@ -346,6 +346,25 @@ TEST_F(TurretDamage, SubDurabilityJamsOnceWithASmokeThatLastsTheJam) {
     EXPECT_EQ(cannonBase->find(jamTemplate->name()), nullptr);
 }
 
+TEST_F(TurretDamage, CannonJointGivingWayRunsTheTrackStepInsideTheTurretOnly) {
+    Physics::setGravity({0, -9.81f, 0});
+    cannonPart->addComponent<Message_Probe>();
+    cannonPart->addComponent<RigidBody>()->setMass(50);
+    cannonPart->addComponent<HingeJoint>()->setBreakForce(1); // held by the world; its first step tears it
+    for (int i = 0; i < 5 && heardAt("Cannon_Part").empty(); ++i)
+        engine->frame();
+    EXPECT_EQ(cannonPart->getComponent<HingeJoint>(), nullptr);
+    EXPECT_EQ(heardAt("Cannon_Part"),
+              (std::vector<std::string>{"Track_Linkage:0", "SubJoint_Linkage:0", "Interpolation_Linkage:0",
+                                        "Wheel_Linkage:0"}));
+    EXPECT_EQ(heardAt("TurretProbe"), (std::vector<std::string>{"Wheel_Linkage:0"}));
+    // Nothing outside the turret hears it: the wheels drive on and the tank is whole.
+    EXPECT_NE(wheelL->getComponent<Drive_Wheel_CS>(), nullptr);
+    EXPECT_TRUE(heardAt("MainBody").empty());
+    EXPECT_TRUE(damageOf(cannonPart)->Live_Flag);
+    EXPECT_TRUE(bodyDamage->Live_Flag);
+}
+
 // ---------- road wheels ----------
 
 TEST_F(DamageTest, ShotOffWheelFallsFreeOnItsRimAndGoesLater) {

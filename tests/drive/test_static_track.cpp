@@ -156,7 +156,7 @@ TEST_F(StaticTrack, BeltRateFollowsTheReferenceWheelAndWraps) {
         // Every sliding piece is that far on its way to its rear neighbour's base pose.
         for (int i : {0, 2, 3}) {
             auto* t = piece(left[i]);
-            Vec3 want = Vec3::lerp(t->Invisible_Pos, t->Rear_Script->Invisible_Pos, c.expected);
+            Vec3 want = Vec3::slerp(t->Invisible_Pos, t->Rear_Script->Invisible_Pos, c.expected);
             EXPECT_LT(Vec3::distance(left[i]->localPosition(), want), 1e-4f) << i;
             Quat wantRot = Quat::slerp(t->Invisible_Ang, t->Rear_Script->Invisible_Ang, c.expected);
             EXPECT_LT(Quat::angle(left[i]->localRotation(), wantRot), 0.01f);
@@ -281,6 +281,34 @@ TEST_F(StaticTrack, BreakingASideTurnsItIntoAnOpenHingedChain) {
         EXPECT_EQ(p->parent(), nullptr);
     }
     EXPECT_LT(left[0]->position().y, before - 1); // fell off as a body
+}
+
+TEST_F(StaticTrack, SetUpClosesEachBeltOnItsOwnLastPiece) {
+    // The rear of piece 1 is its own belt's highest number. Half the parent's child count names the same
+    // piece only when the parent holds two equal belts and nothing else; otherwise it names a piece that
+    // does not exist or one in the middle of the belt.
+    struct Case {
+        int left, right, others;
+    };
+    for (Case c : {Case{8, 8, 0}, Case{8, 8, 4}, Case{8, 6, 0}, Case{5, 7, 3}}) {
+        SCOPED_TRACE(std::to_string(c.left) + "/" + std::to_string(c.right) + "/" + std::to_string(c.others));
+        Node* belt = make("Belt", body);
+        for (int i = 0; i < c.others; ++i)
+            make("Idler_" + std::to_string(i), belt);
+        for (auto [side, count] : {std::pair{"L", c.left}, std::pair{"R", c.right}})
+            for (int n = 1; n <= count; ++n)
+                make(Create_TrackBelt_CS::pieceName(side, n), belt)->addComponent<Static_Track_Setting_CS>();
+        engine->frame();
+        for (auto [side, count] : {std::pair{"L", c.left}, std::pair{"R", c.right}}) {
+            auto* first =
+                belt->find(Create_TrackBelt_CS::pieceName(side, 1))->getComponent<Static_Track_Setting_CS>();
+            auto* last = belt->find(Create_TrackBelt_CS::pieceName(side, count))
+                             ->getComponent<Static_Track_Setting_CS>();
+            EXPECT_EQ(first->Rear_Transform.get(), &last->node()) << side;
+            EXPECT_EQ(last->Front_Transform.get(), &first->node()) << side;
+        }
+        DestroyNow(belt);
+    }
 }
 
 TEST_F(StaticTrack, SetUpTurnsASettledPhysicalBeltIntoAStaticTrack) {

@@ -183,6 +183,29 @@ TEST_F(WheelRig, BrakeFactorOneAppliesTheTurnBrakeDragExceptBelowASteerInAcceler
     EXPECT_FALSE(steered->getComponent<Drive_Wheel_CS>()->Turn_Brake_Flag);
 }
 
+TEST_F(WheelRig, WheelCarriedIntoItsGearKeepsItsSideDespiteRounding) {
+    // Placed in the world first and then put into the turned gear of a tank standing at an angle, a left
+    // wheel's rotation about z reads a hair off 0 (here about 2e-6 degrees); it is still a left wheel.
+    Node* hull = make("Hull");
+    hull->setRotation(Quat::euler(6 * 1.7f, 6 * 13.1f, -6 * 0.9f));
+    Node* turnedGear = make("Gear", hull);
+    turnedGear->setLocalEulerAngles({0, 0, 90});
+    struct Case {
+        float z;
+        bool left;
+    };
+    for (Case c : {Case{0, true}, Case{180, false}, Case{1, false}}) {
+        Node* w = make("RoadWheel_X");
+        w->setRotation(turnedGear->rotation() * Quat::euler(0, 0, c.z));
+        w->setParent(turnedGear, true);
+        w->addComponent<RigidBody>();
+        auto* d = w->addComponent<Drive_Wheel_CS>();
+        engine->frame();
+        EXPECT_EQ(d->Direction, c.left) << c.z << " read back as " << w->localEulerAngles().z;
+        DestroyNow(w);
+    }
+}
+
 TEST_F(WheelRig, LeftWheelsTakeTheMirroredCommandSoOppositeOrdersPivotTheTank) {
     engine->runSeconds(0.3f);
     for (Node* w : left)

@@ -2,7 +2,6 @@
 // distance, and backing off without driving into a wall.
 #include "enemies/enemy_cars.hpp"
 #include "enemies/enemy_pursuit.hpp"
-#ifdef TANK_HAS_NAVIGATION
 #include "platform/navigation/navigation_system.hpp"
 #include "platform/physics/physics.hpp"
 #include "tests/test_support.hpp"
@@ -95,4 +94,3 @@ TEST_F(Pursuit, CarWithAnAgentButNoPursuitStepsStraightAndStopsAtTheWall) {
     EXPECT_LT(ai->node().position().z, -3); // still on its side of the building
     EXPECT_GT(ai->node().position().z, -6); // but up against it
 }
-#endif

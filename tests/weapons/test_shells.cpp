@@ -4,6 +4,7 @@
 #include "platform/core/class_builder.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/physics.hpp"
+#include "platform/render/mesh_renderer.hpp"
 #include "tests/test_support.hpp"
 #include "weapons/bullet_control.hpp"
 #include "weapons/bullet_generator.hpp"
@@ -94,6 +95,30 @@ TEST_F(Shells, DefaultApShellLeavesAheadAtMuzzleSpeedAndExpires) {
     EXPECT_TRUE(ref);
     engine->runSeconds(0.2f);
     EXPECT_FALSE(ref);
+}
+
+TEST_F(Shells, ShellWithoutAMeshGetsAStandInBoxToCollideWith) {
+    struct Case {
+        int kind;
+        MeshPtr mesh;
+        Vec3 meshSize;
+    };
+    const Vec3 colliderScale{2, 1, 1.5f};
+    gen->BoxCollider_Scale = gen->BoxCollider_Scale_HE = colliderScale;
+    for (const Case& c : {Case{0, nullptr, {0.12f, 0.12f, 0.45f}}, Case{1, nullptr, {0.12f, 0.12f, 0.45f}},
+                          Case{0, Mesh::box({0.2f, 0.2f, 1}), {0.2f, 0.2f, 1}}}) {
+        gen->Bullet_Type = c.kind;
+        gen->Bullet_Mesh = gen->Bullet_Mesh_HE = c.mesh;
+        muzzle->broadcast("Fire_Linkage", 1);
+        Node* shell = shells().back();
+        ASSERT_NE(shell->getComponent<MeshRenderer>()->mesh(), nullptr);
+        const Vec3 size = Vec3::scale(c.meshSize, colliderScale);
+        auto* box = shell->getComponent<BoxCollider>();
+        EXPECT_LT(Vec3::distance(box->size(), size), 1e-5f) << c.kind;
+        EXPECT_NEAR(box->center().z, (size.z - c.meshSize.z) * 0.5f, 1e-5f);
+        EXPECT_NE(shell->getComponent<Bullet_Control_CS>(), nullptr);
+        DestroyNow(shell);
+    }
 }
 
 TEST_F(Shells, KindSwitchOnlyOnTheOperatedTankAndFromTheAi) {

@@ -178,6 +178,29 @@ TEST_F(TurretTraverse, LimitedTurretNeverTurnsThroughTheRear) {
     }
 }
 
+TEST_F(TurretTraverse, TurretAndGunWaitForTheirAssemblyBeforeTurning) {
+    // Until Complete_Turret the limits still hold the settings' widths (170 and 170 for the traverse, 13
+    // and 7 for the gun), not angles: a step then would throw the turret to 170 degrees and the gun to 13
+    // degrees of depression, past its own limit.
+    DestroyNow(finishing); // this turret's assembly never comes by itself
+    turretBase->setLocalEulerAngles({0, 20, 0});
+    cannonBase->setLocalEulerAngles({-3, 0, 0});
+    turret->Limit_Flag = true;
+    start(0);
+    key("z", true);
+    engine->input().axisEvent("Horizontal", 1);
+    engine->input().axisEvent("Vertical", 1); // raise the gun
+    engine->runFrames(30);
+    EXPECT_NEAR(yawOf(turretBase), 20, 1e-3f);
+    EXPECT_NEAR(mathf::deltaAngle(0, cannonBase->localEulerAngles().x), -3, 1e-3f);
+
+    turretRoot->broadcast(tank::msg::Complete_Turret);
+    const float seconds = 30 * Time::deltaTime();
+    engine->runFrames(30);
+    EXPECT_NEAR(yawOf(turretBase), 20 + 10 * seconds, 1e-3f);
+    EXPECT_NEAR(mathf::deltaAngle(0, cannonBase->localEulerAngles().x), -3 - 5 * seconds, 1e-3f);
+}
+
 TEST_F(TurretTraverse, AutomaticTurningSlowsInsideTheBufferBandAndReturnsToCentreAfterReset) {
     struct Case {
         float error;

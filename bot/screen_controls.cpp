@@ -1,0 +1,90 @@
+#include "bot/screen_controls.hpp"
+#include "controls/game_manager.hpp"
+#include "controls/tank_joystick.hpp"
+#include "controls/turret_turning.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/screen_texture.hpp"
+#include "platform/ui/ui_button.hpp"
+#include "platform/ui/ui_rect.hpp"
+
+using namespace eng;
+
+namespace bot {
+
+namespace {
+
+bool hasArea(const Rect& r) {
+    return r.width > 0 && r.height > 0;
+}
+
+std::optional<StickPlace> stickOf(const Tank_Joystick& j) {
+    if (!j.isActiveAndEnabled() || j.touchPad) return std::nullopt;
+    // At rest the knob sits on its default rectangle; while held it has moved, so take the rest place.
+    const Rect rest = hasArea(j.defaultRect) ? j.defaultRect : j.knobRect();
+    if (!hasArea(rest)) return std::nullopt;
+    Vec2 travel = j.guiTouchOffset;
+    if (travel.x <= 0 || travel.y <= 0) travel = rest.size() * 0.5f;
+    return StickPlace{rest.center(), travel};
+}
+
+std::optional<Rect> shownRect(const Ref<Node>& image) {
+    const Node* n = image.get();
+    const ScreenTexture* t = n ? n->getComponent<ScreenTexture>() : nullptr;
+    if (!t || !t->isShown()) return std::nullopt;
+    const Rect r = t->screenRect();
+    return hasArea(r) ? std::optional<Rect>(r) : std::nullopt;
+}
+
+// Canvas order first, then later in the tree on top: what the pointer router would pick.
+int canvasOrder(const Node& n) {
+    for (const Node* p = &n; p; p = p->parent())
+        if (const Canvas* c = p->getComponent<Canvas>()) return c->sortingOrder;
+    return 0;
+}
+
+struct Found {
+    Rect rect;
+    int order = 0;
+};
+
+// The button on top among those named `name` below `root`, kept in `best` if it lies above it.
+void topButton(const Node& root, std::string_view name, std::optional<Found>& best) {
+    for (UiButton* b : root.getComponentsInChildren<UiButton>()) {
+        if (b->node().name() != name || !b->acceptsPointer()) continue;
+        const Rect r = uiScreenRect(b->node());
+        const int order = canvasOrder(b->node());
+        if (hasArea(r) && (!best || order >= best->order)) best = Found{r, order};
+    }
+}
+
+} // namespace
+
+TouchControls findTouchControls(const Engine& engine) {
+    TouchControls c;
+    for (const Tank_Joystick* j : engine.findComponents<Tank_Joystick>())
+        if ((c.stick = stickOf(*j))) break;
+    if (const Game_Manager* gm = engine.findComponent<Game_Manager>(); gm && gm->isActiveAndEnabled()) {
+        c.fire = shownRect(gm->fireButtonImage);
+        if (!c.fire && hasArea(gm->MobiletouchPosition)) c.fire = gm->MobiletouchPosition;
+        c.fireReady = gm->isMobiletouchPosition && Game_Manager::reloadTime;
+    }
+    if (const SmoothMoveSwipe* s = engine.findComponent<SmoothMoveSwipe>();
+        s && s->isActiveAndEnabled() && hasArea(s->touchableArea))
+        c.swipeArea = s->touchableArea;
+    return c;
+}
+
+std::optional<Rect> findButton(const Engine& engine, std::string_view name) {
+    return findButtonUnder(engine, {}, name);
+}
+
+std::optional<Rect> findButtonUnder(const Engine& engine, std::string_view rootName, std::string_view name) {
+    std::optional<Found> best;
+    for (const auto& root : engine.roots())
+        if ((rootName.empty() || root->name() == rootName) && root->activeInHierarchy())
+            topButton(*root, name, best);
+    return best ? std::optional<Rect>(best->rect) : std::nullopt;
+}
+
+} // namespace bot
