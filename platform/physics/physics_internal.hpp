@@ -301,6 +301,7 @@ struct PhysicsWorldImpl {
     void applyDrag(RigidBody& b, float dt, bool afterStep);
     void writeBack(float dt);
     void settle(BodyState& st, float dt); // the averaged rest test after a step
+    void restSatellites();                // a body's satellites sleep while it does
     void gatherContacts();
     static Node* bodyNodeOf(const Collider* c); // the body's node when it is not the collider's
     void deliver();

@@ -17,9 +17,10 @@ namespace {
 // it from its pose averaged over about a quarter second. It sleeps once it and everything it touches or
 // is joined to have rested for Bullet's deactivation time (2 s). Judged by where it goes rather than by
 // its velocity, a body settles that only trembles in place, as chains of joints and stacks do under an
-// iterative solver, or that a component holds in line against its velocity each frame.
+// iterative solver (a parked tank's belt links rock by a degree or two), or that a component holds in
+// line against its velocity each frame.
 constexpr float kRestSpeed = 0.1f;      // units per second
-constexpr float kRestSpin = 0.1f;       // radians per second
+constexpr float kRestSpin = 0.25f;      // radians per second
 constexpr float kRestAveraging = 0.25f; // seconds
 constexpr float kNeverRestless = 1e18f; // Bullet's per-step threshold, out of the way
 
@@ -617,7 +618,8 @@ void PhysicsWorldImpl::makeObject(Collider& c) {
                 (st.satellite ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT);
     if (st.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     st.object->setCollisionFlags(flags);
-    // Static objects sleep (no work against sleeping bodies); satellites follow bodies and stay awake.
+    // Static objects sleep (no work against sleeping bodies); satellites sleep and wake with their bodies
+    // (restSatellites).
     st.object->setActivationState(st.satellite ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     st.object->setFriction(st.friction);
     st.object->setRestitution(st.restitution);
@@ -1030,6 +1032,7 @@ void PhysicsWorldImpl::step(float dt) {
             driveWheel(*w, dt);
     }
     world.getSolverInfo().m_numIterations = prepareBodies(dt);
+    restSatellites();
     // Bullet redoes the bounds of every awake object before it looks for pairs; only sleeping ones (static
     // colliders moved by hand) need theirs now.
     for (btCollisionObject* o : staleAabbs)
@@ -1041,6 +1044,22 @@ void PhysicsWorldImpl::step(float dt) {
         checkJointBreak(*j, dt);
     writeBack(dt); // applies the after-step drag rule too
     gatherContacts();
+}
+
+void PhysicsWorldImpl::restSatellites() {
+    // Triggers and kinematic meshes on a dynamic body sleep while it sleeps: their pairs with what lies
+    // around it rest too (and keep no stay events going, as the body's own contacts keep none).
+    for (RigidBody* b : bodies) {
+        const BodyState& bs = *b->state();
+        if (bs.satellites.empty() || !bs.inWorld) continue;
+        const bool resting = bs.appliedKinematic == 0 && !bs.body->isActive();
+        for (Collider* c : bs.satellites) {
+            btCollisionObject* o = c->state()->object.get();
+            if (!o) continue;
+            const int want = resting ? ISLAND_SLEEPING : DISABLE_DEACTIVATION;
+            if (o->getActivationState() != want) o->forceActivationState(want);
+        }
+    }
 }
 
 void PhysicsWorldImpl::settle(BodyState& st, float dt) {
