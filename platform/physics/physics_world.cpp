@@ -908,8 +908,8 @@ void PhysicsWorldImpl::attach(RigidBody& b) {
     structureDirty = true;
     for (SuspensionWheel* w : wheels) // a nearer body may carry them now
         w->state()->bodyCheckedAt = 0;
+    placeBody(b); // first: the body enters the broadphase where its node is, not at the origin
     applyBodySettings(b);
-    placeBody(b);
     b.state_->body->setLinearVelocity(toBt(b.pendingVelocity_));
     b.state_->body->setAngularVelocity(toBt(b.pendingAngularVelocity_));
 }
