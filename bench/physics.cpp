@@ -5,6 +5,8 @@
 // - the first frame after spawning N tanks (their start-up and their first step), per tank, beside 8;
 // - stepping 32 static-track tanks beside 8;
 // - the proving ground and the shooting range headless: simulated seconds per wall second.
+// The belt tank and the scenes are also measured against a fixed plain-Bullet workload stepped in the same
+// run (Yardstick), so that a build before a change and one after it can be compared across runs.
 //
 // Under valgrind (valgrind --tool=callgrind --collect-atstart=no bench_physics --benchmark_filter=...) only
 // the measured loops are counted, so instruction counts per step follow from the printed step counts.
@@ -157,6 +159,47 @@ struct TankField {
     }
 };
 
+// A fixed plain-Bullet workload, stepped beside the measured frames: the machine's speed at that moment.
+// Dividing by it lets builds measured in different runs (before and after a change) be compared.
+struct Yardstick {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btBoxShape groundShape{btVector3(50, 0.5f, 50)};
+    btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+
+    Yardstick() {
+        world.getSolverInfo().m_numIterations = 24;
+        add(&groundShape, 0, {0, -0.5f, 0});
+        for (int i = 0; i < 64; ++i) // two layers of boxes, resting and never asleep
+            add(&boxShape, 1, {(i % 8) * 1.5f, 0.5f + (i / 32) * 1.0f, ((i / 8) % 4) * 1.5f});
+        for (int i = 0; i < 50; ++i)
+            world.stepSimulation(0.02f, 0);
+    }
+    void add(btCollisionShape* shape, float mass, const btVector3& at) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        info.m_startWorldTransform.setOrigin(at);
+        auto& b = bodies.emplace_back(std::make_unique<btRigidBody>(info));
+        b->setActivationState(DISABLE_DEACTIVATION);
+        world.addRigidBody(b.get());
+    }
+    ~Yardstick() {
+        for (auto& b : bodies)
+            world.removeRigidBody(b.get());
+    }
+    double stepNs(int reps) {
+        const auto t0 = Clock::now();
+        for (int r = 0; r < reps; ++r)
+            world.stepSimulation(0.02f, 0);
+        return nsSince(t0) / reps;
+    }
+};
+
 void runTanks(benchmark::State& state, content::TrackKind kind, int count) {
     TankField field(kind, count);
     field.hold("d"); // the tanks pivot on the spot: tracks and wheels work, and they stay on the ground
@@ -164,13 +207,24 @@ void runTanks(benchmark::State& state, content::TrackKind kind, int count) {
     field.tickCallbacks(true);
     for (auto _ : state)
         field.engine->frame();
-    const int reps = 100;
+    // Rounds of frames beside the yardstick, so both see the same machine.
+    Yardstick yardstick;
+    const int rounds = 9, perRound = 20, reps = rounds * perRound;
     StepTimes& times = field.times;
-    times.on = true;
-    const double ours = field.frameNs(reps);
-    times.on = false;
-    const double bridge = times.bridge / reps;
-    const double bullet = times.bullet / reps;
+    std::vector<double> frames, bridges, bullets, yards, perYard;
+    for (int round = 0; round < rounds; ++round) {
+        times.bridge = times.bullet = 0;
+        times.on = true;
+        frames.push_back(field.frameNs(perRound));
+        times.on = false;
+        bridges.push_back(times.bridge / perRound);
+        bullets.push_back(times.bullet / perRound);
+        yards.push_back(yardstick.stepNs(perRound));
+        perYard.push_back(bridges.back() / yards.back());
+    }
+    const double ours = median(frames);
+    const double bridge = median(bridges);
+    const double bullet = median(bullets);
     field.tickCallbacks(false);
 
     btDiscreteDynamicsWorld& world = field.world();
@@ -188,6 +242,8 @@ void runTanks(benchmark::State& state, content::TrackKind kind, int count) {
     state.counters["ratio"] = bridge / bullet; // the bridge's step against Bullet's, same world and state
     state.counters["frame_ratio"] = ours / bullet;
     state.counters["ns_per_tank"] = ours / count;
+    state.counters["yardstick_ns"] = median(yards);
+    state.counters["bridge_per_yardstick"] = median(perYard); // compare builds by this
     state.counters["bullet_alone_ns"] = alone;
     state.counters["measured_steps"] = reps;
 }
@@ -299,9 +355,11 @@ void runScene(benchmark::State& state, const char* name) {
     btDiscreteDynamicsWorld& world = *engine.subsystem<PhysicsWorld>()->bulletWorld();
     world.setInternalTickCallback(preTick, &times, true);
     world.setInternalTickCallback(postTick, &times, false);
-    std::vector<double> rates;
+    Yardstick yardstick;
+    std::vector<double> rates, perYard;
     double bulletShare = 0;
     for (auto _ : state) {
+        const double yard = yardstick.stepNs(50);
         times.bullet = 0;
         times.on = true;
         const auto t0 = Clock::now();
@@ -312,6 +370,7 @@ void runScene(benchmark::State& state, const char* name) {
         const double wall = nsSince(t0);
         times.on = false;
         rates.push_back(10 / (wall / 1e9));
+        perYard.push_back(wall / 10 / yard);
         bulletShare = times.bullet / wall;
         state.SetIterationTime(wall / 1e9);
     }
@@ -325,6 +384,8 @@ void runScene(benchmark::State& state, const char* name) {
     world.setInternalTickCallback(nullptr, nullptr, true);
     world.setInternalTickCallback(nullptr, nullptr, false);
     state.counters["sim_s_per_wall_s"] = median(rates);
+    state.counters["yardsticks_per_sim_s"] =
+        median(perYard); // wall time per simulated second; compare builds
     state.counters["bullet_share"] = bulletShare;
     state.counters["bodies"] = bodies;
     state.counters["awake"] = awake;
