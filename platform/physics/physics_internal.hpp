@@ -76,6 +76,9 @@ struct ColliderState {
 struct BodyState {
     PhysicsWorldImpl* world = nullptr;
     std::unique_ptr<btCompoundShape> compound;
+    // A body of one collider centred on its centre of mass carries that collider's shape itself: Bullet's
+    // compound algorithms and the compound's own tree cost more than the shape does alone.
+    bool direct = false;
     std::unique_ptr<btRigidBody> body;
     ObjectTag tag;
     std::vector<Collider*> members; // compound children, in child index order
@@ -262,6 +265,7 @@ struct PhysicsWorldImpl {
     void syncForQuery(); // structure when it changed, and node moves
     void assignOwners();
     void rebuildCompound(RigidBody& b);
+    void chooseBodyShape(RigidBody& b); // the compound, or its one child directly
     void refreshMemberPoses(RigidBody& b);
     void placeBody(RigidBody& b); // body transform from its node; a real move wakes the body
     void applyBodySettings(RigidBody& b);

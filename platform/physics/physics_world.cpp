@@ -706,7 +706,26 @@ void PhysicsWorldImpl::refreshMemberPoses(RigidBody& b) {
     }
     if (changed) {
         st.compound->recalculateLocalAabb();
+        if (st.direct) chooseBodyShape(b);
         if (st.inWorld) markAabbStale(st.body.get());
+    }
+}
+
+void PhysicsWorldImpl::chooseBodyShape(RigidBody& b) {
+    BodyState& st = *b.state();
+    btCompoundShape& cs = *st.compound;
+    bool direct = false;
+    if (cs.getNumChildShapes() == 1) {
+        const btTransform& t = cs.getChildTransform(0);
+        direct = t.getOrigin().length2() < 1e-12f && std::fabs(std::fabs(t.getRotation().w()) - 1) < 1e-9f;
+    }
+    btCollisionShape* shape = direct ? cs.getChildShape(0) : static_cast<btCollisionShape*>(&cs);
+    st.direct = direct;
+    if (st.body->getCollisionShape() == shape) return;
+    st.body->setCollisionShape(shape);
+    if (st.inWorld) {
+        queuePairWork(b, kCleanPairs); // the pairs' algorithms were made for the other shape
+        markAabbStale(st.body.get());
     }
 }
 
@@ -779,6 +798,7 @@ void PhysicsWorldImpl::rebuildCompound(RigidBody& b) {
     for (size_t i = 0; i < st.members.size(); ++i)
         st.memberVersions[i] = st.members[i]->node().poseVersion();
     cs.recalculateLocalAabb();
+    chooseBodyShape(b);
     st.appliedMass = -1; // mass properties follow the new shape
     applyBodySettings(b);
     updateBodyMasks(b);
