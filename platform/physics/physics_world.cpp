@@ -707,7 +707,11 @@ void PhysicsWorldImpl::refreshMemberPoses(RigidBody& b) {
     if (changed) {
         st.compound->recalculateLocalAabb();
         if (st.direct) chooseBodyShape(b);
-        if (st.inWorld) markAabbStale(st.body.get());
+        if (st.inWorld) {
+            markAabbStale(st.body.get());
+            // A part turned on a resting body (a turret traversing) may push against what it meets now.
+            if (st.appliedKinematic == 0) st.body->activate(true);
+        }
     }
 }
 

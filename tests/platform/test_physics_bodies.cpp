@@ -82,6 +82,33 @@ TEST_F(PhysicsBodies, TriggersOnASleepingBodyStillReportWhatEntersThem) {
     EXPECT_EQ(log->count("trigger enter Ball"), 1);
 }
 
+// A part turned on a sleeping body (a turret traversing) wakes it and pushes what it now meets; the part's
+// pose set again as it was does not.
+TEST_F(PhysicsBodies, APartTurnedOnASleepingBodyWakesItAndPushesWhatItMeets) {
+    struct Case {
+        const char* what;
+        float armYaw;
+        bool wakes;
+    };
+    const Case cases[] = {{"arm set again as it was", 0, false}, {"arm turned into the neighbour", 90, true}};
+    for (const Case& c : cases) {
+        engine->clearScene();
+        ground();
+        Node* base = box("Base", {0, 0.5f, 0}, {1, 1, 1}, 10);
+        Node* arm = box("Arm", {0, 0.5f, 0}, {3, 0.2f, 0.2f}, 0, base);
+        Node* neighbour = box("Neighbour", {0, 0.5f, 1.4f}, {1, 1, 1}, 1);
+        steps(200);
+        ASSERT_TRUE(body(base)->isSleeping()) << c.what;
+        ASSERT_TRUE(body(neighbour)->isSleeping()) << c.what;
+        const Vec3 rest = neighbour->position();
+        arm->setLocalRotation(Quat::euler(0, c.armYaw, 0));
+        steps(1);
+        EXPECT_EQ(!body(base)->isSleeping(), c.wakes) << c.what;
+        steps(40);
+        EXPECT_EQ(Vec3::distance(neighbour->position(), rest) > 0.05f, c.wakes) << c.what;
+    }
+}
+
 TEST_F(PhysicsBodies, DragAndAngularDragFollowTheStepRule) {
     Physics::setGravity({0, 0, 0});
     struct Case {
