@@ -1,4 +1,5 @@
 #include "content/play_scene.hpp"
+#include "content/ai_tank.hpp"
 #include "content/city_layout.hpp"
 #include "content/mission_hud.hpp"
 #include "content/shooting_range.hpp"
@@ -7,6 +8,7 @@
 #include "core/tank_names.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/templates.hpp"
+#include "platform/navigation/navigation_system.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/render/mesh_renderer.hpp"
@@ -129,6 +131,16 @@ PlaySceneNodes buildPlaySceneNodes(Engine& engine) {
         s.cars.push_back(car);
     }
     equipPlayScene(engine, s);
+    // The streets and squares as a navigation mesh, wide enough for the tank, so the cars (and a tank
+    // that plans) keep to them.
+    if (auto* nav = engine.subsystem<NavigationSystem>()) {
+        useTankNavigation(engine);
+        NavMeshSettings& city = nav->settings();
+        city.cellSize = 0.6f; // coarse enough to bake the whole map while the scene loads
+        city.cellHeight = 0.25f;
+        city.tileSize = 64;
+        nav->bake();
+    }
     return s;
 }
 

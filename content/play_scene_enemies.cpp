@@ -7,9 +7,8 @@
 // destruction sound (wait4secFunn); the tank carries contact damage (EECollider), the speedometer and the
 // end-of-game stop.
 //
-// Until the navigation mesh is baked over the city the cars move in straight lines, so only the cars with
-// a clear line down the street to the tank's start close in; the others wait in their side streets, facing
-// the tank, and fight when it comes to them.
+// The cars pursue along the streets: each walks a navigation agent on the mesh baked over the city
+// (navMash sends it after the tank), so none drives into a building, and its body turns the way it drives.
 #include "content/city_layout.hpp"
 #include "content/play_scene.hpp"
 #include "content/police_sounds.hpp"
@@ -19,9 +18,11 @@
 #include "controls/vehicle_helpers.hpp"
 #include "core/tank_names.hpp"
 #include "enemies/enemy_cars.hpp"
+#include "enemies/enemy_pursuit.hpp"
 #include "enemies/police_lights.hpp"
 #include "enemies/police_shots.hpp"
 #include "platform/core/templates.hpp"
+#include "platform/navigation/nav_mesh_agent.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/texture.hpp"
 
@@ -31,7 +32,9 @@ namespace content {
 
 namespace {
 
-constexpr float kCarSpeed = 6;   // units per second while closing in or backing off
+constexpr float kCarSpeed = 6; // units per second while closing in or backing off
+constexpr float kCarAgentRadius = 1.4f;
+constexpr float kCarAcceleration = 12;
 constexpr int kBeaconTurn = 420; // degrees per second
 constexpr float kFlickerPeriod = 0.18f;
 constexpr float kSpeedometerTop = 60; // km/h at the needle's end stop
@@ -58,15 +61,20 @@ void equipPoliceCar(Engine& engine, const PoliceCarNodes& car, Node& player) {
     Enemy_Car* ai = enemy_cars::addCar(*car.root, car.number, car.body);
     if (ai) {
         ai->Player = carTarget(player);
-        const auto& spawns = city::layout().carSpawns;
-        const bool clear = car.number >= 1 && car.number <= static_cast<int>(spawns.size()) &&
-                           spawns[static_cast<size_t>(car.number - 1)].clearLineToStart;
-        ai->moveSpeed = clear ? kCarSpeed : 0;
+        ai->moveSpeed = kCarSpeed;
         ai->Smoke = car.smoke;
         ai->Fire = car.fire;
         ai->Explosion = car.explosion;
         ai->burncarPrefabe = engine.templates().load(std::string(kPoliceWreckPath));
     }
+    // Pursuit along the streets.
+    auto* agent = car.root->addComponent<NavMeshAgent>();
+    agent->movesNode = true;
+    agent->speed = kCarSpeed;
+    agent->radius = kCarAgentRadius;
+    agent->acceleration = kCarAcceleration;
+    car.root->addComponent<navMash>()->Target = carTarget(player);
+    car.root->addComponent<PursuitHeading>()->Body = car.body;
     // The roof gun.
     if (car.gun) {
         auto* gun = car.gun->addComponent<lookatttt>();

@@ -1,6 +1,9 @@
 #include "enemies/enemy_pursuit.hpp"
 #include "platform/core/class_builder.hpp"
+#include "platform/core/engine.hpp"
 #include "platform/core/node.hpp"
+#include "platform/math/mathf.hpp"
+#include <cmath>
 
 #include "platform/navigation/navigation_system.hpp"
 
@@ -19,6 +22,34 @@ void navMash::onUpdate() {
     NavMeshAgent* agent = naveMashAgent.get();
     const Node* target = Target.get();
     if (agent && target) agent->setDestination(target->position());
+}
+
+void PursuitHeading::describe(ClassBuilder<PursuitHeading>& c) {
+    c.field("Body", &PursuitHeading::Body)
+        .field("turnSpeed", &PursuitHeading::turnSpeed)
+        .field("minimumSpeed", &PursuitHeading::minimumSpeed);
+}
+ENG_COMPONENT_CLASS(PursuitHeading);
+
+void PursuitHeading::onStart() {
+    agent_ = node().getComponent<NavMeshAgent>();
+    bodyYaw_ = node().eulerAngles().y;
+}
+
+void PursuitHeading::onLateUpdate() {
+    Node* body = Body.get();
+    if (!body) return;
+    const float facing = node().eulerAngles().y;
+    float want = facing;
+    const NavMeshAgent* agent = agent_.get();
+    const Vec3 v = agent ? agent->velocity() : Vec3::zero();
+    if (std::sqrt(v.x * v.x + v.z * v.z) > minimumSpeed) {
+        want = std::atan2(v.x, v.z) * mathf::kRad2Deg;
+        // Driving away from the tank is reversing: the nose stays toward it.
+        if (std::fabs(mathf::deltaAngle(facing, want)) > 90) want += 180;
+    }
+    bodyYaw_ = mathf::moveTowardsAngle(bodyYaw_, want, turnSpeed * Time::deltaTime());
+    body->setLocalRotation(Quat::euler(0, mathf::deltaAngle(facing, bodyYaw_), 0));
 }
 
 namespace {

@@ -17,6 +17,24 @@ public:
     void onUpdate() override;
 };
 
+// Turns a pursuing car's body (a child of the node that faces the tank) toward the way its agent drives,
+// so that a car rounding a corner is seen driving round it, not sliding sideways; standing or stepping
+// straight, the body turns back to the node's facing.
+class PursuitHeading : public eng::ComponentOf<PursuitHeading> {
+public:
+    eng::Ref<eng::Node> Body;  // the car's body node (scene)
+    float turnSpeed = 240;     // degrees per second
+    float minimumSpeed = 0.5f; // units per second below which the agent counts as standing
+
+    static void describe(eng::ClassBuilder<PursuitHeading>& c);
+    void onStart() override;
+    void onLateUpdate() override;
+
+private:
+    eng::Ref<eng::NavMeshAgent> agent_;
+    float bodyYaw_ = 0; // world yaw the body shows
+};
+
 namespace car_moves {
 enum class Move { Stand, CloseIn, BackOff };
 // Moves a car's node this frame as the distance law asks: `length` along its facing (closing in) or back

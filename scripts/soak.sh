@@ -7,7 +7,7 @@ set -euo pipefail
 build=${1:-build}
 long=${SOAK_SECONDS:-3600}
 short=300
-scenes=(Shooting_Range Proving_Ground)
+scenes=(Shooting_Range Proving_Ground PlayScene)
 out="$build/soak"
 soak="$out/tank_soak"
 [ -x "$soak" ] || { echo "soak.sh: $soak is not built" >&2; exit 2; }

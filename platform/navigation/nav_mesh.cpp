@@ -232,6 +232,10 @@ bool rasteriseTile(rcContext& ctx, const rcConfig& base, const NavTriangles& tri
         header.tlayer = i;
         dtVcopy(header.bmin, layer.bmin);
         dtVcopy(header.bmax, layer.bmax);
+        // A rasterised span is at least one cell tall, so every surface reads up to a cell high: the mesh
+        // is laid a cell lower, onto the surfaces (exactly onto those on a cell boundary).
+        header.bmin[1] -= cfg.ch;
+        header.bmax[1] -= cfg.ch;
         header.width = static_cast<unsigned char>(layer.width);
         header.height = static_cast<unsigned char>(layer.height);
         header.minx = static_cast<unsigned char>(layer.minx);
@@ -281,6 +285,10 @@ std::unique_ptr<NavMesh> NavMesh::bake(const NavTriangles& tris, const NavMeshSe
             error = "the geometry is not finite";
             return nullptr;
         }
+
+    // Heights are whole cells above the grid's floor: a floor on a cell boundary of the world keeps a
+    // ground at such a height (y = 0, say) exactly where it is.
+    bmin[1] = std::floor(bmin[1] / s.cellHeight) * s.cellHeight;
 
     rcConfig cfg{};
     cfg.cs = s.cellSize;

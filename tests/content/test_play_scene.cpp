@@ -255,6 +255,7 @@ TEST_F(PlayScene, AShellAtACarDownTheStreetWrecksIt) {
 
 TEST_F(PlayScene, CarsCloseInHoldAndShootWithoutEnteringBuildings) {
     const city::Layout& map = city::layout();
+    const auto drivable = map.drivableAreas();
     Node* target = player->find(std::string("MainBody/") + content::kCarTargetName);
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(Prefs::getInt("EnergyLoss"), 0);
@@ -268,7 +269,11 @@ TEST_F(PlayScene, CarsCloseInHoldAndShootWithoutEnteringBuildings) {
             const Vec3 p = car.root->position();
             ASSERT_FALSE(map.insideBuilding({p.x, p.z}, 0.5f))
                 << "car " << car.number << " at " << p.x << ", " << p.z;
-            EXPECT_TRUE(map.onStreet({p.x, p.z})) << "car " << car.number << " left the streets";
+            EXPECT_TRUE(std::any_of(drivable.begin(), drivable.end(),
+                                    [&](const auto& a) {
+                                        return a.contains({p.x, p.z});
+                                    }))
+                << "car " << car.number << " left the streets and squares";
             EXPECT_NEAR(p.y, 0, 0.05f) << "car " << car.number; // level on the road, not climbing
         }
     }

@@ -2,9 +2,12 @@
 // distance, and backing off without driving into a wall.
 #include "enemies/enemy_cars.hpp"
 #include "enemies/enemy_pursuit.hpp"
+#include "platform/math/mathf.hpp"
 #include "platform/navigation/navigation_system.hpp"
 #include "platform/physics/physics.hpp"
 #include "tests/test_support.hpp"
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace eng;
@@ -37,6 +40,8 @@ struct Pursuit : EngineTest {
         n->addComponent<BoxCollider>()->setSize({2, 1.5f, 4});
         n->addComponent<NavMeshAgent>()->movesNode = true;
         if (pursues) n->addComponent<navMash>()->Target = tank;
+        Node* body = n->createChild("Body");
+        n->addComponent<PursuitHeading>()->Body = body;
         auto* ai = n->addComponent<EnamyAI1>();
         ai->Player = tank;
         ai->moveSpeed = 6;
@@ -53,12 +58,23 @@ struct Pursuit : EngineTest {
 TEST_F(Pursuit, CarDrivesRoundTheBuildingHoldsAndBacksOffOnTheMesh) {
     EnamyAI1* ai = car({0, 0, -18}, true);
     auto* agent = ai->node().getComponent<NavMeshAgent>();
+    Node* body = ai->node().find("Body");
     bool entered = false;
+    float widestTurn = 0; // of the body from the node's facing, while it drives round the building
     for (int i = 0; i < 60 * 20 && distance(ai) > 14; ++i) {
         engine->frame(kDt);
         entered |= inBuilding(ai->node().position());
+        const Vec3 v = agent->velocity();
+        if (v.magnitude() > 1) {
+            const float driven = std::atan2(v.x, v.z) * mathf::kRad2Deg;
+            EXPECT_LT(std::fabs(mathf::deltaAngle(body->eulerAngles().y, driven)), 60)
+                << "the body drives nose first";
+        }
+        widestTurn = std::max(widestTurn, std::fabs(mathf::deltaAngle(0, body->localEulerAngles().y)));
     }
     EXPECT_FALSE(entered);
+    EXPECT_GT(widestTurn, 30) << "the way round is not toward the tank, and the body showed it";
+    EXPECT_NEAR(ai->node().position().y, 0, 0.01f) << "on the ground, not a mesh cell above it";
     ASSERT_LE(distance(ai), 14.2f) << "it never came round";
     EXPECT_NEAR(Vec3::distance(agent->requestedDestination(), tank->position()), 0, 1e-4f);
 
@@ -71,6 +87,7 @@ TEST_F(Pursuit, CarDrivesRoundTheBuildingHoldsAndBacksOffOnTheMesh) {
     EXPECT_LE(distance(ai), 14.2f);
     const Vec3 toTank = (tank->position() - ai->node().position()).normalized();
     EXPECT_GT(Vec3::dot(ai->node().forward(), toTank), 0.99f);
+    EXPECT_GT(Vec3::dot(body->forward(), toTank), 0.99f) << "standing, the body faces the tank too";
 
     // The tank drives up to 5 units: the car backs away from it, and not into the wall behind.
     tank->setPosition(ai->node().position() + toTank * 5);
