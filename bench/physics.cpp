@@ -4,7 +4,7 @@
 // - an idle tank (ten seconds at rest) beside the same tank driving;
 // - the first frame after spawning N tanks (their start-up and their first step), per tank, beside 8;
 // - stepping 32 static-track tanks beside 8;
-// - the proving ground and the shooting range headless: simulated seconds per wall second.
+// - the proving ground, the shooting range and the play scene headless: simulated seconds per wall second.
 // The belt tank and the scenes are also measured against a fixed plain-Bullet workload stepped in the same
 // run (Yardstick), so that a build before a change and one after it can be compared across runs.
 //
@@ -18,6 +18,7 @@
 #include "platform/physics/physics.hpp"
 #include "content/game_setup.hpp"
 #include "content/medium_tank.hpp"
+#include "content/play_scene.hpp"
 #include "content/proving_ground.hpp"
 #include "core/input_types.hpp"
 #include "platform/core/log.hpp"
@@ -397,6 +398,9 @@ void BM_HeadlessProvingGround(benchmark::State& state) {
 void BM_HeadlessShootingRange(benchmark::State& state) {
     runScene(state, "Shooting_Range");
 }
+void BM_HeadlessPlayScene(benchmark::State& state) {
+    runScene(state, content::kPlaySceneName);
+}
 
 } // namespace
 
@@ -414,5 +418,6 @@ BENCHMARK(BM_SpawnFirstFrame)
 BENCHMARK(BM_StepGrowth)->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeadlessProvingGround)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadlessShootingRange)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessPlayScene)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
