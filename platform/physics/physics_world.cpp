@@ -697,10 +697,9 @@ void PhysicsWorldImpl::refreshMemberPoses(RigidBody& b) {
         Vec3 p = inv * (n.transformPoint(c->shapeCenter()) - origin) - st.comOffset;
         Quat q = inv * n.rotation();
         btTransform t = toBt(p, q);
-        const btTransform& old = st.compound->getChildTransform(static_cast<int>(i));
-        if (old.getOrigin().distance2(t.getOrigin()) < 1e-12f &&
-            std::fabs(std::fabs(old.getRotation().dot(t.getRotation())) - 1) < 1e-9f)
-            continue;
+        // A part put back each frame (a turret held at its aim) comes back with float noise from the world
+        // pose; only a real move reshapes the body and wakes it.
+        if (sameTransform(st.compound->getChildTransform(static_cast<int>(i)), t)) continue;
         st.compound->updateChildTransform(static_cast<int>(i), t, false);
         changed = true;
     }

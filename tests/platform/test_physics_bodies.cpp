@@ -83,14 +83,17 @@ TEST_F(PhysicsBodies, TriggersOnASleepingBodyStillReportWhatEntersThem) {
 }
 
 // A part turned on a sleeping body (a turret traversing) wakes it and pushes what it now meets; the part's
-// pose set again as it was does not.
+// pose set again as it was, give or take float noise, does not.
 TEST_F(PhysicsBodies, APartTurnedOnASleepingBodyWakesItAndPushesWhatItMeets) {
     struct Case {
         const char* what;
         float armYaw;
+        float armShift; // along the arm: float noise of a pose put back each frame
         bool wakes;
     };
-    const Case cases[] = {{"arm set again as it was", 0, false}, {"arm turned into the neighbour", 90, true}};
+    const Case cases[] = {{"arm set again as it was", 0, 0, false},
+                          {"arm put back with float noise", 0, 2e-6f, false},
+                          {"arm turned into the neighbour", 90, 0, true}};
     for (const Case& c : cases) {
         engine->clearScene();
         ground();
@@ -101,6 +104,7 @@ TEST_F(PhysicsBodies, APartTurnedOnASleepingBodyWakesItAndPushesWhatItMeets) {
         ASSERT_TRUE(body(base)->isSleeping()) << c.what;
         ASSERT_TRUE(body(neighbour)->isSleeping()) << c.what;
         const Vec3 rest = neighbour->position();
+        arm->setLocalPosition({c.armShift, 0, 0});
         arm->setLocalRotation(Quat::euler(0, c.armYaw, 0));
         steps(1);
         EXPECT_EQ(!body(base)->isSleeping(), c.wakes) << c.what;
