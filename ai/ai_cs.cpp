@@ -82,7 +82,7 @@ void AI_CS::describe(ClassBuilder<AI_CS>& c) {
         .field("Eye_Transform", &AI_CS::Eye_Transform)
         .field("Tank_ID_Control_Script", &AI_CS::Tank_ID_Control_Script)
         .field("This_Agent", &AI_CS::This_Agent)
-        .message<&AI_CS::MainBody_Linkage>("MainBody_Linkage");
+        .message<&AI_CS::MainBody_Linkage>(tank::msg::MainBody_Linkage);
 }
 ENG_COMPONENT_CLASS(AI_CS);
 

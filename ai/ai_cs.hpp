@@ -6,6 +6,7 @@
 // frame it turns the next corner of its path into `Speed_Order` and `Turn_Order` for the drive.
 #pragma once
 #include "core/ai_operations.hpp"
+#include "core/tank_names.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/math/color.hpp"
 #include <string>
@@ -58,7 +59,7 @@ public:
     eng::Vec3 Initial_Position;
     std::string Tank_Name;
     eng::Color Default_Text_Color = eng::Color::white();
-    int Ray_LayerMask = -1029;
+    int Ray_LayerMask = tank::kRayMask;
     eng::Ref<eng::Node> Follow_MainBody;
     eng::Ref<eng::Node> Eye_Transform;
     eng::Ref<Tank_ID_Control_CS> Tank_ID_Control_Script;

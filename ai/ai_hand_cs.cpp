@@ -1,5 +1,6 @@
 #include "ai/ai_hand_cs.hpp"
 #include "ai/ai_cs.hpp"
+#include "core/tank_messages.hpp"
 #include "core/tank_names.hpp"
 #include "platform/core/class_builder.hpp"
 #include "platform/core/engine.hpp"
@@ -14,7 +15,7 @@ void AI_Hand_CS::describe(ClassBuilder<AI_Hand_CS>& c) {
         .field("Work_Flag", &AI_Hand_CS::Work_Flag)
         .field("Touch_Flag", &AI_Hand_CS::Touch_Flag)
         .field("AI_Script", &AI_Hand_CS::AI_Script)
-        .message<&AI_Hand_CS::Get_AI>("Get_AI");
+        .message<&AI_Hand_CS::Get_AI>(tank::msg::Get_AI);
 }
 ENG_COMPONENT_CLASS(AI_Hand_CS);
 

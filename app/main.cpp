@@ -5,6 +5,7 @@
 #include "bot/autoplay.hpp"
 #include "content/game_setup.hpp"
 #include "core/game_links.hpp"
+#include "core/scene_names.hpp"
 #include "platform/ads/ad_network.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
@@ -103,7 +104,10 @@ int main(int argc, char** argv) {
         settings.lastLevel = opt.autoplayLast;
         autoplay = &bot::Autoplay::install(engine, settings);
     }
-    if (opt.level >= 0) GuiManagers_Links::Level = opt.level; // as the level selection would
+    if (opt.level >= 0)
+        GuiManagers_Links::Level = opt.level; // as the level selection would
+    else if (opt.scene == scene_names::kPlayScene)
+        GuiManagers_Links::Level = 1; // a first player's level
     engine.scenes().loadNow(engine, sceneIndex);
 
     // Headless runs count frames of --dt; windowed runs measure real frame times, so --seconds is time.

@@ -1,5 +1,6 @@
 // Physics-step cost of shells in flight and of one HE explosion among blocks, with the share of the time
 // that goes into ray casts (measured by casting the same rays on their own).
+#include "core/tank_names.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics/physics.hpp"
 #include "weapons/bullet_generator.hpp"
@@ -49,7 +50,7 @@ void BM_StepWith100ShellsInFlight(benchmark::State& state) {
             RaycastHit hit;
             for (int i = 0; i < 100; ++i)
                 Physics::raycast({static_cast<float>(i % 10) * 2, 1, static_cast<float>(i / 10) * 2},
-                                 {0, 0, 1}, hit, 0.02f, -1029, QueryTriggers::Ignore);
+                                 {0, 0, 1}, hit, 0.02f, tank::kRayMask, QueryTriggers::Ignore);
         },
         200);
     state.counters["ns_per_step"] = total;
@@ -94,7 +95,8 @@ void BM_HeExplosionAmong200Blocks(benchmark::State& state) {
             [&] {
                 RaycastHit hit;
                 for (const Vec3& p : blocks)
-                    Physics::raycast({0, 0.5f, 5.5f}, (p - Vec3{0, 0.5f, 5.5f}).normalized(), hit, 20, -1029);
+                    Physics::raycast({0, 0.5f, 5.5f}, (p - Vec3{0, 0.5f, 5.5f}).normalized(), hit, 20,
+                                     tank::kRayMask);
             },
             1);
         ++runs;

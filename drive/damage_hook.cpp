@@ -4,6 +4,7 @@
 #include "damage/damage_control.hpp"
 #include "platform/core/log.hpp"
 #include "platform/math/mathf.hpp"
+#include <nlohmann/json.hpp>
 
 using namespace eng;
 

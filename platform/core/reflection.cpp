@@ -1,8 +1,10 @@
 #include "platform/core/reflection.hpp"
 #include "platform/core/log.hpp"
 #include <cstdlib>
+#include <cxxabi.h>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 
 namespace eng {
 

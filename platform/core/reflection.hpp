@@ -5,9 +5,8 @@
 #include "platform/core/node.hpp"
 #include <algorithm>
 #include <cstring>
-#include <cxxabi.h>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <type_traits>
 #include <typeinfo>

@@ -257,39 +257,24 @@ bool rasteriseTile(rcContext& ctx, const rcConfig& base, const NavTriangles& tri
     return true;
 }
 
-} // namespace
-
-NavMesh::NavMesh(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-NavMesh::~NavMesh() = default;
-
-std::unique_ptr<NavMesh> NavMesh::bake(const NavTriangles& tris, const NavMeshSettings& s,
-                                       std::string& error) {
-    if (tris.empty()) {
-        error = "there is no geometry to bake";
-        return nullptr;
-    }
-    if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentRadius >= 0) || !(s.agentHeight > 0) ||
-        s.tileSize < 8) {
-        error = "the settings are out of range";
-        return nullptr;
-    }
-    float bmin[3] = {tris.vertices[0].x, tris.vertices[0].y, tris.vertices[0].z};
-    float bmax[3] = {bmin[0], bmin[1], bmin[2]};
+// The box around every vertex; false when a coordinate is not finite.
+bool boundsOf(const NavTriangles& tris, float (&bmin)[3], float (&bmax)[3]) {
+    const Vec3& first = tris.vertices[0];
+    bmin[0] = bmax[0] = first.x;
+    bmin[1] = bmax[1] = first.y;
+    bmin[2] = bmax[2] = first.z;
     for (const Vec3& v : tris.vertices) {
         const float p[3] = {v.x, v.y, v.z};
         dtVmin(bmin, p);
         dtVmax(bmax, p);
     }
-    for (float f : {bmin[0], bmin[1], bmin[2], bmax[0], bmax[1], bmax[2]})
-        if (!std::isfinite(f)) {
-            error = "the geometry is not finite";
-            return nullptr;
-        }
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(bmin[i]) || !std::isfinite(bmax[i])) return false;
+    return true;
+}
 
-    // Heights are whole cells above the grid's floor: a floor on a cell boundary of the world keeps a
-    // ground at such a height (y = 0, say) exactly where it is.
-    bmin[1] = std::floor(bmin[1] / s.cellHeight) * s.cellHeight;
-
+// Recast's settings for tiles of the settings' size over the given box.
+rcConfig recastConfig(const NavMeshSettings& s, const float (&bmin)[3], const float (&bmax)[3]) {
     rcConfig cfg{};
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
@@ -308,13 +293,41 @@ std::unique_ptr<NavMesh> NavMesh::bake(const NavTriangles& tris, const NavMeshSe
     cfg.height = cfg.width;
     cfg.detailSampleDist = cfg.cs * 6;
     cfg.detailSampleMaxError = cfg.ch;
+    rcVcopy(cfg.bmin, bmin);
+    rcVcopy(cfg.bmax, bmax);
+    cfg.bmax[1] += s.agentHeight; // room above the highest surface
+    return cfg;
+}
+
+} // namespace
+
+NavMesh::NavMesh(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+NavMesh::~NavMesh() = default;
+
+std::unique_ptr<NavMesh> NavMesh::bake(const NavTriangles& tris, const NavMeshSettings& s,
+                                       std::string& error) {
+    if (tris.empty()) {
+        error = "there is no geometry to bake";
+        return nullptr;
+    }
+    if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentRadius >= 0) || !(s.agentHeight > 0) ||
+        s.tileSize < 8) {
+        error = "the settings are out of range";
+        return nullptr;
+    }
+    float bmin[3], bmax[3];
+    if (!boundsOf(tris, bmin, bmax)) {
+        error = "the geometry is not finite";
+        return nullptr;
+    }
+    // Heights are whole cells above the grid's floor: a floor on a cell boundary of the world keeps a
+    // ground at such a height (y = 0, say) exactly where it is.
+    bmin[1] = std::floor(bmin[1] / s.cellHeight) * s.cellHeight;
+    const rcConfig cfg = recastConfig(s, bmin, bmax);
     if (cfg.width > 255) {
         error = "the tiles are too large for the agent radius (tile size plus border over 255 cells)";
         return nullptr;
     }
-    rcVcopy(cfg.bmin, bmin);
-    rcVcopy(cfg.bmax, bmax);
-    cfg.bmax[1] += s.agentHeight; // room above the highest surface
 
     const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
     const int tilesX = std::max(1, static_cast<int>(std::ceil((bmax[0] - bmin[0]) / tileWorld)));

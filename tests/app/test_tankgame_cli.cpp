@@ -199,6 +199,21 @@ TEST(Options, LevelIsAWholeNumberOfAnExistingLevel) {
     }
 }
 
+// Started straight in the gameplay scene, a run plays level 1: level 0 has no goal to reach.
+TEST(TankgameCli, PlaySceneWithoutALevelPlaysLevelOne) {
+    auto dir = testing_support::tempDir("cli-playscene");
+    ASSERT_EQ(run("--headless --scene PlayScene --frames 2 --watch Target_Text --prefs " +
+                      (dir / "p.json").string() + " --report " + (dir / "r.json").string(),
+                  (dir / "o").string()),
+              0)
+        << slurp(dir / "o");
+    const auto report = nlohmann::json::parse(slurp(dir / "r.json"));
+    std::string text;
+    for (const auto& c : report["nodes"]["Target_Text"]["components"])
+        if (c["class"] == "UiText") text = c["fields"]["text"];
+    EXPECT_EQ(text, "Targets Destroyed: 0/1");
+}
+
 // A script follows the mission by its classes, the level comes from the command line, and the report
 // tells the clock's state: the back key pauses the game.
 TEST(TankgameCli, LevelFromTheCommandLineAndComponentsWatchedByClass) {
