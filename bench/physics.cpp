@@ -21,6 +21,7 @@
 #include "content/play_scene.hpp"
 #include "content/proving_ground.hpp"
 #include "core/input_types.hpp"
+#include "core/menu_links.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/scenes.hpp"
 #include "platform/input/input.hpp"
@@ -338,7 +339,8 @@ void BM_StepGrowth(benchmark::State& state) {
 
 // A scene of the game headless, as `tankgame --headless` runs it (60 frames a second): simulated seconds
 // per wall second over ten simulated seconds after two of settling, beside Bullet's share of that time.
-void runScene(benchmark::State& state, const char* name) {
+// level: the level a scene of levels plays, set as the level selection would.
+void runScene(benchmark::State& state, const char* name, int level = -1) {
     LogCapture quiet(false);
     EngineConfig config = benchConfig();
     config.frameTime = 1.0f / 60;
@@ -351,6 +353,7 @@ void runScene(benchmark::State& state, const char* name) {
         state.SkipWithError("no such scene");
         return;
     }
+    if (level >= 0) GuiManagers_Links::Level = level;
     engine.scenes().loadNow(engine, index);
     engine.runSeconds(2);
     btDiscreteDynamicsWorld& world = *engine.subsystem<PhysicsWorld>()->bulletWorld();
@@ -399,7 +402,7 @@ void BM_HeadlessShootingRange(benchmark::State& state) {
     runScene(state, "Shooting_Range");
 }
 void BM_HeadlessPlayScene(benchmark::State& state) {
-    runScene(state, content::kPlaySceneName);
+    runScene(state, content::kPlaySceneName, 1); // as `tankgame --scene PlayScene` plays it
 }
 
 } // namespace
