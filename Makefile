@@ -23,15 +23,14 @@ $(BUILD)/build.ninja:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Without a display the bot plays level 1 from the start-up screen on a fresh preference file.
 play: build
 	@if [ -n "$$DISPLAY" ]; then \
 	  $(BUILD)/app/tankgame; \
 	else \
-	  echo "No display: running a short headless demo (start-up, main menu, level 1, drive and fire)."; \
-	  rm -f $(BUILD)/demo-prefs.json; \
-	  $(BUILD)/app/tankgame --headless --seconds 27 --input scripts/demo-input.txt \
-	    --prefs $(BUILD)/demo-prefs.json --watch Player_Tank/MainBody --report $(BUILD)/demo-report.json && \
-	  echo "Report written to $(BUILD)/demo-report.json"; \
+	  echo "No display: the bot plays level 1 headless, from the start-up screen through the menus."; \
+	  rm -f $(BUILD)/play-prefs.json; \
+	  $(BUILD)/app/tankgame --headless --autoplay 1 --seed 1 --prefs $(BUILD)/play-prefs.json; \
 	fi
 
 test: build
@@ -70,6 +69,7 @@ soak: build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+	@echo "== the bot's run of levels 1 to 5"; bash scripts/bench-autoplay.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_ASAN_CLANG) $(BUILD_FUZZ)

@@ -14,6 +14,7 @@
 #include "platform/input/input_script.hpp"
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 
@@ -22,6 +23,13 @@ namespace {
 int fail(const std::string& message) {
     std::cerr << "tankgame: " << message << "\n";
     return 2;
+}
+
+// Processor seconds of the whole process, every thread included.
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 bool haveDisplay() {
@@ -33,6 +41,7 @@ bool haveDisplay() {
 } // namespace
 
 int main(int argc, char** argv) {
+    const auto programStart = std::chrono::steady_clock::now();
     std::string error;
     auto parsed = app::parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!parsed) return fail(error);
@@ -64,7 +73,7 @@ int main(int argc, char** argv) {
 
     eng::LogCapture captured(false);
     eng::Engine engine(config);
-    content::installSubsystems(engine, {!opt.headless, !opt.headless, opt.gles});
+    content::installSubsystems(engine, {!opt.headless, !opt.headless, opt.gles, opt.shadows});
     content::registerContent(engine);
     eng::AdNetwork::install(engine, {opt.ads, opt.seed}).setHouseAdverts(house_adverts::all());
 
@@ -122,12 +131,15 @@ int main(int argc, char** argv) {
 
     auto wallStart = std::chrono::steady_clock::now();
     auto last = wallStart;
+    auto firstFrameEnd = wallStart;
+    double firstFrameCpu = 0;
     app::RunStats stats;
     while (!engine.quitRequested() && (frameLimit < 0 || stats.frames < frameLimit) &&
            (secondsLimit < 0 || stats.simulatedSeconds < secondsLimit - 1e-6) &&
            !(autoplay && autoplay->finished())) {
+        // A recorded run steps by the fixed frame time too: its frames are evenly spaced in game time.
         float dt = opt.dt;
-        if (!opt.headless) {
+        if (!opt.headless && opt.recordDir.empty()) {
             auto now = std::chrono::steady_clock::now();
             dt = std::clamp(std::chrono::duration<float>(now - last).count(), app::kMinFrameTime, 0.1f);
             if (stats.frames == 0) dt = opt.dt;
@@ -139,10 +151,24 @@ int main(int argc, char** argv) {
             std::snprintf(name, sizeof name, "frame_%06lld.png", stats.frames / opt.recordEvery);
             content::saveScreenshot(engine, (std::filesystem::path(opt.recordDir) / name).string());
         }
+        if (stats.frames == 0) {
+            firstFrameEnd = std::chrono::steady_clock::now();
+            firstFrameCpu = processCpuSeconds();
+        }
         ++stats.frames;
         stats.simulatedSeconds += dt;
     }
-    stats.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const auto wallEnd = std::chrono::steady_clock::now();
+    stats.wallSeconds = std::chrono::duration<double>(wallEnd - wallStart).count();
+    if (!opt.headless && stats.frames > 0) {
+        stats.startSeconds = std::chrono::duration<double>(firstFrameEnd - programStart).count();
+        const double after = std::chrono::duration<double>(wallEnd - firstFrameEnd).count();
+        if (stats.frames > 1 && after > 0) {
+            stats.framesPerSecond = static_cast<double>(stats.frames - 1) / after;
+            stats.cpuMsPerFrame =
+                1000 * (processCpuSeconds() - firstFrameCpu) / static_cast<double>(stats.frames - 1);
+        }
+    }
 
     int rc = 0;
     if (autoplay) {

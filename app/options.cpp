@@ -67,7 +67,7 @@ const char* usage() {
            "  --list-scenes         print the scene list and exit\n"
            "  --frames N            run N frames, then exit\n"
            "  --seconds S           run S seconds of frames, then exit\n"
-           "  --dt SECONDS          frame time of headless runs (default 0.016667)\n"
+           "  --dt SECONDS          frame time of headless and recorded runs (default 0.016667)\n"
            "  --input FILE          scripted input (see README)\n"
            "  --report FILE         write a JSON report of the run\n"
            "  --watch NAME,...      nodes to describe in the report (names or /paths)\n"
@@ -78,10 +78,12 @@ const char* usage() {
            "  --ads MODE            ad network: fill, nofill, slow or flaky (default fill)\n"
            "  --level N             the level to play, 1 to 2010 (as chosen in the menu)\n"
            "  --gles                draw with OpenGL ES 3.0 (as phones do) instead of OpenGL 3.3\n"
+           "  --shadows QUALITY     off, low, medium or high (default: the stored setting, else medium)\n"
            "  --safe-area L,T,R,B   pixels at the left, top, right and bottom edges that the\n"
            "                        interface keeps clear (notches, rounded corners)\n"
            "  --autoplay [LEVELS]   the bot plays these levels (N or A-B, default 1-5) and exits\n"
-           "  --record DIR          write frames of a windowed run to DIR as PNG files\n"
+           "  --record DIR          write frames of a windowed run to DIR as PNG files; the run steps\n"
+           "                        by --dt, so the frames follow game time however slowly they draw\n"
            "  --record-every N      every N-th frame only (default 1)\n"
            "  --verbose             print debug log lines\n"
            "  --help                this text\n";
@@ -177,6 +179,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return error =
                            "--safe-area needs four whole numbers L,T,R,B from 0 to 16384, not '" + v + "'",
                        std::nullopt;
+        } else if (a == "--shadows") {
+            if (!value(v)) return std::nullopt;
+            eng::ShadowQuality q{};
+            if (!eng::parseShadowQuality(v, q))
+                return error = "--shadows needs off, low, medium or high, not '" + v + "'", std::nullopt;
+            o.shadows = q;
         } else if (a == "--ads") {
             if (!value(v)) return std::nullopt;
             if (!eng::parseAdMode(v, o.ads))

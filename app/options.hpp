@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/ads/ad_mode.hpp"
 #include "platform/core/screen.hpp"
+#include "platform/render/render_settings.hpp"
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,8 +35,9 @@ struct Options {
     eng::AdMode ads = eng::AdMode::Fill; // how the simulated ad network answers
     int level = -1;                      // GuiManagers' Level before the first scene loads; -1: not given
     bool gles = false;                   // a windowed run asks for OpenGL ES 3.0 first
-    eng::ScreenInsets safeArea;          // pixels the interface keeps clear at each edge
-    bool autoplay = false;               // the bot plays levels autoplayFirst to autoplayLast
+    std::optional<eng::ShadowQuality> shadows; // not given: the preference store's, else medium
+    eng::ScreenInsets safeArea;                // pixels the interface keeps clear at each edge
+    bool autoplay = false;                     // the bot plays levels autoplayFirst to autoplayLast
     int autoplayFirst = 1;
     int autoplayLast = kDefaultAutoplayLast;
     std::string recordDir; // every recordEvery-th frame of a windowed run goes there as a PNG

@@ -12,6 +12,14 @@ struct RunStats {
     long long frames = 0;
     double simulatedSeconds = 0;
     double wallSeconds = 0;
+    // Windowed runs: from the program's start to the end of the first frame, and the frame rate of the
+    // frames after it (the first one carries the loading and the first uploads).
+    double startSeconds = 0;
+    double framesPerSecond = 0;
+    // Processor time of every thread of the program (the game's and the driver's) per frame after the
+    // first, in milliseconds: the work a frame takes, which a busy machine does not change as it does the
+    // frame rate.
+    double cpuMsPerFrame = 0;
 };
 
 // A node by name or "/" path from a root, active or not.

@@ -176,16 +176,23 @@ struct Mix {
     void snare(double start, float amp, uint32_t seed) { noiseHit(start, amp, 0.06, 1800, true, seed, 185); }
     void hat(double start, float amp, uint32_t seed) { noiseHit(start, amp, 0.018, 6000, true, seed); }
 
-    AudioClip::Ptr clip(const char* name, float peak = 0.85f) {
+    // The mix scaled to its peak.
+    std::vector<float> done(float peak = 0.85f) {
         float m = 0;
         for (float x : s)
             m = std::max(m, std::fabs(x));
         if (m > 0)
             for (float& x : s)
                 x *= peak / m;
-        return AudioClip::fromFloats(name, s, eng::kSynthSampleRate);
+        return std::move(s);
     }
 };
+
+// A clip of `seconds` that `mix` makes (into a Mix of that length) when it is first played.
+AudioClip::Ptr later(const char* name, double seconds, std::vector<float> (*mix)()) {
+    return AudioClip::deferred(name, static_cast<int>(std::lround(seconds * kRate)), eng::kSynthSampleRate,
+                               mix);
+}
 
 struct Note {
     int midi;     // 0: a rest
@@ -203,11 +210,15 @@ void melody(Mix& m, double beat, double startBeat, const std::vector<Note>& note
     }
 }
 
-AudioClip::Ptr makeMenuMusic() {
-    // D minor march at 96 beats a minute, eight bars of four beats: Dm Bb F C Dm Bb C A.
-    constexpr double kBeat = 60.0 / 96;
-    constexpr int kBars = 8;
-    Mix m(kBars * 4 * kBeat, true);
+// D minor march at 96 beats a minute, eight bars of four beats: Dm Bb F C Dm Bb C A.
+constexpr double kMenuBeat = 60.0 / 96;
+constexpr int kMenuBars = 8;
+constexpr double kMenuSeconds = kMenuBars * 4 * kMenuBeat;
+
+std::vector<float> makeMenuMusic() {
+    constexpr double kBeat = kMenuBeat;
+    constexpr int kBars = kMenuBars;
+    Mix m(kMenuSeconds, true);
     const std::array<std::array<int, 3>, kBars> pads = {{{57, 62, 65},
                                                          {58, 62, 65},
                                                          {57, 60, 65},
@@ -237,14 +248,18 @@ AudioClip::Ptr makeMenuMusic() {
             {72, 1}, {67, 1}, {64, 2}, {62, 1},   {65, 1},   {69, 1.5}, {67, 0.5}, {65, 1}, {62, 1},
             {70, 2}, {72, 1}, {70, 1}, {67, 1},   {64, 1},   {69, 3},   {61, 1}},
            0.2f, Wave::Brass);
-    return m.clip("music:menu", 0.7f);
+    return m.done(0.7f);
 }
 
-AudioClip::Ptr makeGameplayMusic() {
-    // E minor at 132 beats a minute, eight bars: Em Em C D Em Em C B, an eighth-note bass ostinato.
-    constexpr double kBeat = 60.0 / 132;
-    constexpr int kBars = 8;
-    Mix m(kBars * 4 * kBeat, true);
+// E minor at 132 beats a minute, eight bars: Em Em C D Em Em C B, an eighth-note bass ostinato.
+constexpr double kGameplayBeat = 60.0 / 132;
+constexpr int kGameplayBars = 8;
+constexpr double kGameplaySeconds = kGameplayBars * 4 * kGameplayBeat;
+
+std::vector<float> makeGameplayMusic() {
+    constexpr double kBeat = kGameplayBeat;
+    constexpr int kBars = kGameplayBars;
+    Mix m(kGameplaySeconds, true);
     const std::array<int, kBars> roots = {40, 40, 36, 38, 40, 40, 36, 35};
     const std::array<std::array<int, 3>, kBars> stabs = {{{64, 67, 71},
                                                           {64, 67, 71},
@@ -273,11 +288,13 @@ AudioClip::Ptr makeGameplayMusic() {
     // A high line that rises over the second half.
     melody(m, kBeat, 16, {{76, 2}, {79, 2}, {76, 2}, {74, 2}, {76, 2}, {79, 1}, {83, 1}, {78, 4}}, 0.12f,
            Wave::Soft);
-    return m.clip("music:gameplay", 0.7f);
+    return m.done(0.7f);
 }
 
-AudioClip::Ptr makeCompleted() {
-    Mix m(2.2);
+constexpr double kCompletedSeconds = 2.2;
+
+std::vector<float> makeCompleted() {
+    Mix m(kCompletedSeconds);
     const std::array<std::pair<int, double>, 4> notes = {{{60, 0}, {64, 0.14}, {67, 0.28}, {72, 0.42}}};
     for (auto [n, at] : notes) {
         const double hold = n == 72 ? 1.0 : 0.12;
@@ -286,11 +303,13 @@ AudioClip::Ptr makeCompleted() {
     }
     m.kick(0.42, 0.4f);
     m.noiseHit(0.42, 0.25f, 0.3, 5000, true, 7); // a cymbal
-    return m.clip("sfx:completed");
+    return m.done();
 }
 
-AudioClip::Ptr makeFailed() {
-    Mix m(2.6);
+constexpr double kFailedSeconds = 2.6;
+
+std::vector<float> makeFailed() {
+    Mix m(kFailedSeconds);
     const std::array<int, 4> notes = {55, 54, 53, 52};
     for (size_t i = 0; i < notes.size(); ++i) {
         const bool last = i + 1 == notes.size();
@@ -298,27 +317,33 @@ AudioClip::Ptr makeFailed() {
                0.2, last ? 0.35 : 0);
     }
     m.tone(0, 2.0, midiHz(40), 0.15f, Wave::Soft, 0.3, 0.4);
-    return m.clip("sfx:failed");
+    return m.done();
 }
 
-AudioClip::Ptr makeKnife() {
-    Mix m(0.45);
+constexpr double kKnifeSeconds = 0.45;
+
+std::vector<float> makeKnife() {
+    Mix m(kKnifeSeconds);
     m.noiseHit(0, 0.5f, 0.05, 3500, true, 21);
     for (double hz : {2150.0, 3420.0, 5230.0})
         m.tone(0, 0.002, hz, 0.15f, Wave::Sine, 0.001, 0.09);
-    return m.clip("sfx:knife");
+    return m.done();
 }
 
-AudioClip::Ptr makeFruits() {
-    Mix m(0.4);
+constexpr double kFruitsSeconds = 0.4;
+
+std::vector<float> makeFruits() {
+    Mix m(kFruitsSeconds);
     m.tone(0, 0.01, 90, 0.6f, Wave::Sine, 0.002, 0.06);
     m.noiseHit(0, 0.4f, 0.05, 500, false, 31);
-    return m.clip("sfx:fruits");
+    return m.done();
 }
 
 // Radio chatter: a squelch, then syllables of a buzzing voice through a narrow band, under crackle.
-AudioClip::Ptr makeRadioTalk() {
-    constexpr double kLength = 2.6;
+constexpr double kRadioSeconds = 2.6;
+
+std::vector<float> makeRadioTalk() {
+    constexpr double kLength = kRadioSeconds;
     Mix m(kLength);
     Noise rng(77);
     const float bandLow = static_cast<float>(1 - std::exp(-2 * kPi * 2600 / kRate));
@@ -344,17 +369,17 @@ AudioClip::Ptr makeRadioTalk() {
     m.noiseHit(0, 0.5f, 0.03, 1500, true, 91);                         // squelch on
     m.tone(kLength - 0.2, 0.06, 1250, 0.25f, Wave::Sine, 0.002, 0.02); // roger beep
     m.noiseHit(kLength - 0.12, 0.4f, 0.02, 1500, true, 92);            // squelch off
-    return m.clip("sfx:radio", 0.6f);
+    return m.done(0.6f);
 }
 
 } // namespace
 
 const AudioClip::Ptr& menuMusic() {
-    static const AudioClip::Ptr clip = makeMenuMusic();
+    static const AudioClip::Ptr clip = later("music:menu", kMenuSeconds, makeMenuMusic);
     return clip;
 }
 const AudioClip::Ptr& gameplayMusic() {
-    static const AudioClip::Ptr clip = makeGameplayMusic();
+    static const AudioClip::Ptr clip = later("music:gameplay", kGameplaySeconds, makeGameplayMusic);
     return clip;
 }
 const AudioClip::Ptr& click() {
@@ -362,19 +387,19 @@ const AudioClip::Ptr& click() {
     return clip;
 }
 const AudioClip::Ptr& completed() {
-    static const AudioClip::Ptr clip = makeCompleted();
+    static const AudioClip::Ptr clip = later("sfx:completed", kCompletedSeconds, makeCompleted);
     return clip;
 }
 const AudioClip::Ptr& failed() {
-    static const AudioClip::Ptr clip = makeFailed();
+    static const AudioClip::Ptr clip = later("sfx:failed", kFailedSeconds, makeFailed);
     return clip;
 }
 const AudioClip::Ptr& collisionKnife() {
-    static const AudioClip::Ptr clip = makeKnife();
+    static const AudioClip::Ptr clip = later("sfx:knife", kKnifeSeconds, makeKnife);
     return clip;
 }
 const AudioClip::Ptr& collisionFruits() {
-    static const AudioClip::Ptr clip = makeFruits();
+    static const AudioClip::Ptr clip = later("sfx:fruits", kFruitsSeconds, makeFruits);
     return clip;
 }
 const AudioClip::Ptr& explosion() {
@@ -386,7 +411,7 @@ const AudioClip::Ptr& metal() {
     return clip;
 }
 const AudioClip::Ptr& radioTalk() {
-    static const AudioClip::Ptr clip = makeRadioTalk();
+    static const AudioClip::Ptr clip = later("sfx:radio", kRadioSeconds, makeRadioTalk);
     return clip;
 }
 const AudioClip::Ptr& typeTick() {

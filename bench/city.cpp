@@ -9,6 +9,7 @@
 #include "content/shooting_range.hpp"
 #include "controls/game_manager.hpp"
 #include "core/game_controller.hpp"
+#include "core/menu_links.hpp"
 #include "core/tank_names.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/core/log.hpp"
@@ -25,6 +26,9 @@ using namespace eng;
 using namespace bench_probes;
 
 namespace {
+
+// Levels ending in 0 from 20 on bring out every car group: all 21 cars hunt the tank.
+constexpr int kAllCarsLevel = 20;
 
 EngineConfig quietConfig() {
     EngineConfig c;
@@ -46,9 +50,10 @@ void buildTankAlone(Engine& engine) {
 std::unique_ptr<Engine> headlessEngine(bool city) {
     auto engine = std::make_unique<Engine>(quietConfig());
     content::installSubsystems(*engine, {});
-    if (city)
+    if (city) {
+        GuiManagers_Links::Level = kAllCarsLevel;
         content::buildPlayScene(*engine);
-    else
+    } else
         buildTankAlone(*engine);
     engine->runSeconds(2); // the tank settles, the props come to rest
     return engine;
@@ -85,11 +90,14 @@ void BM_PlaySceneFrame(benchmark::State& state) {
         ++frames;
     }
     const double city = msSince(t0) / static_cast<double>(std::max<int64_t>(frames, 1));
+    // The cars wear the tank down: a run long enough to fail the level would time a paused game.
+    if (Time::timeScale() == 0) state.SkipWithError("the game stopped (level over) before the run ended");
     state.counters["tank_alone_ms"] = alone;
     state.counters["added_pct"] = alone > 0 ? 100 * (city / alone - 1) : 0;
     state.SetLabel("PlayScene: city, player's tank, 21 cars");
 }
-BENCHMARK(BM_PlaySceneFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
+// Ten seconds of game time: the cars have closed in and fire, the tank still lives.
+BENCHMARK(BM_PlaySceneFrame)->Unit(benchmark::kMillisecond)->Iterations(600)->Repetitions(3);
 
 // --- PlayScene in a 1280 x 720 window ---
 
@@ -97,6 +105,7 @@ struct WindowedPlayScene {
     std::unique_ptr<Engine> engine;
     FrameMarks marks;
     RenderSystem* render = nullptr;
+    ShadowQuality shadows = ShadowQuality::Medium;
 
     bool open() {
         EngineConfig config = quietConfig();
@@ -107,12 +116,14 @@ struct WindowedPlayScene {
         engine->addSubsystem(std::make_unique<PhysicsWorld>());
         engine->addSubsystem(std::make_unique<ProbeBefore>(marks));
         auto r = std::make_unique<RenderSystem>(true);
+        r->settings().setShadowQuality(shadows);
         render = r.get();
         engine->addSubsystem(std::move(r));
         engine->addSubsystem(std::make_unique<ProbeAfter>(marks));
         engine->addSubsystem(std::make_unique<AudioSystem>(false));
         if (!render->hasWindow()) return false;
         content::registerContent(*engine);
+        GuiManagers_Links::Level = kAllCarsLevel;
         engine->scenes().loadNow(*engine, engine->scenes().indexOf(content::kPlaySceneName));
         return true;
     }
@@ -126,10 +137,11 @@ struct WindowedPlayScene {
     }
 };
 
-// range(0): 0 the orbit camera, 1 the gun sight.
+// range(0): 0 the orbit camera, 1 the gun sight; range(1): the shadow quality.
 void BM_PlaySceneWindowedFrame(benchmark::State& state) {
     LogCapture quiet(false);
     WindowedPlayScene w;
+    w.shadows = static_cast<ShadowQuality>(state.range(1));
     if (!w.open()) {
         state.SkipWithError("no window or OpenGL 3.3 context could be made");
         return;
@@ -161,7 +173,8 @@ void BM_PlaySceneWindowedFrame(benchmark::State& state) {
     state.counters["draw_calls"] = w.render->stats().drawCalls;
     state.counters["triangles"] = w.render->stats().triangles;
     state.counters["shadow_redraw_pct"] = 100.0 * shadowRedraws / n;
-    state.SetLabel(state.range(0) == 1 ? "gun sight" : "orbit camera");
+    state.SetLabel(std::string(state.range(0) == 1 ? "gun sight" : "orbit camera") + ", shadows " +
+                   shadowQualityName(w.shadows));
 }
 
 // Registered only with a display, so runs without one skip it cleanly.
@@ -172,8 +185,11 @@ const bool kWindowedBenchmark = [] {
         return false;
     }
     benchmark::RegisterBenchmark("BM_PlaySceneWindowedFrame", BM_PlaySceneWindowedFrame)
-        ->Arg(0)
-        ->Arg(1)
+        ->Args({0, int(ShadowQuality::Off)})
+        ->Args({0, int(ShadowQuality::Low)})
+        ->Args({0, int(ShadowQuality::Medium)})
+        ->Args({0, int(ShadowQuality::High)})
+        ->Args({1, int(ShadowQuality::Medium)})
         ->Iterations(300)
         ->Unit(benchmark::kMillisecond);
     return true;

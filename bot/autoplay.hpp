@@ -2,10 +2,12 @@
 // input backend (the window's or none) and adds its own fingers' events at each frame start, the way a
 // touch screen does; it reads the scene to decide and never writes game state.
 //
-// In each level it plays the battle (bot/battle.hpp); on the completion screen it goes on to the next
-// level, through the main menu's level selection when the game has its menus, else by starting
-// "PlayScene" at that level as the level selection would; on the failure screen it taps REPLAY. A level
-// that takes longer than the time limit of game time ends the run as failed.
+// From wherever the run starts (scene #0, the start-up screen) it waits for the main menu, taps PLAY and
+// the level's button in the level grid (turning its pages), closes the advertisement that covers the
+// loading and plays the battle in PlayScene (bot/battle.hpp). On the completion screen it taps NEXT, which
+// leads back to the level grid, for the next level; on the failure screen it taps REPLAY. A level that
+// takes longer than the time limit of game time, a locked level or menus that lead nowhere end the run
+// as failed. A run started in PlayScene itself plays that scene's level first.
 #pragma once
 #include "bot/battle.hpp"
 #include "bot/touch_hand.hpp"
@@ -49,15 +51,17 @@ public:
     std::string summary() const;
 
 private:
-    enum class Stage { Start, Playing, Result, Menus, Done };
+    enum class Stage { Start, Menus, Playing, Result, Done };
 
     void act(double time);
     void startLevel(int level);
-    void awaitScene(); // a load was asked for: play on once its scene runs
+    void menus(double time);
+    bool tapNamed(const std::string& name, double time); // false when it is not there to tap
+    void awaitScene();                                   // a load was asked for: play on once its scene runs
     void play();
     void onCompleted();
     void onFailed();
-    void goOn();
+    void goOn(double time);
     bool closeAdvert();
     bool inPlayScene() const;
     void say(const std::string& line) const;
@@ -75,11 +79,14 @@ private:
     int level_ = 0;
     LevelResult current_;
     std::vector<LevelResult> results_;
-    double levelClock_ = 0; // game seconds since the level's scene started
+    double levelClock_ = 0; // game seconds since the level's PlayScene first started
     double lastGameTime_ = 0;
+    double stateShownAt_ = -1e9;
     eng::Ref<eng::Node> sceneTank_; // the tank of the scene last played in, to notice a new one
     bool awaitingScene_ = false;
-    double resultAt_ = -1; // unscaled time the result screen was first seen
+    double resultAt_ = -1;     // unscaled time the result screen was first seen
+    double menusSince_ = -1;   // unscaled time the bot began to look for the level's button
+    double coveredSince_ = -1; // unscaled time the level's button was first seen covered
     double lastTapAt_ = -1e9;
     bool finished_ = false;
     bool allCompleted_ = false;

@@ -4,6 +4,7 @@
 #include "platform/math/mathf.hpp"
 #include "platform/physics/physics.hpp"
 #include "weapons/bullet_generator.hpp"
+#include "weapons/cannon_vertical.hpp"
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -14,9 +15,15 @@ namespace bot {
 
 namespace {
 
-constexpr float kShellStep = 0.02f;    // seconds per step of the forecast, as the physics steps
-constexpr float kForecastReach = 160;  // metres along the ground the forecast follows a shell
-constexpr float kTriggerMargin = 0.1f; // the shell's own size, roughly
+constexpr float kShellStep = 0.02f;   // seconds per step of the forecast, as the physics steps
+constexpr float kForecastReach = 160; // metres along the ground the forecast follows a shell
+// How far inside the hit trigger a forecast shell must be. The shell is only a few centimetres across,
+// and a shell forecast to graze the trigger's edge misses the car as it sways a little: a shot is counted
+// only well inside.
+constexpr float kInsideMargin = 0.1f;
+constexpr int kMaxShellSteps = 100; // two seconds of flight
+constexpr float kLowest = -10;      // a shell this low has left the city
+constexpr float kPitchStep = 0.5f;  // degrees between the raises hittingPitch tries
 
 Node* findBelow(Node& n, std::string_view name) {
     for (const auto& c : n.children()) {
@@ -30,28 +37,11 @@ float yawOf(const Vec3& v) {
     return std::atan2(v.x, v.z) * mathf::kRad2Deg;
 }
 
-// Where the segment a-b first enters the box (in the box node's frame, grown by the margin), as a
-// fraction of the segment; nothing when it misses.
-std::optional<float> segmentEntersBox(const Node& boxNode, const BoxCollider& box, const Vec3& a,
-                                      const Vec3& b) {
-    const Vec3 la = boxNode.inverseTransformPoint(a) - box.center();
-    const Vec3 lb = boxNode.inverseTransformPoint(b) - box.center();
-    const Vec3 half = box.size() * 0.5f + Vec3{kTriggerMargin, kTriggerMargin, kTriggerMargin};
-    float t0 = 0, t1 = 1;
-    const float from[3] = {la.x, la.y, la.z}, to[3] = {lb.x, lb.y, lb.z}, h[3] = {half.x, half.y, half.z};
-    for (int i = 0; i < 3; ++i) {
-        const float d = to[i] - from[i];
-        if (std::fabs(d) < 1e-6f) {
-            if (from[i] < -h[i] || from[i] > h[i]) return std::nullopt;
-            continue;
-        }
-        float e0 = (-h[i] - from[i]) / d, e1 = (h[i] - from[i]) / d;
-        if (e0 > e1) std::swap(e0, e1);
-        t0 = std::max(t0, e0);
-        t1 = std::min(t1, e1);
-        if (t0 > t1) return std::nullopt;
-    }
-    return t0;
+// A point inside the box collider (in its node's frame) by at least kInsideMargin.
+bool insideBox(const Node& boxNode, const BoxCollider& box, const Vec3& p) {
+    const Vec3 l = boxNode.inverseTransformPoint(p) - box.center();
+    const Vec3 half = box.size() * 0.5f - Vec3{kInsideMargin, kInsideMargin, kInsideMargin};
+    return std::fabs(l.x) <= half.x && std::fabs(l.y) <= half.y && std::fabs(l.z) <= half.z;
 }
 
 bool belongsTo(const Node* n, const Node* root) {
@@ -87,6 +77,7 @@ std::optional<PlayerTank> findPlayerTank(const Engine& engine) {
         t.turret = findBelow(*root, tank::kTurretBase);
         t.gun = root->getComponentInChildren<Bullet_Generator_CS>();
         t.muzzle = t.gun ? &t.gun->node() : nullptr;
+        t.cannon = root->getComponentInChildren<Cannon_Vertical_CS>();
         if (t.body && t.turret && t.gun) return t;
     }
     return std::nullopt;
@@ -111,43 +102,73 @@ float turretYawError(const PlayerTank& tank, const Vec3& aimPoint) {
     return mathf::deltaAngle(yawOf(tank.muzzle->forward()), yawOf(aimPoint - pivot));
 }
 
-ShotForecast forecastShot(const PlayerTank& tank, const EnemyCar& target, float yawDelta) {
+ShotForecast forecastShot(const PlayerTank& tank, const EnemyCar& target, float yawDelta, float pitchDelta) {
+    // Step by step as the shell flies: each physics step it looks ahead along its velocity for what it
+    // would strike (a strike on the car lands it inside the car's trigger), then moves, and the trigger
+    // counts only a shell inside it at the end of a step.
     ShotForecast f;
     const Quat turn = Quat::angleAxis(yawDelta, tank.turret->up());
     const Vec3 pivot = tank.turret->position();
-    const Vec3 forward = turn * tank.muzzle->forward();
-    Vec3 p = pivot + turn * (tank.muzzle->position() - pivot) + forward * tank.gun->Offset;
-    Vec3 v = forward * tank.gun->Current_Bullet_Force();
+    // The gun turns about its own cross axis, at the cannon's base; a positive local x angle lowers it.
+    const Node* gunBase = tank.cannon ? &tank.cannon->node() : tank.muzzle;
+    const Quat raise = Quat::angleAxis(-pitchDelta, gunBase->right());
+    const Vec3 hinge = gunBase->position();
+    const Vec3 muzzle = hinge + raise * (tank.muzzle->position() - hinge);
+    const Vec3 forward = turn * (raise * tank.muzzle->forward());
+    const Vec3 start = pivot + turn * (muzzle - pivot) + forward * tank.gun->Offset;
     const float drag = tank.gun->Bullet_Type == 1 ? tank.gun->Bullet_Drag_HE : tank.gun->Bullet_Drag;
     const Vec3 g = Physics::gravity();
-    const Vec3 start = p;
-    f.range = Vec2::distance({start.x, start.z}, {target.centre.x, target.centre.z});
     const Node* car = target.body->root();
+    f.range = Vec2::distance({start.x, start.z}, {target.centre.x, target.centre.z});
+    const float reach = std::min(kForecastReach, f.range + 20);
 
-    while (Vec2::distance({start.x, start.z}, {p.x, p.z}) < std::min(kForecastReach, f.range + 20)) {
-        v = v * std::max(0.0f, 1 - drag * kShellStep) + g * kShellStep;
-        const Vec3 next = p + v * kShellStep;
-        const std::optional<float> enters = segmentEntersBox(*target.hurdle, *target.box, p, next);
-        if (auto other = firstOther(p, next, tank.root, car)) {
-            const float at = other->distance / std::max(1e-4f, Vec3::distance(p, next));
-            if (!enters || at < *enters) {
+    Vec3 p = start;
+    Vec3 v = forward * tank.gun->Current_Bullet_Force();
+    for (int step = 0; step < kMaxShellSteps; ++step) {
+        const float speed = v.magnitude();
+        if (speed <= 0) break;
+        if (auto hit = firstOther(p, p + v * kShellStep, tank.root, nullptr)) {
+            if (belongsTo(hit->node, car)) {
+                f.hits = true;
+            } else {
                 f.blocked = true;
-                f.blockerBreaks = breaks(other->node);
-                return f;
+                f.blockerBreaks = breaks(hit->node);
             }
+            return f;
         }
-        if (enters) {
+        v = v * std::max(0.0f, 1 - drag * kShellStep) + g * kShellStep;
+        p = p + v * kShellStep;
+        if (insideBox(*target.hurdle, *target.box, p)) {
             f.hits = true;
             return f;
         }
-        // Level with the target's centre and above its trigger: the shell has gone over.
-        const Vec3 local = target.hurdle->inverseTransformPoint(next) - target.box->center();
-        const float along = Vec2::distance({start.x, start.z}, {next.x, next.z});
-        if (along >= f.range && local.y > target.box->size().y * 0.5f) f.passesOver = true;
-        p = next;
-        if (p.y < -10) break;
+        const float along = Vec2::distance({start.x, start.z}, {p.x, p.z});
+        if (along >= f.range && !f.passesOver) {
+            // Level with the car, or past it: above the trigger means the shell has gone over.
+            const Vec3 local = target.hurdle->inverseTransformPoint(p) - target.box->center();
+            f.passesOver = local.y > target.box->size().y * 0.5f;
+        }
+        if (along > reach || p.y < kLowest) break;
     }
     return f;
+}
+
+std::optional<float> hittingPitch(const PlayerTank& tank, const EnemyCar& target, float yawDelta) {
+    if (!tank.cannon) return std::nullopt;
+    const float up = tank.cannon->Current_Angle - tank.cannon->Max_Elevation;
+    const float down = tank.cannon->Max_Depression - tank.cannon->Current_Angle;
+    // The band of raises that hit, nearest the gun as it stands.
+    std::optional<float> low, high;
+    const int steps = static_cast<int>((up + down) / kPitchStep);
+    for (int i = 0; i <= steps; ++i) {
+        const float pitch = -down + static_cast<float>(i) * kPitchStep;
+        const bool hits = forecastShot(tank, target, yawDelta, pitch).hits;
+        if (hits && !low) low = pitch;
+        if (hits) high = pitch;
+        if (!hits && low) break;
+    }
+    if (!low) return std::nullopt;
+    return (*low + *high) * 0.5f;
 }
 
 bool clearLine(const Vec3& from, const EnemyCar& car, const Node* ownTank) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 class Bullet_Generator_CS;
+class Cannon_Vertical_CS;
 namespace eng {
 class BoxCollider;
 class Engine;
@@ -19,6 +20,7 @@ struct PlayerTank {
     eng::Node* turret = nullptr; // "Turret_Base": turns about its vertical axis
     eng::Node* muzzle = nullptr; // the node of the tank's bullet generator
     const Bullet_Generator_CS* gun = nullptr;
+    const Cannon_Vertical_CS* cannon = nullptr; // raises and lowers the gun; may be missing
 };
 
 // The tank the player drives: the root tagged "Player" with a main body and a gun.
@@ -38,7 +40,7 @@ inline constexpr int kMaxCarNumber = 21;
 std::vector<EnemyCar> liveCars(const eng::Engine& engine);
 
 // A shell's flight from the gun as it points, or as it would point after turning the turret by `yawDelta`
-// degrees (positive to the right).
+// degrees (positive to the right) and raising the gun by `pitchDelta` degrees (negative lowers it).
 struct ShotForecast {
     bool hits = false;          // it enters the target's hit trigger before anything else
     bool blocked = false;       // something else is in the way first
@@ -46,7 +48,12 @@ struct ShotForecast {
     bool passesOver = false;    // it flies over the target's trigger (too close for a level gun)
     float range = 0;            // along the ground to the target
 };
-ShotForecast forecastShot(const PlayerTank& tank, const EnemyCar& target, float yawDelta = 0);
+ShotForecast forecastShot(const PlayerTank& tank, const EnemyCar& target, float yawDelta = 0,
+                          float pitchDelta = 0);
+
+// The gun's raise (degrees, negative lowers it) within its limits that, with the turret turned by
+// `yawDelta`, puts a shell into the car: the middle of the band of raises that hit, if there is one.
+std::optional<float> hittingPitch(const PlayerTank& tank, const EnemyCar& target, float yawDelta);
 
 // The turret's turn, degrees (positive to the right), that lays the gun on `aimPoint`.
 float turretYawError(const PlayerTank& tank, const eng::Vec3& aimPoint);

@@ -3,9 +3,9 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/math/mathf.hpp"
-#include "platform/navigation/nav_mesh_agent.hpp"
 #include "platform/navigation/navigation_system.hpp"
 #include <cmath>
+#include <string>
 
 using namespace eng;
 
@@ -13,9 +13,15 @@ namespace bot {
 
 namespace {
 
-constexpr const char* kPlannerName = "Autoplay_Planner";
+// A place the tank could not pass: a box this big, this far ahead of (or behind) the hull's centre, so
+// that its carve (grown by the tank's radius) stops short of the tank itself.
+constexpr float kBlockDistance = 5;
+const Vec3 kBlockSize{2.5f, 3, 1.5f};
+constexpr size_t kMaxBlocks = 16;
 constexpr float kReplanDistance = 2;   // metres the goal may move before a new plan
-constexpr double kReplanPeriod = 1;    // seconds
+constexpr double kReplanPeriod = 0.25; // seconds between plans from where the hull has got to
+constexpr float kCornerReached = 1;    // metres: a corner this near is passed
+constexpr float kPlanReach = 4;        // metres round the hull and the goal the mesh is looked for
 constexpr float kReverseAngle = 120;   // a corner further round than this is driven to backwards
 constexpr float kForwardAngle = 60;    // ... and once reversing, one nearer than this forwards again
 constexpr float kReverseDeadBand = 4;  // degrees either side of straight back
@@ -36,89 +42,96 @@ NavMeshSettings tankMesh() {
 
 } // namespace
 
+NavMesh* PathDriver::mesh() {
+    if (!baked_ && engine_) {
+        baked_ = true;
+        const NavMeshSettings settings = tankMesh();
+        std::string error;
+        mesh_ = NavMesh::bake(NavigationSystem::gatherSceneGeometry(*engine_, settings), settings, error);
+        if (mesh_)
+            Log::debug("Autoplay: baked a navigation mesh of " + std::to_string(mesh_->polyCount()) +
+                       " polygons for the tank.");
+        else
+            Log::debug("Autoplay: no navigation mesh for the tank (" + error + "); it will not drive.");
+    }
+    return mesh_.get();
+}
+
 std::optional<Vec3> PathDriver::onMesh(const Vec3& p, float reach) {
-    const NavigationSystem* nav = NavigationSystem::current();
+    const NavMesh* m = mesh();
     Vec3 out;
-    if (nav && nav->samplePosition(p, reach, out)) return out;
+    // As far up and down as a kerb and a little more.
+    if (m && m->nearestPoint(p, {reach, reach + 1, reach}, out)) return out;
     return std::nullopt;
 }
 
 std::optional<float> PathDriver::wayLength(const Vec3& from, const Vec3& to) {
-    const NavigationSystem* nav = NavigationSystem::current();
-    const NavMesh* mesh = nav ? nav->mesh() : nullptr;
-    if (!mesh) return std::nullopt;
+    const NavMesh* m = mesh();
+    if (!m) return std::nullopt;
     const Vec3 reach{2, 2, 2};
     Vec3 a, b;
     NavPolyRef ra = 0, rb = 0;
-    if (!mesh->nearestPoint(from, reach, a, &ra) || !mesh->nearestPoint(to, reach, b, &rb))
-        return std::nullopt;
-    const NavPlan plan = mesh->plan(ra, a, rb, b);
+    if (!m->nearestPoint(from, reach, a, &ra) || !m->nearestPoint(to, reach, b, &rb)) return std::nullopt;
+    const NavPlan plan = m->plan(ra, a, rb, b);
     if (plan.status != NavPathStatus::Complete) return std::nullopt;
-    const std::vector<Vec3> c = mesh->corners(plan);
+    const std::vector<Vec3> c = m->corners(plan);
     float length = 0;
     for (size_t i = 1; i < c.size(); ++i)
         length += Vec3::distance(c[i - 1], c[i]);
     return length;
 }
 
-bool PathDriver::prepare(Engine& engine, const Node& hull) {
-    NavigationSystem* nav = engine.subsystem<NavigationSystem>();
-    if (!nav) return false;
-    if (!nav->mesh()) {
-        if (!nav->bake(tankMesh())) return false;
-        Log::debug("Autoplay: baked a navigation mesh of " + std::to_string(nav->mesh()->polyCount()) +
-                   " polygons for the tank.");
-    }
-    if (!planner_) {
-        Node* n = engine.createNode(kPlannerName);
-        n->setPosition(hull.position());
-        planner_ = n;
-        agent_ = n->addComponent<NavMeshAgent>(); // planning only: the tank moves, the agent follows
-        goal_.reset();
-    }
-    planner_->setPosition(hull.position());
-    return agent_.get() != nullptr;
+void PathDriver::plan(const Vec3& from, double now) {
+    plannedAt_ = now;
+    corners_.clear();
+    NavMesh* m = mesh();
+    if (!m || !goal_) return;
+    m->update(); // carving still under way
+    plannedRevision_ = m->revision();
+    const Vec3 reach{kPlanReach, kPlanReach, kPlanReach};
+    Vec3 a, b;
+    NavPolyRef ra = 0, rb = 0;
+    if (!m->nearestPoint(from, reach, a, &ra) || !m->nearestPoint(*goal_, reach, b, &rb)) return;
+    const NavPlan plan = m->plan(ra, a, rb, b);
+    if (plan.status == NavPathStatus::Invalid) return;
+    corners_ = m->corners(plan);
+    end_ = plan.end;
 }
 
-void PathDriver::setGoal(const Vec3& goal, double now) {
-    NavMeshAgent* agent = agent_.get();
-    if (!agent) return;
+void PathDriver::setGoal(const Node& hull, const Vec3& goal, double now) {
     const bool moved = !goal_ || Vec3::distance(*goal_, goal) > kReplanDistance;
-    if (!moved && now - plannedAt_ < kReplanPeriod) return;
+    if (!moved) return;
     if (!goal_) stillSince_ = now;
     goal_ = goal;
-    plannedAt_ = now;
-    agent->setDestination(goal);
+    plan(hull.position(), now);
 }
 
 void PathDriver::clearGoal() {
     goal_.reset();
+    corners_.clear();
     reversing_ = false;
-    if (NavMeshAgent* agent = agent_.get()) agent->resetPath();
-}
-
-std::vector<Vec3> PathDriver::corners() const {
-    const NavMeshAgent* agent = agent_.get();
-    return agent ? agent->corners() : std::vector<Vec3>{};
 }
 
 bool PathDriver::arrived(const Node& hull) const {
-    const NavMeshAgent* agent = agent_.get();
-    if (!goal_ || !agent || !agent->hasPath()) return false;
-    const Vec3 end = agent->destination();
-    return Vec2::distance({hull.position().x, hull.position().z}, {end.x, end.z}) < kArrivalRadius;
+    if (!goal_ || corners_.empty()) return false;
+    return Vec2::distance({hull.position().x, hull.position().z}, {end_.x, end_.z}) < kArrivalRadius;
 }
 
 Vec2 PathDriver::stick(const Node& hull, double now) {
-    const NavMeshAgent* agent = agent_.get();
-    if (!goal_ || !agent || !agent->hasPath() || arrived(hull)) {
+    // From where the hull has got to, and round what was carved since.
+    if (goal_ && (now - plannedAt_ >= kReplanPeriod || (mesh_ && mesh_->revision() != plannedRevision_)))
+        plan(hull.position(), now);
+    if (!goal_ || corners_.empty() || arrived(hull)) {
         stillSince_ = now;
         lastMoved_ = hull.position();
         return {};
     }
-    const std::vector<Vec3>& c = agent->corners();
-    if (c.size() < 2) return {};
-    const Vec3 next = c[1];
+    if (corners_.size() < 2) return {};
+    // The first corner not yet reached; the path's first point is where the hull was.
+    size_t i = 1;
+    while (i + 1 < corners_.size() && Vec3::distance(hull.position(), corners_[i]) < kCornerReached)
+        ++i;
+    const Vec3 next = corners_[i];
     const Vec3 local = hull.inverseTransformPoint(next);
     const float distance = Vec3::distance(hull.position(), next);
     const float bearing = std::atan2(local.x, local.z) * mathf::kRad2Deg; // right positive
@@ -139,6 +152,25 @@ Vec2 PathDriver::stick(const Node& hull, double now) {
     return escape(hull, now, wanted);
 }
 
+void PathDriver::markBlocked(const Node& hull, bool ahead) {
+    NavMesh* m = mesh();
+    if (!m) return;
+    Vec3 along = hull.forward();
+    along.y = 0;
+    if (along.sqrMagnitude() < 1e-6f) return;
+    along = along.normalized() * (ahead ? 1.0f : -1.0f);
+    const float yaw = std::atan2(along.x, along.z) * mathf::kRad2Deg;
+    if (const uint32_t id =
+            m->addBoxObstacle(hull.position() + along * kBlockDistance, kBlockSize * 0.5f, yaw))
+        blocks_.push_back(id);
+    if (blocks_.size() > kMaxBlocks) {
+        m->removeObstacle(blocks_.front());
+        blocks_.erase(blocks_.begin());
+    }
+    m->update();
+    plannedAt_ = -1e9; // plan again at once
+}
+
 Vec2 PathDriver::escape(const Node& hull, double now, Vec2 wanted) {
     // Headway counts from the moment driving resumed.
     if (now - lastDriven_ > kResumeGap) {
@@ -151,8 +183,13 @@ Vec2 PathDriver::escape(const Node& hull, double now, Vec2 wanted) {
         lastMoved_ = hull.position();
         stillSince_ = now;
     } else if (now - stillSince_ > kStuckSeconds) {
-        // No headway: drive the other way for a moment, turning, then try the path again.
-        escapeStick_ = {wanted.x >= 0 ? -1.0f : 1.0f, wanted.y > 0 ? -1.0f : 1.0f};
+        // No headway: whatever holds the tank is off the mesh's map, so mark it there and plan round it;
+        // meanwhile drive the other way for a moment, turning.
+        markBlocked(hull, wanted.y >= 0);
+        Log::debug("Autoplay: no headway at (" + std::to_string(hull.position().x) + ", " +
+                   std::to_string(hull.position().z) + "); the way " + (wanted.y >= 0 ? "ahead" : "behind") +
+                   " is marked blocked");
+        escapeStick_ = {wanted.x >= 0 ? -1.0f : 1.0f, wanted.y >= 0 ? -1.0f : 1.0f};
         escapeUntil_ = now + kEscapeSeconds;
         stillSince_ = escapeUntil_;
         lastMoved_ = hull.position();

@@ -1,8 +1,11 @@
 #include "bot/screen_controls.hpp"
+#include "cameras/gun_camera.hpp"
+#include "controls/free_area_drag.hpp"
 #include "controls/game_manager.hpp"
 #include "controls/tank_joystick.hpp"
 #include "controls/turret_turning.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/render/camera.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/screen_texture.hpp"
 #include "platform/ui/ui_button.hpp"
@@ -60,17 +63,41 @@ void topButton(const Node& root, std::string_view name, std::optional<Found>& be
 
 } // namespace
 
-TouchControls findTouchControls(const Engine& engine) {
+void ControlFinder::refresh(const Engine& engine) {
+    // Each search walks the whole scene; the controls stay for the scene's life, so look now and then.
+    if (++frame_ - foundAt_ < kPeriod && gameManager_.get()) return;
+    foundAt_ = frame_;
+    joysticks_.clear();
+    for (Tank_Joystick* j : engine.findComponents<Tank_Joystick>())
+        joysticks_.emplace_back(j);
+    gameManager_ = engine.findComponent<Game_Manager>();
+    swipe_ = engine.findComponent<SmoothMoveSwipe>();
+    drag_ = engine.findComponent<Free_Area_Drag>();
+}
+
+TouchControls ControlFinder::find(const Engine& engine) {
+    refresh(engine);
     TouchControls c;
-    for (const Tank_Joystick* j : engine.findComponents<Tank_Joystick>())
-        if ((c.stick = stickOf(*j))) break;
-    if (const Game_Manager* gm = engine.findComponent<Game_Manager>(); gm && gm->isActiveAndEnabled()) {
+    for (const auto& j : joysticks_)
+        if (j.get() && (c.stick = stickOf(*j))) break;
+    if (const Game_Manager* gm = gameManager_.get(); gm && gm->isActiveAndEnabled()) {
         c.fire = shownRect(gm->fireButtonImage);
         if (!c.fire && hasArea(gm->MobiletouchPosition)) c.fire = gm->MobiletouchPosition;
         c.fireReady = gm->isMobiletouchPosition && Game_Manager::reloadTime;
+        c.aim = shownRect(gm->aimButtonImage);
+        if (!c.aim && hasArea(gm->aimTouchPosition)) c.aim = gm->aimTouchPosition;
     }
-    if (const SmoothMoveSwipe* s = engine.findComponent<SmoothMoveSwipe>();
-        s && s->isActiveAndEnabled() && hasArea(s->touchableArea))
+    c.sightOn = Gun_Camera_CS::Camera_Flag;
+    const float h = static_cast<float>(engine.screenHeight()), w = static_cast<float>(engine.screenWidth());
+    if (const Camera* sight = Gun_Camera_CS::This_Camera.get(); sight && h > 0)
+        c.sightDegreesPerPixel = sight->fieldOfView / h;
+    // Upper middle first: clear of the thumbs' controls and with room to drag either way. Only a sight is
+    // dragged, and each look at a point walks the scene.
+    if (const Free_Area_Drag* drag = drag_.get(); c.sightOn && drag && drag->isActiveAndEnabled())
+        for (float y : {0.6f, 0.5f, 0.7f, 0.4f})
+            for (float x : {0.5f, 0.4f, 0.6f, 0.3f, 0.7f})
+                if (!c.dragStart && drag->isFree({x * w, y * h})) c.dragStart = Vec2{x * w, y * h};
+    if (const SmoothMoveSwipe* s = swipe_.get(); s && s->isActiveAndEnabled() && hasArea(s->touchableArea))
         c.swipeArea = s->touchableArea;
     return c;
 }

@@ -1,10 +1,18 @@
 // Where the touch controls are on the screen this frame, found from the nodes that draw them: the drive
-// stick's knob, the fire button and its readiness, the swipe area that turns the turret, and any canvas
-// button by its node's name. Nothing is assumed about pixels; a control that is not there reads empty.
+// stick's knob, the fire button and its readiness, the swipe area that turns the turret, the aim button and
+// the gun sight's state, a free place to drag the view from, and any canvas button by its node's name.
+// Nothing is assumed about pixels; a control that is not there reads empty.
 #pragma once
+#include "platform/core/node.hpp"
 #include "platform/math/rect.hpp"
 #include <optional>
 #include <string_view>
+#include <vector>
+
+class Free_Area_Drag;
+class Game_Manager;
+class SmoothMoveSwipe;
+class Tank_Joystick;
 
 namespace eng {
 class Engine;
@@ -23,9 +31,27 @@ struct TouchControls {
     std::optional<eng::Rect> fire;
     bool fireReady = false; // the reload bar is full and the button takes a touch
     std::optional<eng::Rect> swipeArea;
+    std::optional<eng::Rect> aim; // toggles the gun sight
+    bool sightOn = false;         // the gun sight is shown: a drag in the free area aims the gun
+    float sightDegreesPerPixel = 0;
+    std::optional<eng::Vec2> dragStart; // with the sight on: a point no control takes, to drag from
 };
 
-TouchControls findTouchControls(const eng::Engine& engine);
+// Finds the controls of the scene now and then, and reads them each frame.
+class ControlFinder {
+public:
+    TouchControls find(const eng::Engine& engine);
+
+private:
+    static constexpr long kPeriod = 30; // frames between searches of the scene
+    void refresh(const eng::Engine& engine);
+    std::vector<eng::Ref<Tank_Joystick>> joysticks_;
+    eng::Ref<Game_Manager> gameManager_;
+    eng::Ref<SmoothMoveSwipe> swipe_;
+    eng::Ref<Free_Area_Drag> drag_;
+    long frame_ = 0;
+    long foundAt_ = -kPeriod;
+};
 
 // The screen rectangle of a button the player can press now: an interactable button on an active node
 // named `name` (persistent nodes included). With several, the one on top.

@@ -2,8 +2,10 @@
 #include "content/effects.hpp"
 #include "content/medium_tank.hpp"
 #include "content/scenes.hpp"
+#include "core/pref_keys.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/prefs.hpp"
 #include "platform/core/scenes.hpp"
 #include "platform/input/sdl_input.hpp"
 #include "platform/navigation/navigation_system.hpp"
@@ -13,11 +15,19 @@
 
 namespace content {
 
+eng::ShadowQuality storedShadowQuality(eng::Engine& engine) {
+    eng::ShadowQuality q = eng::ShadowQuality::Medium;
+    eng::parseShadowQuality(engine.prefs().getString(pref_keys::kShadows), q);
+    return q;
+}
+
 void installSubsystems(eng::Engine& engine, const SetupOptions& options) {
     engine.addSubsystem(std::make_unique<eng::PhysicsWorld>());
     engine.addSubsystem(std::make_unique<eng::NavigationSystem>());
-    engine.addSubsystem(std::make_unique<eng::RenderSystem>(
-        options.windowed, options.gles ? eng::GlApi::Es : eng::GlApi::Desktop));
+    auto render = std::make_unique<eng::RenderSystem>(options.windowed,
+                                                      options.gles ? eng::GlApi::Es : eng::GlApi::Desktop);
+    render->settings().setShadowQuality(options.shadows ? *options.shadows : storedShadowQuality(engine));
+    engine.addSubsystem(std::move(render));
     engine.addSubsystem(std::make_unique<eng::UiSystem>());
     // Always present: listener volume and pause work headless too; without a device it stays silent.
     engine.addSubsystem(std::make_unique<eng::AudioSystem>(options.sound));

@@ -39,19 +39,28 @@ constexpr float kSirenVolume = 0.3f;
 
 // ---------- sounds ----------
 
-// A run of notes (frequency, seconds) with a plucked envelope, made once.
+int noteFrames(float seconds) {
+    return static_cast<int>(seconds * kSynthSampleRate);
+}
+
+// A run of notes (frequency, seconds) with a plucked envelope, made the first time it is played.
 AudioClip::Ptr jingle(const char* name, const std::vector<std::pair<float, float>>& notes) {
-    std::vector<float> samples;
-    for (auto [hz, seconds] : notes) {
-        const int n = static_cast<int>(seconds * kSynthSampleRate);
-        for (int i = 0; i < n; ++i) {
-            const float t = static_cast<float>(i) / kSynthSampleRate;
-            const float envelope = std::min(1.0f, t * 200) * std::exp(-3.5f * t / seconds);
-            const float phase = 2 * 3.14159265f * hz * t;
-            samples.push_back(0.45f * envelope * (std::sin(phase) + 0.3f * std::sin(2 * phase)));
+    int frames = 0;
+    for (const auto& note : notes)
+        frames += noteFrames(note.second);
+    return AudioClip::deferred(name, frames, kSynthSampleRate, [notes] {
+        std::vector<float> samples;
+        for (auto [hz, seconds] : notes) {
+            const int n = noteFrames(seconds);
+            for (int i = 0; i < n; ++i) {
+                const float t = static_cast<float>(i) / kSynthSampleRate;
+                const float envelope = std::min(1.0f, t * 200) * std::exp(-3.5f * t / seconds);
+                const float phase = 2 * 3.14159265f * hz * t;
+                samples.push_back(0.45f * envelope * (std::sin(phase) + 0.3f * std::sin(2 * phase)));
+            }
         }
-    }
-    return AudioClip::fromFloats(name, samples, kSynthSampleRate);
+        return samples;
+    });
 }
 
 const AudioClip::Ptr& completedClip() {

@@ -16,6 +16,10 @@ int frames(double seconds) {
     return static_cast<int>(std::lround(seconds * kRate));
 }
 
+// The clips' lengths; the two sirens' are one sweep, the length of their loop.
+constexpr double kWailPeriod = 4.0, kYelpPeriod = 0.32, kHornSeconds = 0.2, kCrashSeconds = 1.6,
+                 kGunshotSeconds = 0.35;
+
 // A fixed-seed noise source, so the sounds are the same every run.
 class Noise {
 public:
@@ -49,7 +53,7 @@ std::vector<float> sweep(double period, double centre, double swing, double driv
 
 std::vector<float> makeHorn() {
     // 0.2 s holds 70 cycles of 350 Hz and 88 of 440 Hz: the loop closes.
-    const int n = frames(0.2);
+    const int n = frames(kHornSeconds);
     std::vector<float> v(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const double t = i / kRate;
@@ -62,7 +66,7 @@ std::vector<float> makeHorn() {
 }
 
 std::vector<float> makeCrash() {
-    const int n = frames(1.6);
+    const int n = frames(kCrashSeconds);
     std::vector<float> v(static_cast<size_t>(n));
     Noise white(0xC4A5u), glass(0x61A55u);
     float low = 0, mid = 0;
@@ -88,7 +92,7 @@ std::vector<float> makeCrash() {
 }
 
 std::vector<float> makeGunshot() {
-    const int n = frames(0.35);
+    const int n = frames(kGunshotSeconds);
     std::vector<float> v(static_cast<size_t>(n));
     Noise white(0x6007u);
     float body = 0;
@@ -111,35 +115,39 @@ void normalize(std::vector<float>& v, float peak) {
             x *= peak / m;
 }
 
-eng::AudioClip::Ptr clip(const char* name, std::vector<float> samples) {
-    normalize(samples, 0.9f);
-    return eng::AudioClip::fromFloats(name, samples, eng::kSynthSampleRate);
+// Made the first time it is played.
+eng::AudioClip::Ptr clip(const char* name, double seconds, std::vector<float> (*make)()) {
+    return eng::AudioClip::deferred(name, frames(seconds), eng::kSynthSampleRate, [make] {
+        std::vector<float> v = make();
+        normalize(v, 0.9f);
+        return v;
+    });
 }
 
 } // namespace
 
 eng::AudioClip::Ptr wail() {
-    static const auto c = clip("PoliceWail", sweep(4.0, 950, 380, 2.5));
+    static const auto c = clip("PoliceWail", kWailPeriod, [] { return sweep(kWailPeriod, 950, 380, 2.5); });
     return c;
 }
 
 eng::AudioClip::Ptr yelp() {
-    static const auto c = clip("PoliceYelp", sweep(0.32, 1250, 420, 2.5));
+    static const auto c = clip("PoliceYelp", kYelpPeriod, [] { return sweep(kYelpPeriod, 1250, 420, 2.5); });
     return c;
 }
 
 eng::AudioClip::Ptr horn() {
-    static const auto c = clip("PoliceHorn", makeHorn());
+    static const auto c = clip("PoliceHorn", kHornSeconds, makeHorn);
     return c;
 }
 
 eng::AudioClip::Ptr crash() {
-    static const auto c = clip("CarCrash", makeCrash());
+    static const auto c = clip("CarCrash", kCrashSeconds, makeCrash);
     return c;
 }
 
 eng::AudioClip::Ptr gunshot() {
-    static const auto c = clip("PoliceGunshot", makeGunshot());
+    static const auto c = clip("PoliceGunshot", kGunshotSeconds, makeGunshot);
     return c;
 }
 

@@ -33,6 +33,9 @@ inline constexpr const char* kCarSelectedNow =
     "carselectednow";                                      // selected skin; 0 keeps "levels0" as progress
 inline constexpr const char* kChechStatus = "chechstatus"; // written 0 by the main menu, unread
 
+// --- drawing (text) ---
+inline constexpr const char* kShadows = "shadows"; // "off", "low", "medium" (also when absent) or "high"
+
 // --- advertisements (text) ---
 inline constexpr const char* kGetReward = "GetReward"; // "true" once a rewarded video paid out
 

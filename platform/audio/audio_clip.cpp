@@ -19,6 +19,25 @@ constexpr std::array<const char*, static_cast<size_t>(SynthClip::Count)> kSynthN
     "EngineHum", "CannonShot", "Explosion", "Click", "MetalHit", "Siren", "Horn", "TypingTick", "TurretMotor",
 };
 
+std::vector<int16_t> toPcm(std::span<const float> samples) {
+    std::vector<int16_t> pcm(samples.size());
+    std::transform(samples.begin(), samples.end(), pcm.begin(), [](float v) {
+        if (!std::isfinite(v)) v = 0;
+        return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+    });
+    return pcm;
+}
+
+// Deferred clips that may not have made their samples yet.
+struct Pending {
+    std::mutex lock;
+    std::vector<std::weak_ptr<const AudioClip>> clips;
+};
+Pending& pending() {
+    static Pending p;
+    return p;
+}
+
 } // namespace
 
 const char* synthClipName(SynthClip kind) {
@@ -31,10 +50,22 @@ bool synthClipLoops(SynthClip kind) {
 }
 
 AudioClip::AudioClip(std::string name, std::vector<int16_t> samples, int sampleRate)
-    : name_(std::move(name)), samples_(std::move(samples)), sampleRate_(sampleRate > 0 ? sampleRate : 1) {}
+    : name_(std::move(name)), samples_(std::move(samples)), frameCount_(static_cast<int>(samples_.size())),
+      sampleRate_(sampleRate > 0 ? sampleRate : 1) {}
+
+std::span<const int16_t> AudioClip::samples() const {
+    std::call_once(made_, [this] {
+        if (!make_) return;
+        std::vector<int16_t> pcm = toPcm(make_());
+        pcm.resize(static_cast<size_t>(frameCount_));
+        samples_ = std::move(pcm);
+        make_ = nullptr;
+    });
+    return samples_;
+}
 
 float AudioClip::length() const {
-    return static_cast<float>(samples_.size()) / static_cast<float>(sampleRate_);
+    return static_cast<float>(frameCount_) / static_cast<float>(sampleRate_);
 }
 
 AudioClip::Ptr AudioClip::fromSamples(std::string name, std::vector<int16_t> samples, int sampleRate) {
@@ -46,12 +77,35 @@ AudioClip::Ptr AudioClip::fromSamples(std::string name, std::vector<int16_t> sam
 }
 
 AudioClip::Ptr AudioClip::fromFloats(std::string name, std::span<const float> samples, int sampleRate) {
-    std::vector<int16_t> pcm(samples.size());
-    std::transform(samples.begin(), samples.end(), pcm.begin(), [](float v) {
-        if (!std::isfinite(v)) v = 0;
-        return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
-    });
-    return fromSamples(std::move(name), std::move(pcm), sampleRate);
+    return fromSamples(std::move(name), toPcm(samples), sampleRate);
+}
+
+AudioClip::Ptr AudioClip::deferred(std::string name, int frameCount, int sampleRate,
+                                   std::function<std::vector<float>()> make) {
+    if (!make) return fromSamples(std::move(name), std::vector<int16_t>(std::max(frameCount, 0)), sampleRate);
+    if (sampleRate <= 0) return fromSamples(std::move(name), {}, sampleRate); // reports it
+    auto* c = new AudioClip(std::move(name), {}, sampleRate);
+    c->frameCount_ = std::max(frameCount, 0);
+    c->make_ = std::move(make);
+    Ptr clip(c);
+    Pending& p = pending();
+    const std::lock_guard<std::mutex> hold(p.lock);
+    p.clips.push_back(clip);
+    return clip;
+}
+
+void AudioClip::makeDeferred() {
+    std::vector<Ptr> todo;
+    {
+        Pending& p = pending();
+        const std::lock_guard<std::mutex> hold(p.lock);
+        if (p.clips.empty()) return;
+        for (const auto& w : p.clips)
+            if (Ptr c = w.lock()) todo.push_back(std::move(c));
+        p.clips.clear();
+    }
+    for (const Ptr& c : todo)
+        c->samples();
 }
 
 AudioClip::Ptr AudioClip::fromWavBytes(std::span<const uint8_t> bytes, std::string name, std::string* error) {
@@ -82,7 +136,8 @@ AudioClip::Ptr AudioClip::synth(SynthClip kind) {
     const auto i = static_cast<size_t>(kind);
     if (i >= cache.size()) return nullptr;
     if (!cache[i])
-        cache[i] = fromFloats(std::string(kSynthPrefix) + kSynthNames[i], synthesize(kind), kSynthSampleRate);
+        cache[i] = deferred(std::string(kSynthPrefix) + kSynthNames[i], synthFrames(kind), kSynthSampleRate,
+                            [kind] { return synthesize(kind); });
     return cache[i];
 }
 

@@ -1,8 +1,13 @@
 // Sound clips: immutable mono 16-bit samples at a sample rate, shared by every source that plays them.
-// Clips come from WAV files or are synthesised in code (the game's stock sounds).
+// Clips come from WAV files or are synthesised in code (the game's stock sounds). A synthesised clip knows
+// its length from the start and makes its samples the first time they are asked for: sources keep time by
+// the length alone, so without a sound device nothing is synthesised at all; with one the audio system
+// has the clips made as soon as a scene is built (AudioClip::makeDeferred).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,6 +39,12 @@ public:
     static Ptr fromSamples(std::string name, std::vector<int16_t> samples, int sampleRate);
     // Floats in -1..1; values outside are clipped.
     static Ptr fromFloats(std::string name, std::span<const float> samples, int sampleRate);
+    // A clip of `frameCount` samples that `make` gives (floats as fromFloats takes them) when they are
+    // first needed; what it gives is cut or padded with silence to that length.
+    static Ptr deferred(std::string name, int frameCount, int sampleRate,
+                        std::function<std::vector<float>()> make);
+    // Makes the samples of every deferred clip still in use that has not made them yet.
+    static void makeDeferred();
     // Unreadable or unsupported files, anything but a regular file, and files over kMaxFileSize log an
     // error naming the file and give null; `error` gets the reason.
     static constexpr size_t kMaxFileSize = 64u << 20; // six minutes of 48 kHz stereo
@@ -47,15 +58,19 @@ public:
 
     const std::string& name() const { return name_; }
     int sampleRate() const { return sampleRate_; }
-    int frameCount() const { return static_cast<int>(samples_.size()); }
-    float length() const; // seconds
-    std::span<const int16_t> samples() const { return samples_; }
+    int frameCount() const { return frameCount_; }
+    float length() const;                     // seconds
+    std::span<const int16_t> samples() const; // a deferred clip makes them here the first time
+    bool samplesMade() const { return !make_; }
 
 private:
     AudioClip(std::string name, std::vector<int16_t> samples, int sampleRate);
     std::string name_;
-    std::vector<int16_t> samples_;
+    mutable std::vector<int16_t> samples_;
+    int frameCount_;
     int sampleRate_;
+    mutable std::function<std::vector<float>()> make_; // a deferred clip's recipe until it has been used
+    mutable std::once_flag made_;
 };
 
 } // namespace eng

@@ -129,7 +129,13 @@ void AudioSystem::beginFrame() {
         s->advance(now);
 }
 
+void AudioSystem::sceneLoaded() {
+    if (hasDevice()) AudioClip::makeDeferred();
+}
+
 void AudioSystem::endFrame() {
+    // Clips made since (by a scene's first frames, say) before any of them is handed to the device.
+    if (hasDevice()) AudioClip::makeDeferred();
     const double now = clock();
     requests_.clear();
     EarPose pose;

@@ -50,6 +50,8 @@ public:
 
     void beginFrame() override;
     void endFrame() override;
+    // With a device, the clips the new scene made are synthesised now, not when they first play.
+    void sceneLoaded() override;
 
     // --- used by AudioSource and AudioListener ---
     void addSource(AudioSource& s);

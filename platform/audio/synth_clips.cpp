@@ -13,6 +13,8 @@ constexpr double kRate = kSynthSampleRate;
 int framesFor(double seconds) {
     return static_cast<int>(std::lround(seconds * kRate));
 }
+constexpr double kSirenPeriod = 2.0; // one rise and fall, the loop's length
+
 double timeOf(int i) {
     return i / kRate;
 }
@@ -102,7 +104,7 @@ float decay(double t, double tau) {
 
 // Every frequency is a whole number of cycles per second, so a one-second buffer loops cleanly.
 std::vector<float> engineHum() {
-    const int n = framesFor(1.0);
+    const int n = synthFrames(SynthClip::EngineHum);
     std::vector<float> rumble = lowNoise(n, 160, 0xE4617u, true);
     Noise rng(0x51u);
     float phases[10];
@@ -123,7 +125,7 @@ std::vector<float> engineHum() {
 }
 
 std::vector<float> turretMotor() {
-    const int n = framesFor(1.0);
+    const int n = synthFrames(SynthClip::TurretMotor);
     std::vector<float> hiss = highNoise(n, 2500, 0x70707u, true);
     std::vector<float> v(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -142,8 +144,8 @@ std::vector<float> turretMotor() {
 // A wail between 550 and 1250 Hz over two seconds. The phase is the exact integral of the frequency, and
 // the centre frequency gives a whole number of cycles per period, so the loop closes.
 std::vector<float> siren() {
-    constexpr double kPeriod = 2.0, kCentre = 900, kSwing = 350;
-    const int n = framesFor(kPeriod);
+    constexpr double kPeriod = kSirenPeriod, kCentre = 900, kSwing = 350;
+    const int n = synthFrames(SynthClip::Siren);
     std::vector<float> v(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const double t = timeOf(i);
@@ -156,7 +158,7 @@ std::vector<float> siren() {
 }
 
 std::vector<float> horn() {
-    const int n = framesFor(0.8);
+    const int n = synthFrames(SynthClip::Horn);
     std::vector<float> v(static_cast<size_t>(n));
     double p1 = 0, p2 = 0;
     for (int i = 0; i < n; ++i) {
@@ -174,7 +176,7 @@ std::vector<float> horn() {
 }
 
 std::vector<float> cannonShot() {
-    const int n = framesFor(1.6);
+    const int n = synthFrames(SynthClip::CannonShot);
     std::vector<float> rumble = lowNoise(n, 350, 0xCA770u, false);
     std::vector<float> body = lowNoise(n, 1500, 0xB0D1u, false);
     Noise white(0xC4ACu);
@@ -193,7 +195,7 @@ std::vector<float> cannonShot() {
 }
 
 std::vector<float> explosion() {
-    const int n = framesFor(2.8);
+    const int n = synthFrames(SynthClip::Explosion);
     Noise rng(0xE8910u);
     // Noise through a low-pass whose cutoff falls from 2.5 kHz to 150 Hz: the blast darkens as it fades.
     std::vector<float> blast(static_cast<size_t>(n));
@@ -228,7 +230,7 @@ std::vector<float> explosion() {
 }
 
 std::vector<float> click() {
-    const int n = framesFor(0.04);
+    const int n = synthFrames(SynthClip::Click);
     Noise rng(0xC11Cu);
     std::vector<float> v(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -245,7 +247,7 @@ std::vector<float> metalHit() {
     constexpr double kFreq[] = {523, 1187, 1871, 2639, 3453};
     constexpr double kAmp[] = {1, 0.7, 0.5, 0.35, 0.25};
     constexpr double kTau[] = {0.45, 0.3, 0.2, 0.12, 0.08};
-    const int n = framesFor(1.2);
+    const int n = synthFrames(SynthClip::MetalHit);
     Noise rng(0x3E7A1u);
     std::vector<float> v(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -260,7 +262,7 @@ std::vector<float> metalHit() {
 }
 
 std::vector<float> typingTick() {
-    const int n = framesFor(0.03);
+    const int n = synthFrames(SynthClip::TypingTick);
     Noise rng(0x7791u);
     const float aHigh = onePoleCoefficient(5000), aLow = onePoleCoefficient(1500);
     float hi = 0, lo = 0;
@@ -278,6 +280,31 @@ std::vector<float> typingTick() {
 }
 
 } // namespace
+
+int synthFrames(SynthClip kind) {
+    switch (kind) {
+    case SynthClip::EngineHum:
+    case SynthClip::TurretMotor:
+        return framesFor(1.0);
+    case SynthClip::CannonShot:
+        return framesFor(1.6);
+    case SynthClip::Explosion:
+        return framesFor(2.8);
+    case SynthClip::Click:
+        return framesFor(0.04);
+    case SynthClip::MetalHit:
+        return framesFor(1.2);
+    case SynthClip::Siren:
+        return framesFor(kSirenPeriod);
+    case SynthClip::Horn:
+        return framesFor(0.8);
+    case SynthClip::TypingTick:
+        return framesFor(0.03);
+    case SynthClip::Count:
+        break;
+    }
+    return 0;
+}
 
 std::vector<float> synthesize(SynthClip kind) {
     std::vector<float> v;

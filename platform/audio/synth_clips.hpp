@@ -10,5 +10,7 @@ inline constexpr int kSynthSampleRate = 44100;
 
 // Samples in -1..1 at kSynthSampleRate.
 std::vector<float> synthesize(SynthClip kind);
+// How many samples synthesize(kind) gives, known without making them.
+int synthFrames(SynthClip kind);
 
 } // namespace eng

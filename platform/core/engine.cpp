@@ -604,6 +604,10 @@ void Engine::clearScene() {
     forEachSubsystem(subsystems_, [&](Subsystem& s) { s.sceneUnloaded(); });
 }
 
+void Engine::sceneBuilt() {
+    forEachSubsystem(subsystems_, [&](Subsystem& s) { s.sceneLoaded(); });
+}
+
 // ---------- the app's lifecycle ----------
 
 void Engine::setAppSuspended(bool suspended) {

@@ -44,6 +44,7 @@ public:
     virtual void afterGui() {} // present
     virtual void endFrame() {}
     virtual void sceneUnloaded() {} // the old scene is gone; a new one is about to be built
+    virtual void sceneLoaded() {}   // a scene has just been built, before its first frame
     // The app went to the background or lost focus (true), or came back (false).
     virtual void appSuspended(bool) {}
 };
@@ -105,6 +106,8 @@ public:
     void removeNow(Component* component);
     // Removes every non-persistent root now (scene unload).
     void clearScene();
+    // Tells the subsystems that a scene has been built (the scene list calls it after each build).
+    void sceneBuilt();
 
     // --- subsystems ---
     Clock& clock() { return clock_; }

@@ -122,6 +122,7 @@ bool SceneList::loadNow(Engine& engine, int index) {
         ++visitsDropped_;
     auto builder = scenes_[static_cast<size_t>(index)].builder;
     if (builder) builder(engine);
+    engine.sceneBuilt();
     return true;
 }
 

@@ -15,8 +15,9 @@ struct NavAgentState {
     bool placed = false;                // the corridor stands on the current mesh
     bool onMesh = false;
     bool hasTarget = false;
-    Vec3 requested; // the destination asked for
-    Vec3 target;    // the reachable end of the plan
+    Vec3 requested;  // the destination asked for
+    Vec3 plannedFor; // the destination the current plan was made for
+    Vec3 target;     // the reachable end of the plan
     NavPolyRef targetRef = 0;
     NavPathStatus status = NavPathStatus::Invalid;
     bool stopped = false;

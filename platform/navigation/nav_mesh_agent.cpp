@@ -14,6 +14,7 @@ namespace eng {
 namespace {
 
 constexpr int kMaxCorners = 64;
+constexpr float kReplanDistance = 0.5f; // metres a destination may move before the path is planned anew
 
 std::string where(const Vec3& p) {
     char buf[96];
@@ -143,6 +144,11 @@ bool NavMeshAgent::setDestination(const Vec3& target) {
         return false;
     }
     s.requested = target;
+    // A pursuer sets its destination every frame: while the destination stays within a step of the one
+    // the complete plan was made for, the plan stands (its corners still follow the node).
+    if (s.hasTarget && s.status == NavPathStatus::Complete &&
+        Vec3::distance(target, s.plannedFor) < kReplanDistance)
+        return true;
     s.toldPartial = false;
     return planTo(target, true);
 }
@@ -157,8 +163,16 @@ bool NavMeshAgent::planTo(const Vec3& target, bool announce) {
     if (!s.placed || !movesNode || s.crowdIndex < 0) {
         if (!place()) return false;
     } else {
+        const NavMesh& mesh = *s.system->mesh();
         const Vec3 at = node().position() - Vec3::up() * baseOffset;
-        s.corridor.movePosition(&at.x, s.system->mesh()->query(), &s.system->mesh()->filter());
+        Vec3 onMesh;
+        NavPolyRef ref = 0;
+        // Carving rebuilds tiles: a corridor whose polygon has gone starts again where the agent stands.
+        if (!mesh.query()->isValidPolyRef(s.corridor.getFirstPoly(), &mesh.filter()) &&
+            mesh.nearestPoint(at, farReach(mesh.settings()), onMesh, &ref))
+            s.corridor.reset(ref, &onMesh.x);
+        else
+            s.corridor.movePosition(&at.x, mesh.query(), &mesh.filter());
     }
     const NavMesh& mesh = *s.system->mesh();
     const float* p = s.corridor.getPos();
@@ -186,6 +200,7 @@ bool NavMeshAgent::planTo(const Vec3& target, bool announce) {
     }
     s.corridor.setCorridor(&plan.end.x, plan.polys.data(), static_cast<int>(plan.polys.size()));
     s.hasTarget = true;
+    s.plannedFor = target;
     s.target = plan.end;
     s.targetRef = plan.polys.back();
     s.status = offMesh ? NavPathStatus::Partial : plan.status;
@@ -228,6 +243,14 @@ void NavMeshAgent::stop() {
 
 void NavMeshAgent::resume() {
     NavAgentState& s = *state_;
+    // Walking already: asking again would throw the crowd's path away, unless the crowd has dropped its
+    // target (arrived within the stopping distance, or failed).
+    if (!s.stopped && s.crowdIndex >= 0) {
+        const dtCrowdAgent* ag = s.system->crowd()->getAgent(s.crowdIndex);
+        if (ag && ag->targetState != DT_CROWDAGENT_TARGET_NONE &&
+            ag->targetState != DT_CROWDAGENT_TARGET_FAILED)
+            return;
+    }
     s.stopped = false;
     if (s.crowdIndex >= 0 && s.hasTarget)
         s.system->crowd()->requestMoveTarget(s.crowdIndex, s.targetRef, &s.target.x);

@@ -165,8 +165,19 @@ void PhysicsWorldImpl::detach(HingeJoint& j) {
 
 void PhysicsWorldImpl::dropJoint(HingeJoint& j) {
     JointState& st = *j.state_;
-    if (st.constraint) world.removeConstraint(st.constraint.get());
+    if (st.constraint) {
+        world.removeConstraint(st.constraint.get());
+        if (!tearingDown) {
+            // What the hinge held is free now, and the two bodies may meet.
+            btRigidBody& a = st.constraint->getRigidBodyA();
+            btRigidBody& b = st.constraint->getRigidBodyB();
+            for (btRigidBody* r : {&a, &b})
+                if (!r->isStaticOrKinematicObject()) r->activate(true);
+            if (st.collisionOff) restorePair(&a, &b);
+        }
+    }
     st.constraint.reset();
+    st.collisionOff = false;
     st.bodyA = st.bodyB = nullptr;
 }
 
@@ -204,6 +215,8 @@ void PhysicsWorldImpl::buildJoint(HingeJoint& j, RigidBody& a, RigidBody* b) {
     st.constraint->setJointFeedback(&st.feedback);
     st.constraint->enableFeedback(true);
     world.addConstraint(st.constraint.get(), !j.enableCollision_);
+    st.collisionOff = b && !j.enableCollision_;
+    if (st.collisionOff) dropPair(&ra, b->state()->body.get());
     st.bodyA = &a;
     st.bodyB = b;
     st.builtRevision = j.frameRevision_;
@@ -238,6 +251,10 @@ void PhysicsWorldImpl::updateJoint(HingeJoint& j, float dt) {
         buildJoint(j, *a, b);
 
     btHingeConstraint& c = *st.constraint;
+    wakeOnNewDrive(j);
+    // A hinge between sleeping bodies (or a sleeping body and the world) is left alone, as Bullet leaves
+    // their island: its spring must not stir them.
+    const bool resting = !c.getRigidBodyA().isActive() && !c.getRigidBodyB().isActive();
     st.feedback = btJointFeedback();
     c.setOverrideNumSolverIterations(std::max(a->solverIterations(), b ? b->solverIterations() : 0));
     if (j.useLimits_) {
@@ -253,7 +270,7 @@ void PhysicsWorldImpl::updateJoint(HingeJoint& j, float dt) {
         c.enableMotor(false);
 
     // Spring-damper, solved implicitly on the hinge's one degree of freedom so stiff springs stay stable.
-    if (j.useSpring_ && (j.spring_ > 0 || j.damper_ > 0)) {
+    if (j.useSpring_ && (j.spring_ > 0 || j.damper_ > 0) && !resting) {
         btRigidBody& ra = c.getRigidBodyA();
         btRigidBody& rb = c.getRigidBodyB();
         btVector3 axis = hingeAxisWorld(c);
@@ -270,12 +287,27 @@ void PhysicsWorldImpl::updateJoint(HingeJoint& j, float dt) {
             float impulse = inertia * (wNew - w);
             ra.applyTorqueImpulse(axis * impulse);
             rb.applyTorqueImpulse(axis * -impulse);
-            if (impulse != 0) {
-                ra.activate();
-                rb.activate();
-            }
         }
     }
+}
+
+void PhysicsWorldImpl::wakeOnNewDrive(HingeJoint& j) {
+    JointState& st = *j.state_;
+    const bool same =
+        st.appliedUseSpring == j.useSpring_ && st.appliedSpring.spring == j.spring_ &&
+        st.appliedSpring.damper == j.damper_ && st.appliedSpring.targetPosition == j.targetPosition_ &&
+        st.appliedUseMotor == j.useMotor_ && st.appliedMotor.targetVelocity == j.motorVelocity_ &&
+        st.appliedMotor.force == j.motorForce_ && st.appliedUseLimits == j.useLimits_ &&
+        st.appliedLimits.min == j.limitMin_ && st.appliedLimits.max == j.limitMax_;
+    if (same) return;
+    st.appliedUseSpring = j.useSpring_;
+    st.appliedSpring = j.spring();
+    st.appliedUseMotor = j.useMotor_;
+    st.appliedMotor = j.motor();
+    st.appliedUseLimits = j.useLimits_;
+    st.appliedLimits = j.limits();
+    for (btRigidBody* r : {&st.constraint->getRigidBodyA(), &st.constraint->getRigidBodyB()})
+        if (!r->isStaticOrKinematicObject()) r->activate(true);
 }
 
 void PhysicsWorldImpl::checkJointBreak(HingeJoint& j, float) {

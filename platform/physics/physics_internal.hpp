@@ -3,7 +3,9 @@
 #include "platform/core/engine.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/collision.hpp"
+#include "platform/physics/constraint_solver.hpp"
 #include "platform/physics/hinge_joint.hpp"
+#include "platform/physics/pair_cache.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/physics/suspension_wheel.hpp"
@@ -74,6 +76,9 @@ struct ColliderState {
 struct BodyState {
     PhysicsWorldImpl* world = nullptr;
     std::unique_ptr<btCompoundShape> compound;
+    // A body of one collider centred on its centre of mass carries that collider's shape itself: Bullet's
+    // compound algorithms and the compound's own tree cost more than the shape does alone.
+    bool direct = false;
     std::unique_ptr<btRigidBody> body;
     ObjectTag tag;
     std::vector<Collider*> members; // compound children, in child index order
@@ -83,6 +88,11 @@ struct BodyState {
     Vec3 comOffset; // centre of mass from the node origin, in the node's (scaled) axes
     Vec3 nodeScale = Vec3::one();
     Vec3 inertia = Vec3::one();
+    // Layers of the members, and the layers some member collides with: the broadphase refuses a pair
+    // no two of their colliders could make.
+    uint32_t layerBits = 0;
+    uint32_t collideBits = 0;
+    uint8_t pairWork = 0; // kCleanPairs / kRefilterPairs, queued for the end of the pass
     bool shapeDirty = true;
     bool inWorld = false;
     int depth = 0;
@@ -95,6 +105,9 @@ struct BodyState {
     bool wasAwake = true;
     btVector3 preVelocity{0, 0, 0}; // before the last step, for the speed of impacts
     btVector3 preAngularVelocity{0, 0, 0};
+    btTransform simPose{btTransform::getIdentity()}; // where the simulation (or a teleport) put the body
+    btVector3 meanPosition{0, 0, 0};                 // the pose averaged over the last steps: the rest test
+    btQuaternion meanRotation{btQuaternion::getIdentity()};
     int wheelCount = 0;
     int groundedWheels = 0;
 };
@@ -108,6 +121,12 @@ struct JointState {
     RigidBody* own = nullptr;   // the body on the joint's node, as found at `ownCheckedAt`
     uint64_t ownCheckedAt = 0;
     uint64_t builtRevision = ~0ull;
+    bool collisionOff = false; // the joined bodies do not collide: their pair is kept out of the broadphase
+    // The drive settings last given to the hinge; a change wakes the bodies.
+    JointSpring appliedSpring{-1, -1, 0};
+    bool appliedUseSpring = false, appliedUseMotor = false, appliedUseLimits = false;
+    JointMotor appliedMotor;
+    JointLimits appliedLimits;
     bool warned = false;
     Vec3 lastForce;
     Vec3 lastTorque;
@@ -125,6 +144,8 @@ struct WheelState {
     float rawExtension = 0;    // the same before clamping (negative: pressed past the stop)
     float angularVelocity = 0; // radians per second about the axle
     float spinAngle = 0;       // degrees, for the visual pose
+    // What the wheel was last driven with; while its body sleeps and these stay, the wheel rests too.
+    float appliedMotor = 0, appliedBrake = 0, appliedSteer = 0;
 };
 
 // Two colliders in touch, kept from step to step.
@@ -180,8 +201,9 @@ struct PhysicsWorldImpl {
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
+    IndexedPairCache pairCache;
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    IslandSolver solver;
     btDiscreteDynamicsWorld world;
     OverlapFilter filter;
 
@@ -210,6 +232,9 @@ struct PhysicsWorldImpl {
     // Objects moved since Bullet last refreshed their bounds. Bullet redoes the bounds of every awake object
     // at the start of its step, so these only need it before a query sees them.
     std::vector<btCollisionObject*> staleAabbs;
+    // Bodies whose pairs are cleaned (new shape) or judged again (new layers) once the pass is through.
+    std::vector<RigidBody*> pairWork;
+    uint32_t refilterLayers = 0; // rows of the collision table changed since the last pass
 
     // The world's bound: the scene's height when it set one, else the automatic one, kept up to date
     // with the static colliders when the structure changes (and before any body is removed).
@@ -222,6 +247,9 @@ struct PhysicsWorldImpl {
     void handleFallen();
 
     bool layersCollide(int a, int b) const { return !(ignore[a & 31] >> (b & 31) & 1u); }
+    // The layers that collide with some layer of `layers`.
+    uint32_t collideBitsOf(uint32_t layers) const;
+    static constexpr uint8_t kCleanPairs = 1, kRefilterPairs = 2;
 
     // --- membership (called by the components) ---
     void attach(RigidBody& b);
@@ -239,8 +267,9 @@ struct PhysicsWorldImpl {
     void syncForQuery(); // structure when it changed, and node moves
     void assignOwners();
     void rebuildCompound(RigidBody& b);
+    void chooseBodyShape(RigidBody& b); // the compound, or its one child directly
     void refreshMemberPoses(RigidBody& b);
-    void placeBody(RigidBody& b); // body transform from its node
+    void placeBody(RigidBody& b); // body transform from its node; a real move wakes the body
     void applyBodySettings(RigidBody& b);
     void syncCollider(Collider& c);
     void placeObject(Collider& c); // static or satellite transform from its node
@@ -250,7 +279,14 @@ struct PhysicsWorldImpl {
     void refreshProxy(btCollisionObject* o);
     void markAabbStale(btCollisionObject* o);
     void flushAabbs();
-    void refreshLayer(int layer);
+    void refilterChangedLayers();
+    void updateBodyMasks(RigidBody& b); // queues the pairs to be judged again when the masks change
+    void queuePairWork(RigidBody& b, uint8_t work);
+    void finishPairWork();
+    void refilterPairs(btCollisionObject* o); // its pairs judged again, without a new broadphase proxy
+    void wakePartners(btCollisionObject* o);  // bodies whose bounds touch o
+    void dropPair(btCollisionObject* a, btCollisionObject* b);
+    void restorePair(btCollisionObject* a, btCollisionObject* b);
     void addBodyToWorld(RigidBody& b);
     void removeBodyFromWorld(RigidBody& b);
     void sortBodies();
@@ -261,6 +297,7 @@ struct PhysicsWorldImpl {
     void dropJoint(HingeJoint& j);
     void dropJointsOf(RigidBody& b);
     void checkJointBreak(HingeJoint& j, float dt);
+    void wakeOnNewDrive(HingeJoint& j); // spring, motor or limits changed since the last step
     void castWheel(SuspensionWheel& w);
     void driveWheel(SuspensionWheel& w, float dt);
 
@@ -269,6 +306,8 @@ struct PhysicsWorldImpl {
     int prepareBodies(float dt); // drag before the step and pre-step velocities; returns solver iterations
     void applyDrag(RigidBody& b, float dt, bool afterStep);
     void writeBack(float dt);
+    void settle(BodyState& st, float dt); // the averaged rest test after a step
+    void restSatellites();                // a body's satellites sleep while it does
     void gatherContacts();
     static Node* bodyNodeOf(const Collider* c); // the body's node when it is not the collider's
     void deliver();

@@ -13,6 +13,17 @@ namespace eng {
 
 namespace {
 
+// A body is at rest while it stays in place: while its pose keeps within what these speeds would carry
+// it from its pose averaged over about a quarter second. It sleeps once it and everything it touches or
+// is joined to have rested for Bullet's deactivation time (2 s). Judged by where it goes rather than by
+// its velocity, a body settles that only trembles in place, as chains of joints and stacks do under an
+// iterative solver (a parked tank's belt links rock by a degree or two), or that a component holds in
+// line against its velocity each frame.
+constexpr float kRestSpeed = 0.1f;      // units per second
+constexpr float kRestSpin = 0.25f;      // radians per second
+constexpr float kRestAveraging = 0.25f; // seconds
+constexpr float kNeverRestless = 1e18f; // Bullet's per-step threshold, out of the way
+
 // Contact points nearer than this count as touching (Bullet keeps points a little apart as well).
 constexpr float kContactSlop = 0.01f;
 // Rays of unlimited length are cut here; Bullet needs an end point.
@@ -103,6 +114,26 @@ bool near(const Vec3& a, const Vec3& b, float eps) {
     return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps;
 }
 
+// Poses closer than these are the same place: float round trips through node poses and Euler angles
+// stay well inside them.
+constexpr float kSamePlace = 1e-4f; // units
+constexpr float kSameTurn = 1e-4f;  // distance of the unit quaternions: about a hundredth of a degree
+// A body put back by less than these from where the simulation left it is nudged, not teleported.
+constexpr float kNudgePlace = 0.01f;
+constexpr float kNudgeTurn = 0.0087f; // one degree
+
+bool closeTransforms(const btTransform& a, const btTransform& b, float place, float turn) {
+    if (a.getOrigin().distance2(b.getOrigin()) > place * place) return false;
+    const btQuaternion qa = a.getRotation(), qb = b.getRotation();
+    return std::min((qa - qb).length2(), (qa + qb).length2()) <= turn * turn;
+}
+bool sameTransform(const btTransform& a, const btTransform& b) {
+    return closeTransforms(a, b, kSamePlace, kSameTurn);
+}
+bool withinNudge(const btTransform& a, const btTransform& b) {
+    return closeTransforms(a, b, kNudgePlace, kNudgeTurn);
+}
+
 // Ray queries: every bridge object, filtered per collider (so compound children are judged one by one).
 struct QueryRay : btCollisionWorld::RayResultCallback {
     const PhysicsWorldImpl& w;
@@ -170,9 +201,17 @@ struct QuerySphere : btCollisionWorld::ContactResultCallback {
 
 // ---------------- broadphase filter ----------------
 
+namespace {
+uint32_t layerBitsOf(const ObjectTag& t) {
+    return t.kind == ObjectTag::kBody ? t.body->state()->layerBits : 1u << t.collider->state()->layer;
+}
+} // namespace
+
 bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-    ObjectTag* t0 = tagOf(static_cast<btCollisionObject*>(p0->m_clientObject));
-    ObjectTag* t1 = tagOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+    auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+    ObjectTag* t0 = tagOf(o0);
+    ObjectTag* t1 = tagOf(o1);
     if (!t0 || !t1) // objects added behind the bridge keep Bullet's own rule
         return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) &&
                (p1->m_collisionFilterGroup & p0->m_collisionFilterMask);
@@ -188,15 +227,23 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseP
     } else if (!dynamic(t0) && !dynamic(t1)) {
         return false;
     }
-    if (t0->kind != ObjectTag::kBody && t1->kind != ObjectTag::kBody)
-        return world_.layersCollide(t0->collider->state()->layer, t1->collider->state()->layer);
-    return true; // compound children are judged by childPairAllowed
+    // No two of their colliders may meet: a tank's wheels among themselves and against its hull, say.
+    // Compound children that may are judged one by one later (childPairAllowed).
+    const uint32_t layers0 = layerBitsOf(*t0);
+    const uint32_t collides0 =
+        t0->kind == ObjectTag::kBody ? t0->body->state()->collideBits : world_.collideBitsOf(layers0);
+    if (!(collides0 & layerBitsOf(*t1))) return false;
+    // Bodies joined by a hinge that keeps them apart.
+    if (t0->kind == ObjectTag::kBody && t1->kind == ObjectTag::kBody && !o0->checkCollideWith(o1))
+        return false;
+    return true;
 }
 
 // ---------------- world ----------------
 
 PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& o)
-    : owner(o), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), filter(*this) {
+    : owner(o), dispatcher(&config), broadphase(&pairCache),
+      world(&dispatcher, &broadphase, &solver, &config), filter(*this) {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(toBt(gravity));
     world.setForceUpdateAllAabbs(false);
@@ -261,15 +308,100 @@ void PhysicsWorldImpl::flushAabbs() {
     staleAabbs.clear();
 }
 
-void PhysicsWorldImpl::refreshLayer(int layer) {
+uint32_t PhysicsWorldImpl::collideBitsOf(uint32_t layers) const {
+    uint32_t bits = 0;
+    for (int l = 0; layers; ++l, layers >>= 1)
+        if (layers & 1u) bits |= ~ignore[l];
+    return bits;
+}
+
+void PhysicsWorldImpl::refilterChangedLayers() {
+    const uint32_t changed = std::exchange(refilterLayers, 0u);
+    for (RigidBody* b : bodies)
+        updateBodyMasks(*b);
     for (Collider* c : colliders) {
         ColliderState& st = *c->state();
-        if (st.layer != layer) continue;
-        if (st.object)
-            refreshProxy(st.object.get());
-        else if (st.owner)
-            refreshProxy(st.owner->state()->body.get());
+        if (st.object && (changed >> st.layer & 1u)) refreshProxy(st.object.get());
     }
+}
+
+void PhysicsWorldImpl::updateBodyMasks(RigidBody& b) {
+    BodyState& st = *b.state();
+    uint32_t layers = 0;
+    for (const Collider* c : st.members)
+        layers |= 1u << c->state()->layer;
+    const uint32_t collides = collideBitsOf(layers);
+    if (layers == st.layerBits && collides == st.collideBits) return;
+    st.layerBits = layers;
+    st.collideBits = collides;
+    queuePairWork(b, kRefilterPairs);
+}
+
+void PhysicsWorldImpl::queuePairWork(RigidBody& b, uint8_t work) {
+    BodyState& st = *b.state();
+    if (!st.pairWork) pairWork.push_back(&b);
+    st.pairWork |= work;
+}
+
+void PhysicsWorldImpl::finishPairWork() {
+    for (RigidBody* b : pairWork) {
+        BodyState& st = *b->state();
+        const uint8_t work = std::exchange(st.pairWork, uint8_t{0});
+        btRigidBody* rb = st.body.get();
+        if (!st.inWorld || !rb->getBroadphaseHandle()) continue;
+        if (work & kRefilterPairs) {
+            refilterPairs(rb);
+            if (st.appliedKinematic == 0) rb->activate(true);
+        }
+        if (work & kCleanPairs) {
+            pairCache.cleanProxyFromPairs(rb->getBroadphaseHandle(), &dispatcher);
+        }
+    }
+    pairWork.clear();
+}
+
+void PhysicsWorldImpl::refilterPairs(btCollisionObject* o) {
+    auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+    if (!proxy || !proxy->leaf) return;
+    // Pairs the filter refuses now go; overlaps it accepts now become pairs (the broadphase itself would
+    // look again only once the bounds grow past their margin).
+    const std::vector<btBroadphaseProxy*> partners = pairCache.partnersOf(proxy);
+    for (btBroadphaseProxy* other : partners)
+        if (!filter.needBroadphaseCollision(proxy, other))
+            pairCache.removeOverlappingPair(proxy, other, &dispatcher);
+    struct Offer : btBroadphaseAabbCallback {
+        IndexedPairCache& cache;
+        btBroadphaseProxy* self;
+        Offer(IndexedPairCache& c, btBroadphaseProxy* s) : cache(c), self(s) {}
+        bool process(const btBroadphaseProxy* other) override {
+            if (other != self) cache.addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
+            return true;
+        }
+    } offer(pairCache, proxy);
+    broadphase.aabbTest(proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs(), offer);
+}
+
+void PhysicsWorldImpl::wakePartners(btCollisionObject* o) {
+    if (!o->getBroadphaseHandle()) return;
+    for (btBroadphaseProxy* p : pairCache.partnersOf(o->getBroadphaseHandle())) {
+        auto* other = static_cast<btCollisionObject*>(p->m_clientObject);
+        ObjectTag* t = tagOf(other);
+        if (t && t->kind == ObjectTag::kBody && !other->isStaticOrKinematicObject()) other->activate(true);
+    }
+}
+
+void PhysicsWorldImpl::dropPair(btCollisionObject* a, btCollisionObject* b) {
+    if (a->getBroadphaseHandle() && b->getBroadphaseHandle())
+        pairCache.removeOverlappingPair(a->getBroadphaseHandle(), b->getBroadphaseHandle(), &dispatcher);
+}
+
+void PhysicsWorldImpl::restorePair(btCollisionObject* a, btCollisionObject* b) {
+    auto* pa = static_cast<btDbvtProxy*>(a->getBroadphaseHandle());
+    auto* pb = static_cast<btDbvtProxy*>(b->getBroadphaseHandle());
+    // The broadphase finds a pair again only when a bound grows past its margin; one still overlapping is
+    // offered to the cache (and its filter) here.
+    if (pa && pb && pa->leaf && pb->leaf && Intersect(pa->leaf->volume, pb->leaf->volume))
+        pairCache.addOverlappingPair(pa, pb);
 }
 
 // ---------------- keeping Bullet in step with the scene ----------------
@@ -302,12 +434,14 @@ void PhysicsWorldImpl::syncForQuery() {
         placeBody(*b);
         refreshMemberPoses(*b);
     }
+    finishPairWork();
     flushAabbs();
 }
 
 void PhysicsWorldImpl::sync() {
     if (!adopted) adoptScene();
     if (structureDirty) assignOwners();
+    if (refilterLayers) refilterChangedLayers();
     for (Collider* c : colliders)
         syncCollider(*c);
     if (structureDirty) assignOwners(); // a trigger flag flipped
@@ -320,6 +454,7 @@ void PhysicsWorldImpl::sync() {
             refreshMemberPoses(*b);
         if (b->node().poseVersion() != st.poseVersion) placeBody(*b);
     }
+    finishPairWork(); // before the old shapes go: pairs may still hold algorithms made for them
     retiredShapes.clear();
 }
 
@@ -438,7 +573,7 @@ void PhysicsWorldImpl::syncCollider(Collider& c) {
         if (st.object)
             refreshProxy(st.object.get());
         else if (st.owner)
-            refreshProxy(st.owner->state()->body.get());
+            updateBodyMasks(*st.owner);
     }
     if (moved) {
         st.poseVersion = v;
@@ -483,7 +618,8 @@ void PhysicsWorldImpl::makeObject(Collider& c) {
                 (st.satellite ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT);
     if (st.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     st.object->setCollisionFlags(flags);
-    // Static objects sleep (no work against sleeping bodies); satellites follow bodies and stay awake.
+    // Static objects sleep (no work against sleeping bodies); satellites sleep and wake with their bodies
+    // (restSatellites).
     st.object->setActivationState(st.satellite ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     st.object->setFriction(st.friction);
     st.object->setRestitution(st.restitution);
@@ -496,6 +632,7 @@ void PhysicsWorldImpl::makeObject(Collider& c) {
 void PhysicsWorldImpl::dropObject(Collider& c) {
     ColliderState& st = *c.state();
     if (!st.object) return;
+    if (!st.satellite) wakePartners(st.object.get()); // what rested on it must fall
     std::erase(staleAabbs, st.object.get());
     world.removeCollisionObject(st.object.get());
     st.object.reset();
@@ -504,7 +641,12 @@ void PhysicsWorldImpl::dropObject(Collider& c) {
 void PhysicsWorldImpl::placeObject(Collider& c) {
     ColliderState& st = *c.state();
     Node& n = c.node();
-    st.object->setWorldTransform(toBt(n.transformPoint(c.shapeCenter()), n.rotation()));
+    const btTransform t = toBt(n.transformPoint(c.shapeCenter()), n.rotation());
+    if (!st.satellite) {
+        if (sameTransform(st.object->getWorldTransform(), t)) return;
+        wakePartners(st.object.get()); // bodies resting on a moved static collider follow the move
+    }
+    st.object->setWorldTransform(t);
     markAabbStale(st.object.get());
 }
 
@@ -523,10 +665,15 @@ void PhysicsWorldImpl::placeBody(RigidBody& b) {
     btTransform t = bodyTransformFromNode(b);
     st.body->setWorldTransform(t);
     if (st.appliedKinematic != 1 || !st.inWorld) st.body->setInterpolationWorldTransform(t);
-    if (st.inWorld) {
-        markAabbStale(st.body.get());
-        if (st.appliedKinematic == 0) st.body->activate(true);
+    // A node nudged near where the simulation left it (a component holding a part in line each frame) is
+    // no teleport: the body takes the pose but neither wakes nor has its rest timer started over.
+    if (!withinNudge(st.simPose, t)) {
+        st.simPose = t;
+        st.meanPosition = t.getOrigin(); // the rest test starts from the new place
+        st.meanRotation = t.getRotation();
+        if (st.inWorld && st.appliedKinematic == 0) st.body->activate(true);
     }
+    if (st.inWorld) markAabbStale(st.body.get());
     st.poseVersion = b.node().poseVersion();
     st.nodeScale = b.node().lossyScale();
     st.depth = depthOf(b.node());
@@ -550,16 +697,38 @@ void PhysicsWorldImpl::refreshMemberPoses(RigidBody& b) {
         Vec3 p = inv * (n.transformPoint(c->shapeCenter()) - origin) - st.comOffset;
         Quat q = inv * n.rotation();
         btTransform t = toBt(p, q);
-        const btTransform& old = st.compound->getChildTransform(static_cast<int>(i));
-        if (old.getOrigin().distance2(t.getOrigin()) < 1e-12f &&
-            std::fabs(std::fabs(old.getRotation().dot(t.getRotation())) - 1) < 1e-9f)
-            continue;
+        // A part put back each frame (a turret held at its aim) comes back with float noise from the world
+        // pose; only a real move reshapes the body and wakes it.
+        if (sameTransform(st.compound->getChildTransform(static_cast<int>(i)), t)) continue;
         st.compound->updateChildTransform(static_cast<int>(i), t, false);
         changed = true;
     }
     if (changed) {
         st.compound->recalculateLocalAabb();
-        if (st.inWorld) markAabbStale(st.body.get());
+        if (st.direct) chooseBodyShape(b);
+        if (st.inWorld) {
+            markAabbStale(st.body.get());
+            // A part turned on a resting body (a turret traversing) may push against what it meets now.
+            if (st.appliedKinematic == 0) st.body->activate(true);
+        }
+    }
+}
+
+void PhysicsWorldImpl::chooseBodyShape(RigidBody& b) {
+    BodyState& st = *b.state();
+    btCompoundShape& cs = *st.compound;
+    bool direct = false;
+    if (cs.getNumChildShapes() == 1) {
+        const btTransform& t = cs.getChildTransform(0);
+        direct = t.getOrigin().length2() < 1e-12f && std::fabs(std::fabs(t.getRotation().w()) - 1) < 1e-9f;
+    }
+    btCollisionShape* shape = direct ? cs.getChildShape(0) : static_cast<btCollisionShape*>(&cs);
+    st.direct = direct;
+    if (st.body->getCollisionShape() == shape) return;
+    st.body->setCollisionShape(shape);
+    if (st.inWorld) {
+        queuePairWork(b, kCleanPairs); // the pairs' algorithms were made for the other shape
+        markAabbStale(st.body.get());
     }
 }
 
@@ -632,11 +801,14 @@ void PhysicsWorldImpl::rebuildCompound(RigidBody& b) {
     for (size_t i = 0; i < st.members.size(); ++i)
         st.memberVersions[i] = st.members[i]->node().poseVersion();
     cs.recalculateLocalAabb();
+    chooseBodyShape(b);
     st.appliedMass = -1; // mass properties follow the new shape
     applyBodySettings(b);
-    if (st.inWorld && st.body->getBroadphaseHandle())
-        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(st.body->getBroadphaseHandle(),
-                                                                  &dispatcher);
+    updateBodyMasks(b);
+    if (st.inWorld) {
+        queuePairWork(b, kCleanPairs); // algorithms made for the old shape go with the pass
+        st.body->activate(true);
+    }
     placeBody(b);
 }
 
@@ -651,6 +823,7 @@ void PhysicsWorldImpl::addBodyToWorld(RigidBody& b) {
 void PhysicsWorldImpl::removeBodyFromWorld(RigidBody& b) {
     BodyState& st = *b.state();
     if (!st.inWorld) return;
+    wakePartners(st.body.get()); // what rested on it must fall
     std::erase(staleAabbs, static_cast<btCollisionObject*>(st.body.get()));
     world.removeRigidBody(st.body.get());
     st.inWorld = false;
@@ -688,7 +861,10 @@ void PhysicsWorldImpl::applyBodySettings(RigidBody& b) {
         st.warnedMass = true;
         mass = 1;
     }
+    // Settings that change how a body moves wake it (a body's first settings find it awake anyway).
+    const bool wake = st.inWorld && !kinematic;
     if (mass != st.appliedMass) {
+        if (wake && st.appliedMass > 0 && mass != st.appliedMass) rb.activate(true);
         st.appliedMass = mass;
         if (kinematic)
             rb.setMassProps(0, btVector3(0, 0, 0));
@@ -697,6 +873,7 @@ void PhysicsWorldImpl::applyBodySettings(RigidBody& b) {
         rb.updateInertiaTensor();
     }
     if (b.constraints_ != st.appliedConstraints) {
+        if (wake) rb.activate(true);
         int f = b.constraints_;
         st.appliedConstraints = f;
         rb.setLinearFactor(btVector3(f & kFreezePositionX ? 0 : 1, f & kFreezePositionY ? 0 : 1,
@@ -710,6 +887,7 @@ void PhysicsWorldImpl::applyBodySettings(RigidBody& b) {
     if (!st.inWorld) addBodyToWorld(b);
     int gravityOn = b.useGravity_ ? 1 : 0;
     if (gravityOn != st.appliedGravity) {
+        if (st.inWorld && !kinematic) rb.activate(true);
         st.appliedGravity = gravityOn;
         if (gravityOn) {
             rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
@@ -740,8 +918,9 @@ void PhysicsWorldImpl::attach(RigidBody& b) {
                                                   btVector3(0.1f, 0.1f, 0.1f));
     info.m_linearDamping = 0; // drag is applied by the bridge with its own rule
     info.m_angularDamping = 0;
-    info.m_linearSleepingThreshold = 0.1f;
-    info.m_angularSleepingThreshold = 0.1f;
+    // Bullet's own test looks at each step's velocity; the bridge's (settle) stands in for it.
+    info.m_linearSleepingThreshold = kNeverRestless;
+    info.m_angularSleepingThreshold = kNeverRestless;
     st->body = std::make_unique<btRigidBody>(info);
     st->tag = {ObjectTag::kBody, &b, nullptr};
     st->body->setUserPointer(&st->tag);
@@ -752,8 +931,8 @@ void PhysicsWorldImpl::attach(RigidBody& b) {
     structureDirty = true;
     for (SuspensionWheel* w : wheels) // a nearer body may carry them now
         w->state()->bodyCheckedAt = 0;
+    placeBody(b); // first: the body enters the broadphase where its node is, not at the origin
     applyBodySettings(b);
-    placeBody(b);
     b.state_->body->setLinearVelocity(toBt(b.pendingVelocity_));
     b.state_->body->setAngularVelocity(toBt(b.pendingAngularVelocity_));
 }
@@ -769,6 +948,7 @@ void PhysicsWorldImpl::detach(RigidBody& b) {
     for (SuspensionWheel* w : wheels)
         if (w->state()->groundBody == b.state_->body.get()) w->state()->groundBody = nullptr;
     removeBodyFromWorld(b);
+    if (b.state_->pairWork) std::erase(pairWork, &b);
     for (Collider* c : colliders) {
         ColliderState& cs = *c->state();
         if (cs.owner != &b) continue;
@@ -875,6 +1055,7 @@ void PhysicsWorldImpl::step(float dt) {
             driveWheel(*w, dt);
     }
     world.getSolverInfo().m_numIterations = prepareBodies(dt);
+    restSatellites();
     // Bullet redoes the bounds of every awake object before it looks for pairs; only sleeping ones (static
     // colliders moved by hand) need theirs now.
     for (btCollisionObject* o : staleAabbs)
@@ -888,6 +1069,39 @@ void PhysicsWorldImpl::step(float dt) {
     gatherContacts();
 }
 
+void PhysicsWorldImpl::restSatellites() {
+    // Triggers and kinematic meshes on a dynamic body sleep while it sleeps: their pairs with what lies
+    // around it rest too (and keep no stay events going, as the body's own contacts keep none).
+    for (RigidBody* b : bodies) {
+        const BodyState& bs = *b->state();
+        if (bs.satellites.empty() || !bs.inWorld) continue;
+        const bool resting = bs.appliedKinematic == 0 && !bs.body->isActive();
+        for (Collider* c : bs.satellites) {
+            btCollisionObject* o = c->state()->object.get();
+            if (!o) continue;
+            const int want = resting ? ISLAND_SLEEPING : DISABLE_DEACTIVATION;
+            if (o->getActivationState() != want) o->forceActivationState(want);
+        }
+    }
+}
+
+void PhysicsWorldImpl::settle(BodyState& st, float dt) {
+    btRigidBody& rb = *st.body;
+    const btTransform& t = rb.getWorldTransform();
+    const float a = 1 - std::exp(-dt / kRestAveraging);
+    btQuaternion q = t.getRotation();
+    if (q.dot(st.meanRotation) < 0) q = -q;
+    st.meanPosition += (t.getOrigin() - st.meanPosition) * a;
+    st.meanRotation = (st.meanRotation + (q - st.meanRotation) * a).normalized();
+    // A steady speed v keeps a body about v times the averaging time ahead of its mean pose.
+    const float reach = kRestSpeed * kRestAveraging, turn = 0.5f * kRestSpin * kRestAveraging;
+    const bool moving = t.getOrigin().distance2(st.meanPosition) >= reach * reach ||
+                        (q - st.meanRotation).length2() >= turn * turn;
+    if (!moving) return; // Bullet counts the time at rest; after its deactivation time the island sleeps
+    rb.setDeactivationTime(0);
+    if (rb.getActivationState() == WANTS_DEACTIVATION) rb.setActivationState(ACTIVE_TAG);
+}
+
 void PhysicsWorldImpl::writeBack(float dt) {
     sortBodies();
     const float bound = currentKillHeight();
@@ -895,7 +1109,10 @@ void PhysicsWorldImpl::writeBack(float dt) {
         BodyState& st = *b->state();
         if (!st.inWorld || st.appliedKinematic != 0) continue;
         btRigidBody& rb = *st.body;
-        if (rb.isActive()) applyDrag(*b, dt, true);
+        if (rb.isActive()) {
+            applyDrag(*b, dt, true);
+            settle(st, dt);
+        }
         bool awake = rb.getActivationState() != ISLAND_SLEEPING;
         if (!awake && !st.wasAwake) continue;
         st.wasAwake = awake;
@@ -914,6 +1131,7 @@ void PhysicsWorldImpl::writeBack(float dt) {
         Quat r = toQuat(q);
         n.setPositionAndRotation(toVec(t.getOrigin()) - r * st.comOffset, r);
         st.poseVersion = n.poseVersion();
+        st.simPose = t;
         if (t.getOrigin().y() < bound) fallen.push_back(b);
     }
     for (Collider* c : colliders) {
@@ -946,6 +1164,16 @@ bool PhysicsWorldImpl::rayAccepts(const Collider* c, int layerMask, bool trigger
 }
 
 namespace {
+// A collider that Bullet leaves alone this step: static, or on a sleeping body.
+bool asleep(const Collider& c) {
+    const ColliderState* st = c.state();
+    if (!st) return false;
+    const btCollisionObject* o = st->object  ? st->object.get()
+                                 : st->owner ? st->owner->state()->body.get()
+                                             : nullptr;
+    return o && !o->isActive();
+}
+
 // A body's velocity at a point as it was before the last step (the solver has already stopped it since).
 btVector3 preStepVelocity(const btCollisionObject* o, const btVector3& at) {
     ObjectTag* t = tagOf(o);
@@ -967,6 +1195,7 @@ void PhysicsWorldImpl::gatherContacts() {
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         if (!tagOf(o0) || !tagOf(o1)) continue;
+        if (!o0->isActive() && !o1->isActive()) continue; // asleep: its pairs rest as they are
         PairKey lastKey{nullptr, nullptr};
         PairRecord* last = nullptr; // the points of one manifold mostly belong to one pair
         for (int k = 0; k < count; ++k) {
@@ -1020,6 +1249,10 @@ void PhysicsWorldImpl::gatherContacts() {
         if (r.seenStep == steps && live) {
             events.push_back({r.active ? EventKind::Stay : EventKind::Enter, &r});
             r.active = true;
+            ++it;
+            continue;
+        }
+        if (live && r.active && asleep(*r.a) && asleep(*r.b)) { // still touching, and quiet: no stay
             ++it;
             continue;
         }
@@ -1259,9 +1492,8 @@ void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
         impl_->ignore[b] &= ~(1u << a);
     }
     if (was == ignore) return;
-    // Pairs already found (or already refused) are judged again.
-    impl_->refreshLayer(a);
-    if (b != a) impl_->refreshLayer(b);
+    // Pairs already found (or already refused) are judged again before the next step.
+    impl_->refilterLayers |= (1u << a) | (1u << b);
 }
 
 bool PhysicsWorld::getIgnoreLayerCollision(int a, int b) const {

@@ -98,8 +98,10 @@ void RigidBody::setSolverIterations(int n) {
 }
 
 void RigidBody::setConstraints(int flags) {
+    const bool changed = (flags & kFreezeAll) != constraints_;
     constraints_ = flags & kFreezeAll;
     if (state_) { // at once, so that velocities read right away respect them
+        if (changed && state_->inWorld && state_->appliedKinematic == 0) state_->body->activate(true);
         state_->body->setLinearFactor(linearFactor(constraints_));
         state_->body->setAngularFactor(angularFactor(constraints_));
         state_->body->setLinearVelocity(state_->body->getLinearVelocity() * linearFactor(constraints_));

@@ -161,6 +161,22 @@ void PhysicsWorldImpl::castWheel(SuspensionWheel& w) {
         ws.body = wheelBody(w);
         ws.bodyCheckedAt = version;
     }
+    if (ws.body && ws.body->state()->inWorld) {
+        BodyState& bs = *ws.body->state();
+        // New orders wake the body; while it sleeps under the same ones, the wheel keeps its last ground.
+        if (w.motorTorque_ != ws.appliedMotor || w.brakeTorque_ != ws.appliedBrake ||
+            w.steerAngle_ != ws.appliedSteer) {
+            ws.appliedMotor = w.motorTorque_;
+            ws.appliedBrake = w.brakeTorque_;
+            ws.appliedSteer = w.steerAngle_;
+            if (bs.appliedKinematic == 0) bs.body->activate(true);
+        }
+        if (!bs.body->isActive()) {
+            ++bs.wheelCount;
+            if (ws.grounded) ++bs.groundedWheels;
+            return;
+        }
+    }
     ws.grounded = false;
     ws.groundBody = nullptr;
     ws.hitCollider.reset();
@@ -207,6 +223,7 @@ void PhysicsWorldImpl::driveWheel(SuspensionWheel& w, float dt) {
     }
     BodyState& bs = *ws.body->state();
     btRigidBody& body = *bs.body;
+    if (!body.isActive()) return; // asleep on its wheels
     const Node& bodyNode = ws.body->node();
     Vec3 up = bodyNode.up();
     Vec3 n = ws.hit.normal;
@@ -257,7 +274,6 @@ void PhysicsWorldImpl::driveWheel(SuspensionWheel& w, float dt) {
         Vec3 total = up * load + forward * forwardForce + side * sideForce;
         body.applyForce(toBt(up * load), relHub);
         body.applyForce(toBt(forward * forwardForce + side * sideForce), relHub);
-        body.activate();
         if (ws.groundBody) {
             ws.groundBody->applyForce(toBt(-total),
                                       toBt(ws.hit.point) - ws.groundBody->getCenterOfMassPosition());

@@ -18,6 +18,8 @@ struct Bounds {
     Vec3 min() const { return center - extents(); }
     Vec3 max() const { return center + extents(); }
     bool contains(const Vec3& p) const;
+    // The point of the box nearest to p (p itself when inside).
+    Vec3 closestPoint(const Vec3& p) const;
     bool intersects(const Bounds& o) const;
     // Grows the box to take in a point or another box.
     void encapsulate(const Vec3& p);

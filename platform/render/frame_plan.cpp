@@ -112,6 +112,17 @@ bool sameLook(const DrawItem& a, const DrawItem& b) {
     return a.mesh == b.mesh && a.material == b.material && a.receiveShadows == b.receiveShadows;
 }
 
+// The point lights whose range reaches the box.
+PointLightMask lightsReaching(const Bounds& b, const std::vector<PointLightSample>& lights) {
+    PointLightMask mask = 0;
+    for (size_t i = 0; i < lights.size(); ++i) {
+        const PointLightSample& l = lights[i];
+        if ((b.closestPoint(l.position) - l.position).sqrMagnitude() < l.range * l.range)
+            mask = static_cast<PointLightMask>(mask | (1u << i));
+    }
+    return mask;
+}
+
 // Runs of consecutive entries for which `same` holds with the run's first entry.
 template <class Same>
 void gatherRuns(const std::vector<DrawItem>& items, const std::vector<uint32_t>& list,
@@ -149,6 +160,8 @@ void planShadow(FramePlan& plan, const Camera& focus, const std::vector<const Ca
     ShadowPlan& sp = plan.shadow;
     sp.on = true;
     sp.mapSize = std::clamp(settings.shadowMapSize, 256, 8192);
+    sp.taps = settings.shadowTaps >= 4 ? 4 : 1;
+    sp.distance = std::min(settings.shadowDistance, focus.farClip);
     sp.lightViewProj = lightViewProjection(focus, plan.key.direction, settings.shadowDistance, sp.mapSize);
     const Frustum lightFrustum = Frustum::fromMatrix(sp.lightViewProj);
     std::vector<Frustum> views;
@@ -171,6 +184,12 @@ void planShadow(FramePlan& plan, const Camera& focus, const std::vector<const Ca
         sig.add(it.model.m, sizeof it.model.m);
     }
     sp.signature = sig.value;
+    // Beyond the shadows' reach a pixel would only find full light: such items skip the lookup.
+    const Vec3 eye = focus.node().position();
+    for (DrawItem& it : plan.items)
+        if (it.receiveShadows && (!lightFrustum.intersects(it.bounds) ||
+                                  (it.bounds.closestPoint(eye) - eye).magnitude() >= sp.distance))
+            it.receiveShadows = false;
     const auto& items = plan.items;
     std::stable_sort(sp.casters.begin(), sp.casters.end(), [&](uint32_t a, uint32_t b) {
         return std::less<const Mesh*>()(items[a].mesh, items[b].mesh);
@@ -184,10 +203,11 @@ void planShadow(FramePlan& plan, const Camera& focus, const std::vector<const Ca
 // ground, which spreads under everything, comes last.
 void orderOpaque(const std::vector<DrawItem>& items, CameraPass& pass) {
     auto& opaque = pass.opaque;
+    const auto& masks = pass.lightMasks;
     std::stable_sort(opaque.begin(), opaque.end(), [&](uint32_t a, uint32_t b) {
         const DrawItem &x = items[a], &y = items[b];
-        return std::less<>()(std::make_tuple(x.mesh, x.material, x.receiveShadows),
-                             std::make_tuple(y.mesh, y.material, y.receiveShadows));
+        return std::less<>()(std::make_tuple(x.mesh, x.material, x.receiveShadows, masks[a]),
+                             std::make_tuple(y.mesh, y.material, y.receiveShadows, masks[b]));
     });
     struct Group {
         uint32_t first, count;
@@ -198,7 +218,8 @@ void orderOpaque(const std::vector<DrawItem>& items, CameraPass& pass) {
     for (uint32_t i = 0; i < opaque.size(); ++i) {
         const Bounds& b = items[opaque[i]].bounds;
         const float reach = (b.center - camPos).magnitude() + b.extents().magnitude();
-        if (!groups.empty() && sameLook(items[opaque[groups.back().first]], items[opaque[i]])) {
+        const uint32_t head = groups.empty() ? 0 : opaque[groups.back().first];
+        if (!groups.empty() && sameLook(items[head], items[opaque[i]]) && masks[head] == masks[opaque[i]]) {
             ++groups.back().count;
             groups.back().reach = std::min(groups.back().reach, reach);
         } else {
@@ -211,7 +232,7 @@ void orderOpaque(const std::vector<DrawItem>& items, CameraPass& pass) {
     ordered.reserve(opaque.size());
     pass.opaqueRuns.clear();
     for (const Group& g : groups) {
-        pass.opaqueRuns.push_back({static_cast<uint32_t>(ordered.size()), g.count});
+        pass.opaqueRuns.push_back({static_cast<uint32_t>(ordered.size()), g.count, masks[opaque[g.first]]});
         ordered.insert(ordered.end(), opaque.begin() + g.first, opaque.begin() + g.first + g.count);
     }
     opaque.swap(ordered);
@@ -276,9 +297,16 @@ void planCamera(const RenderRegistry& reg, const std::vector<const Light*>& poin
     pass.up = cam.node().up();
     pass.fogDensity =
         settings.fog && cam.clearFlags != CameraClear::Depth ? 2.2f / std::max(cam.farClip, 50.0f) : 0.0f;
-    cullItems(items, cam, pass);
-    orderOpaque(items, pass);
     nearestPointLights(points, pass);
+    cullItems(items, cam, pass);
+    pass.lightMasks.assign(items.size(), 0);
+    if (!pass.pointLights.empty()) {
+        for (uint32_t i : pass.opaque)
+            pass.lightMasks[i] = lightsReaching(items[i].bounds, pass.pointLights);
+        for (uint32_t i : pass.blended)
+            pass.lightMasks[i] = lightsReaching(items[i].bounds, pass.pointLights);
+    }
+    orderOpaque(items, pass);
     visibleEmitters(reg, cam, pass);
 }
 
@@ -291,6 +319,8 @@ void FramePlan::clear() {
     ambient = {};
     shadow.on = false;
     shadow.mapSize = 0;
+    shadow.taps = 1;
+    shadow.distance = 0;
     shadow.lightViewProj = {};
     shadow.signature = 0;
     shadow.casters.clear();
@@ -298,6 +328,7 @@ void FramePlan::clear() {
     items.clear();
     for (CameraPass& c : cameras) {
         c.pointLights.clear();
+        c.lightMasks.clear();
         c.opaque.clear();
         c.opaqueRuns.clear();
         c.blended.clear();

@@ -47,21 +47,30 @@ struct DrawItem {
     Bounds bounds; // world box
     int layer = 0;
     bool castShadows = false;
-    bool receiveShadows = false;
+    bool receiveShadows = false; // and within the shadows' reach this frame
 };
+
+// Which of a pass's point lights (bit i: pointLights[i]) reach an item.
+using PointLightMask = uint8_t;
+static_assert(kMaxPointLights <= 8, "a point-light mask holds a bit per light");
 
 // Consecutive entries of a pass's item list that share a mesh and a look, drawn as instances in draws of
 // up to kMaxInstancesPerDraw.
 struct DrawRun {
     uint32_t first = 0; // into the pass's item list
     uint32_t count = 0;
+    PointLightMask lights = 0; // the point lights that reach the run's items (camera passes)
     int draws() const { return static_cast<int>((count + kMaxInstancesPerDraw - 1) / kMaxInstancesPerDraw); }
 };
 
-// The key light's depth map around the focus camera (the main camera, else the last one drawn).
+// The key light's depth map around the focus camera (the main camera, else the last one drawn). Shadows
+// fade out toward `distance` from the focus camera and toward the map's border; an item wholly beyond
+// either is drawn without the shadow lookup (its receiveShadows is cleared for the frame).
 struct ShadowPlan {
     bool on = false;
     int mapSize = 0; // texels along a side
+    int taps = 1;    // filtered lookups per pixel: 1 or 4
+    float distance = 0;
     Mat4 lightViewProj;
     // Of the casters, their poses and meshes, the light's view and the map size: a frame with the same
     // signature as the map's keeps the map.
@@ -82,10 +91,12 @@ struct CameraPass {
     Color background;
     Mat4 viewProj;
     Vec3 position, right, up;
-    float fogDensity = 0;                         // 0: no haze
-    std::vector<PointLightSample> pointLights;    // nearest first
+    float fogDensity = 0;                      // 0: no haze
+    std::vector<PointLightSample> pointLights; // nearest first
+    // By item: the point lights whose range reaches the item's box; pixels only pay for those.
+    std::vector<PointLightMask> lightMasks;
     std::vector<uint32_t> opaque;                 // items: look-alikes together, nearest group first
-    std::vector<DrawRun> opaqueRuns;              // over `opaque`
+    std::vector<DrawRun> opaqueRuns;              // over `opaque`; look-alikes lit by the same lights
     std::vector<uint32_t> blended;                // items, farthest first, drawn one at a time
     std::vector<const ParticleEmitter*> emitters; // farthest first
 };

@@ -25,7 +25,8 @@ enum LitFeature : unsigned {
     kLitPoints = 4,
     kLitUnlit = 8,
     kLitFog = 16,
-    kLitVariants = 32,
+    kLitSoftShadow = 32, // with kLitShadow: four lookups instead of one
+    kLitVariants = 64,
 };
 
 // Ambient and key light are worked out per vertex: the meshes are flat-faced or finely divided, so only
@@ -89,19 +90,30 @@ uniform vec4 uPointPosRange[8];
 uniform vec3 uPointColor[8];
 uniform sampler2DShadow uShadow;
 uniform float uShadowTexel;
+uniform vec2 uShadowFade; // the shadows' reach from the camera, and 1 / the length they fade out over
 uniform vec4 uFog;
 out vec4 frag;
 
 #ifdef SHADOW
+// 1 in full light. The lookup compares in the sampler and filters the four nearest texels' results, so
+// one tap already gives an edge a texel wide. Toward the map's border and the reach the shadow fades
+// out, without a branch (a software rasteriser runs both sides of one anyway).
 float shadowFactor() {
     vec3 p = vShadowPos;
-    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+    vec2 edge = min(p.xy, 1.0 - p.xy);
+    float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0) *
+                 clamp((uShadowFade.x - length(vToCam)) * uShadowFade.y, 0.0, 1.0) * step(p.z, 1.0);
+#ifdef SOFT_SHADOW
     // Four filtered taps a texel apart: a soft edge over about four texels.
     float t = uShadowTexel;
-    return 0.25 * (texture(uShadow, vec3(p.xy + vec2(-t, -t), p.z)) +
-                   texture(uShadow, vec3(p.xy + vec2(t, -t), p.z)) +
-                   texture(uShadow, vec3(p.xy + vec2(-t, t), p.z)) +
-                   texture(uShadow, vec3(p.xy + vec2(t, t), p.z)));
+    float lit = 0.25 * (texture(uShadow, vec3(p.xy + vec2(-t, -t), p.z)) +
+                        texture(uShadow, vec3(p.xy + vec2(t, -t), p.z)) +
+                        texture(uShadow, vec3(p.xy + vec2(-t, t), p.z)) +
+                        texture(uShadow, vec3(p.xy + vec2(t, t), p.z)));
+#else
+    float lit = texture(uShadow, p);
+#endif
+    return mix(1.0, lit, fade);
 }
 #endif
 
@@ -246,17 +258,18 @@ struct LitProgram {
     GLuint id = 0;
     bool tried = false;
     unsigned cameraStamp = 0; // the camera whose settings it holds
+    int pointMask = -1;       // the camera's point lights it was handed (-1: none yet)
     GLint models, normals, viewProj, lightViewProj, uvScaleOffset, color, tex, emission, ambient, keyDir,
-        keyColor, pointCount, pointPosRange, pointColor, shadow, shadowTexel, camPos, fog;
+        keyColor, pointCount, pointPosRange, pointColor, shadow, shadowTexel, shadowFade, camPos, fog;
 };
 
 // What every lit variant needs to know about the camera being drawn.
 struct CameraUniforms {
     Mat4 viewProj, lightViewProj;
     Vec3 ambient, keyDir, keyColor, camPos;
-    int pointCount = 0;
-    float pointPosRange[kMaxPointLights * 4] = {}, pointColor[kMaxPointLights * 3] = {};
+    std::vector<PointLightSample> points;
     float shadowTexel = 0;
+    float shadowFade[2] = {};
     float fog[4] = {};
 };
 
@@ -280,6 +293,7 @@ struct GlBackend::Impl {
     unsigned context = 0;
     unsigned cameraStamp = 0;
     bool hasFrame = false;
+    bool warming = false; // prepare(): every draw goes to one pixel
     std::vector<FlatVertex> scratch;
     std::vector<float> models, normals; // instance matrices of the draw being made
     CameraUniforms cam;
@@ -296,6 +310,7 @@ struct GlBackend::Impl {
                 "#version 330 core\n#define BATCH " + std::to_string(kMaxInstancesPerDraw) + "\n";
             if (features & kLitTexture) head += "#define TEXTURE\n";
             if (features & kLitShadow) head += "#define SHADOW\n";
+            if (features & kLitSoftShadow) head += "#define SOFT_SHADOW\n";
             if (features & kLitPoints) head += "#define POINTS\n";
             if (features & kLitUnlit) head += "#define UNLIT\n";
             if (features & kLitFog) head += "#define FOG\n";
@@ -319,6 +334,7 @@ struct GlBackend::Impl {
                 p.pointColor = loc(id, "uPointColor");
                 p.shadow = loc(id, "uShadow");
                 p.shadowTexel = loc(id, "uShadowTexel");
+                p.shadowFade = loc(id, "uShadowFade");
                 p.camPos = loc(id, "uCamPos");
                 p.fog = loc(id, "uFog");
             }
@@ -326,27 +342,52 @@ struct GlBackend::Impl {
         return p.id ? &p : nullptr;
     }
 
-    // Binds a variant, handing it the current camera's settings the first time it is used for that camera.
-    LitProgram* useLit(unsigned features) {
+    // Hands a variant the camera's point lights of a mask, packed at the front.
+    void setPointLights(LitProgram& p, PointLightMask mask) {
+        if (p.pointMask == mask) return;
+        p.pointMask = mask;
+        float posRange[kMaxPointLights * 4] = {}, color[kMaxPointLights * 3] = {};
+        int n = 0;
+        for (size_t i = 0; i < cam.points.size(); ++i) {
+            if (!(mask & (1u << i))) continue;
+            const PointLightSample& pl = cam.points[i];
+            float* pr = &posRange[n * 4];
+            pr[0] = pl.position.x, pr[1] = pl.position.y, pr[2] = pl.position.z, pr[3] = pl.range;
+            float* c = &color[n * 3];
+            c[0] = pl.color.x, c[1] = pl.color.y, c[2] = pl.color.z;
+            ++n;
+        }
+        glUniform1i(p.pointCount, n);
+        glUniform4fv(p.pointPosRange, n > 0 ? n : 1, posRange);
+        glUniform3fv(p.pointColor, n > 0 ? n : 1, color);
+    }
+
+    // Binds a variant, handing it the current camera's settings the first time it is used for that camera,
+    // and the point lights of the mask when they differ from those it has.
+    LitProgram* useLit(unsigned features, PointLightMask lights) {
         LitProgram* p = litProgram(features);
         if (!p) return nullptr;
         glUseProgram(p->id);
-        if (p->cameraStamp == cameraStamp) return p;
+        if (p->cameraStamp != cameraStamp) setCameraUniforms(*p);
+        if (features & kLitPoints) setPointLights(*p, lights);
+        return p;
+    }
+
+    void setCameraUniforms(LitProgram& program) {
+        LitProgram* p = &program;
         p->cameraStamp = cameraStamp;
+        p->pointMask = -1;
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, cam.viewProj.m);
         glUniformMatrix4fv(p->lightViewProj, 1, GL_FALSE, cam.lightViewProj.m);
         glUniform3f(p->ambient, cam.ambient.x, cam.ambient.y, cam.ambient.z);
         glUniform3f(p->keyDir, cam.keyDir.x, cam.keyDir.y, cam.keyDir.z);
         glUniform3f(p->keyColor, cam.keyColor.x, cam.keyColor.y, cam.keyColor.z);
-        glUniform1i(p->pointCount, cam.pointCount);
-        glUniform4fv(p->pointPosRange, kMaxPointLights, cam.pointPosRange);
-        glUniform3fv(p->pointColor, kMaxPointLights, cam.pointColor);
         glUniform1f(p->shadowTexel, cam.shadowTexel);
+        glUniform2f(p->shadowFade, cam.shadowFade[0], cam.shadowFade[1]);
         glUniform3f(p->camPos, cam.camPos.x, cam.camPos.y, cam.camPos.z);
         glUniform4fv(p->fog, 1, cam.fog);
         glUniform1i(p->tex, 0);
         glUniform1i(p->shadow, 1);
-        return p;
     }
 
     void releasePending() {
@@ -460,9 +501,10 @@ struct GlBackend::Impl {
             glGenTextures(1, &shadowTex);
         }
         glBindTexture(GL_TEXTURE_2D, shadowTex);
-        // ES takes 24-bit depth only from unsigned ints; desktop GL takes them as well.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
+        // 16 bits resolve the light's depth range to a few millimetres, and halve what clearing and
+        // writing the map costs against 24 (kept in 32) bits. ES and desktop GL both take it from shorts.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -496,6 +538,7 @@ struct GlBackend::Impl {
         const std::pair<GLint, GLint> locs = begin(head);
         if (locs.first < 0) return;
         const int indexCount = bindMesh(*head.mesh);
+        if (warming) count = 1; // one instance builds what the whole run needs
         for (uint32_t first = 0; first < count; first += kMaxInstancesPerDraw) {
             const uint32_t n = std::min<uint32_t>(kMaxInstancesPerDraw, count - first);
             models.clear();
@@ -524,7 +567,7 @@ struct GlBackend::Impl {
         ensureShadowMap(sp.mapSize);
         if (shadowValid && sp.signature == shadowSignature) return;
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glViewport(0, 0, shadowSize, shadowSize);
+        glViewport(0, 0, warming ? 1 : shadowSize, warming ? 1 : shadowSize);
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -546,9 +589,10 @@ struct GlBackend::Impl {
 
     void clearViewport(const CameraPass& pass) {
         const PixelViewport& v = pass.viewport;
-        glViewport(v.x, v.y, v.width, v.height);
+        const int w = warming ? 1 : v.width, h = warming ? 1 : v.height;
+        glViewport(v.x, v.y, w, h);
         glEnable(GL_SCISSOR_TEST);
-        glScissor(v.x, v.y, v.width, v.height);
+        glScissor(v.x, v.y, w, h);
         const Color& bg = pass.background;
         if (pass.clear == CameraClear::SolidColor || pass.clear == CameraClear::Skybox) {
             glClearColor(bg.r, bg.g, bg.b, 1);
@@ -560,24 +604,20 @@ struct GlBackend::Impl {
     }
 
     // What every lit variant is handed the first time it is used for this camera.
-    void setCameraUniforms(const FramePlan& plan, const CameraPass& pass, bool shadowOn) {
+    void setCameraState(const FramePlan& plan, const CameraPass& pass, bool shadowOn) {
         CameraUniforms& cu = cam;
         cu = CameraUniforms{};
-        for (size_t i = 0; i < pass.pointLights.size(); ++i) {
-            const PointLightSample& pl = pass.pointLights[i];
-            float* ppr = &cu.pointPosRange[i * 4];
-            ppr[0] = pl.position.x, ppr[1] = pl.position.y, ppr[2] = pl.position.z, ppr[3] = pl.range;
-            float* pc = &cu.pointColor[i * 3];
-            pc[0] = pl.color.x, pc[1] = pl.color.y, pc[2] = pl.color.z;
-        }
+        cu.points = pass.pointLights;
         cu.viewProj = pass.viewProj;
         cu.lightViewProj = plan.shadow.lightViewProj;
         cu.ambient = plan.ambient;
         cu.keyDir = plan.key.direction;
         cu.keyColor = plan.key.color;
         cu.camPos = pass.position;
-        cu.pointCount = static_cast<int>(pass.pointLights.size());
         cu.shadowTexel = shadowSize > 0 ? 1.0f / shadowSize : 0.0f;
+        // The last fifth of the reach fades out.
+        const float reach = plan.shadow.distance;
+        cu.shadowFade[0] = reach, cu.shadowFade[1] = reach > 0 ? 5.0f / reach : 0.0f;
         const Color& bg = pass.background;
         cu.fog[0] = bg.r, cu.fog[1] = bg.g, cu.fog[2] = bg.b, cu.fog[3] = pass.fogDensity;
         ++cameraStamp;
@@ -587,18 +627,20 @@ struct GlBackend::Impl {
     }
 
     // Picks the lit variant for an item's material and sets the material up.
-    std::pair<GLint, GLint> beginLook(const DrawItem& it, const CameraPass& pass, bool shadowOn) {
+    std::pair<GLint, GLint> beginLook(const DrawItem& it, PointLightMask lights, const CameraPass& pass,
+                                      bool shadowOn, bool softShadow) {
         const Material& m = it.material ? *it.material : fallback;
         unsigned features = 0;
         if (m.mainTexture) features |= kLitTexture;
         if (m.unlit) {
             features |= kLitUnlit;
         } else {
-            if (shadowOn && it.receiveShadows) features |= kLitShadow;
-            if (!pass.pointLights.empty()) features |= kLitPoints;
+            if (shadowOn && it.receiveShadows)
+                features |= softShadow ? kLitShadow | kLitSoftShadow : kLitShadow;
+            if (lights) features |= kLitPoints;
         }
         if (pass.fogDensity > 0) features |= kLitFog;
-        LitProgram* p = useLit(features);
+        LitProgram* p = useLit(features, lights);
         if (!p) return {-1, -1};
         glUniform4f(p->uvScaleOffset, m.textureScale.x, m.textureScale.y, m.textureOffset.x,
                     m.textureOffset.y);
@@ -644,8 +686,10 @@ struct GlBackend::Impl {
     void drawCamera(const FramePlan& plan, const CameraPass& pass, bool shadowOn, RenderStats& stats) {
         ++stats.cameras;
         clearViewport(pass);
-        setCameraUniforms(plan, pass, shadowOn);
-        auto look = [&](const DrawItem& it) { return beginLook(it, pass, shadowOn); };
+        setCameraState(plan, pass, shadowOn);
+        const bool soft = plan.shadow.taps > 1;
+        PointLightMask lights = 0; // of the run being drawn
+        auto look = [&](const DrawItem& it) { return beginLook(it, lights, pass, shadowOn, soft); };
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -654,8 +698,10 @@ struct GlBackend::Impl {
         glCullFace(GL_BACK);
         glFrontFace(GL_CCW);
         glDisable(GL_BLEND);
-        for (const DrawRun& run : pass.opaqueRuns)
+        for (const DrawRun& run : pass.opaqueRuns) {
+            lights = run.lights;
             drawRun(plan.items, &pass.opaque[run.first], run.count, look, true, stats);
+        }
 
         if (pass.clear == CameraClear::Skybox) drawSky(pass);
 
@@ -666,6 +712,7 @@ struct GlBackend::Impl {
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             else
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            lights = pass.lightMasks[i];
             drawRun(plan.items, &i, 1, look, true, stats); // one at a time, so they blend in order
         }
 
@@ -711,8 +758,8 @@ bool GlBackend::init(GlApi api) {
     s.flat = link(api, kFlatVertex, kFlatFragment, "flat");
     s.sky = link(api, kSkyVertex, kSkyFragment, "sky");
     // The plainest and the fullest lit variants, so a context that cannot build them fails here.
-    if (!s.litProgram(0) || !s.litProgram(kLitTexture | kLitShadow | kLitPoints | kLitFog) || !s.depth ||
-        !s.flat || !s.sky)
+    if (!s.litProgram(0) || !s.litProgram(kLitTexture | kLitShadow | kLitSoftShadow | kLitPoints | kLitFog) ||
+        !s.depth || !s.flat || !s.sky)
         return false;
     s.depthLightViewProj = s.loc(s.depth, "uLightViewProj");
     s.depthModels = s.loc(s.depth, "uModels");
@@ -769,11 +816,28 @@ void GlBackend::drawPlan(const FramePlan& plan, RenderStats& stats) {
     s.hasFrame = true;
 }
 
+void GlBackend::prepare(const FramePlan& plan) {
+    Impl& s = *impl_;
+    const bool hadFrame = s.hasFrame;
+    s.warming = true;
+    RenderStats ignored;
+    drawPlan(plan, ignored);
+    // The overlay's textured and plain triangles.
+    Overlay flat;
+    flat.vertices.assign(3, OverlayVertex{});
+    flat.commands.push_back({s.glow, 0, 3});
+    flat.commands.push_back({nullptr, 0, 3});
+    drawOverlay(flat, 1, 1);
+    s.warming = false;
+    s.shadowValid = false;
+    s.hasFrame = hadFrame;
+}
+
 void GlBackend::drawOverlay(const Overlay& list, int width, int height) {
     Impl& s = *impl_;
     if (list.empty()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
-    glViewport(0, 0, s.fboW, s.fboH);
+    glViewport(0, 0, s.warming ? 1 : s.fboW, s.warming ? 1 : s.fboH);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);

@@ -29,6 +29,11 @@ public:
     // Carries out a frame plan: the shadow map when it is out of date, then every camera pass.
     void drawPlan(const FramePlan& plan, RenderStats& stats);
     void drawOverlay(const Overlay& overlay, int width, int height);
+    // Compiles and readies everything a plan and the overlay draw with (shader variants, meshes, textures)
+    // ahead of the frame that shows them. A software rasteriser builds its code for each program and state
+    // at the first draw, so the plan is carried out into a single pixel; the next frame redraws the frame
+    // and the shadow map whole.
+    void prepare(const FramePlan& plan);
     // Copies the frame to the window's framebuffer at the drawable size.
     void present(int drawableWidth, int drawableHeight);
     // The last frame, top row first, RGBA.

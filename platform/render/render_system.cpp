@@ -196,6 +196,15 @@ void RenderSystem::render() {
         gl_->drawOverlay(overlay->overScene(*e), e->screenWidth(), e->screenHeight());
 }
 
+void RenderSystem::sceneLoaded() {
+    Engine* e = Engine::current();
+    if (!gl_ || !e) return;
+    SDL_GL_MakeCurrent(window_, glContext_);
+    gl_->beginFrame(e->screenWidth(), e->screenHeight());
+    buildFramePlan(RenderRegistry::view(e), settings_, e->screenWidth(), e->screenHeight(), *plan_);
+    gl_->prepare(*plan_);
+}
+
 void RenderSystem::afterGui() {
     Engine* e = Engine::current();
     if (!gl_ || !e) return;

@@ -41,6 +41,8 @@ public:
     void afterLateUpdate() override;
     void render() override;
     void afterGui() override;
+    // Readies what the new scene draws (shaders, meshes, textures) while it loads, not on its first frame.
+    void sceneLoaded() override;
 
     // Visibility pass on its own (afterLateUpdate runs it every frame).
     void updateVisibility();

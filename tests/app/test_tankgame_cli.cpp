@@ -1,5 +1,9 @@
 #include "app/options.hpp"
+#include "content/game_setup.hpp"
+#include "core/pref_keys.hpp"
+#include "platform/core/prefs.hpp"
 #include "platform/input/input_script.hpp"
+#include "platform/render/render_system.hpp"
 #include "tests/test_support.hpp"
 #include <cstdlib>
 #include <fstream>
@@ -40,6 +44,7 @@ TEST(Options, BadOptionsGetAClearReason) {
         {{"--seconds", "1e7"}, "--seconds needs a number >= 0 and at most 1000000"},
         {{"--seconds", "nan"}, "--seconds needs a number >= 0"},
         {{"--frames", "99999999999"}, "--frames needs a whole number"},
+        {{"--shadows", "ultra"}, "--shadows needs off, low, medium or high, not 'ultra'"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -216,6 +221,38 @@ TEST(Options, LevelIsAWholeNumberOfAnExistingLevel) {
     for (const char* bad : {"0", "2011", "-1", "x", "1.5"}) {
         EXPECT_FALSE(app::parseOptions({"--level", bad}, error)) << bad;
         EXPECT_NE(error.find("--level needs a whole number from 1 to 2010"), std::string::npos) << error;
+    }
+}
+
+// The option decides for its run; without it the stored setting does, and a stored word that means nothing
+// leaves the default.
+struct ShadowSetting : testing_support::EngineTest {};
+TEST_F(ShadowSetting, TheOptionElseTheStoreElseMedium) {
+    std::string error;
+    auto o = app::parseOptions({"--shadows", "off"}, error);
+    ASSERT_TRUE(o && o->shadows) << error;
+    EXPECT_EQ(*o->shadows, eng::ShadowQuality::Off);
+    EXPECT_FALSE(app::parseOptions({}, error)->shadows);
+
+    struct Case {
+        const char* stored;
+        std::optional<eng::ShadowQuality> option;
+        float distance;
+        int taps;
+    };
+    const Case cases[] = {{"", std::nullopt, 60, 1},
+                          {"high", std::nullopt, 80, 4},
+                          {"low", std::nullopt, 40, 1},
+                          {"sharp", std::nullopt, 60, 1},
+                          {"high", eng::ShadowQuality::Off, 0, 1},
+                          {"low", eng::ShadowQuality::High, 80, 4}};
+    for (const Case& c : cases) {
+        eng::Engine engine(config());
+        engine.prefs().setString(pref_keys::kShadows, c.stored);
+        content::installSubsystems(engine, {false, false, false, c.option});
+        const eng::RenderSettings& s = engine.subsystem<eng::RenderSystem>()->settings();
+        EXPECT_EQ(s.shadowDistance, c.distance) << c.stored;
+        EXPECT_EQ(s.shadowTaps, c.taps) << c.stored;
     }
 }
 

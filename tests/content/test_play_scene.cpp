@@ -1,6 +1,7 @@
 // PlayScene, headless: the city's solid parts where the map says, the player's tank at the start marker,
 // the 21 numbered police cars in their groups, a clean ten-second run, and real shells against the props
 // and a car's hit trigger.
+#include "cameras/gun_camera.hpp"
 #include "content/city_layout.hpp"
 #include "content/city_props.hpp"
 #include "content/game_setup.hpp"
@@ -14,7 +15,10 @@
 #include "platform/core/scenes.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/key_codes.hpp"
+#include "platform/math/mathf.hpp"
+#include "platform/navigation/navigation_system.hpp"
 #include "platform/physics/physics.hpp"
+#include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "tests/test_support.hpp"
 #include "weapons/cannon_vertical.hpp"
@@ -253,18 +257,74 @@ TEST_F(PlayScene, AShellAtACarDownTheStreetWrecksIt) {
     EXPECT_FALSE(root) << "the car's node goes 3 s after the hit";
 }
 
+// What a player does: the sight on, the crosshair dragged onto a car down the street, FIRE. The shell
+// goes where the crosshair is and wrecks the car.
+TEST_F(PlayScene, AShotThroughTheGunSightHitsTheCarUnderTheCrosshair) {
+    const content::PoliceCarNodes& car = scene.cars[0];
+    car.root->getComponent<EnamyAI1>()->moveSpeed = 0; // it stops up the boulevard
+    engine->runSeconds(1);
+    const float range = Vec3::distance(car.root->position(), player->position());
+    EXPECT_GT(range, 20);
+    EXPECT_LT(range, 80);
+    Node* sight = player->find("MainBody/Turret/Turret_Base/Cannon_Base/Gun_Sight_Mount/Gun_Camera");
+    ASSERT_NE(sight, nullptr);
+    auto tap = [&](Vec2 at) {
+        engine->input().touchEvent(5, TouchPhase::Began, at);
+        engine->frame();
+        engine->input().touchEvent(5, TouchPhase::Ended, at);
+        engine->frame();
+    };
+    tap(Game_Manager::aimRect(1280, 720).center());
+    ASSERT_TRUE(Gun_Camera_CS::Camera_Flag);
+    const float pixelsPerDegree = 720 / sight->getComponent<Camera>()->fieldOfView;
+    const Vec3 aimPoint = car.hurdle->position();
+    for (int i = 0; i < 6; ++i) { // drag, look, drag again
+        const Vec3 to = sight->inverseTransformDirection(aimPoint - sight->position());
+        const float right = std::atan2(to.x, to.z) * mathf::kRad2Deg;
+        const float up = std::atan2(to.y, std::sqrt(to.x * to.x + to.z * to.z)) * mathf::kRad2Deg;
+        if (std::fabs(right) < 0.05f && std::fabs(up) < 0.05f) break;
+        const Vec2 from{600, 450}, by = Vec2{right, up} * pixelsPerDegree;
+        engine->input().touchEvent(1, TouchPhase::Began, from);
+        engine->frame();
+        engine->input().touchEvent(1, TouchPhase::Moved, from + by);
+        engine->frame();
+        engine->input().touchEvent(1, TouchPhase::Ended, from + by);
+        engine->runSeconds(1);
+    }
+    RaycastHit under;
+    ASSERT_TRUE(Physics::raycast(sight->position(), sight->forward(), under, 100));
+    EXPECT_TRUE(under.node && under.node->isChildOf(car.root))
+        << (under.node ? under.node->path() : "nothing");
+    const float killed = TargetManager::NoOfTargetsKilled;
+    tap(Game_Manager::fireRect(1280, 720).center());
+    engine->runSeconds(1);
+    EXPECT_EQ(TargetManager::NoOfTargetsKilled, killed + 1);
+    EXPECT_FALSE(car.body->activeSelf());
+}
+
 TEST_F(PlayScene, CarsCloseInHoldAndShootWithoutEnteringBuildings) {
     const city::Layout& map = city::layout();
-    const auto drivable = map.drivableAreas();
+    // The mesh keeps the tank's radius from every wall, so at a corner a car may cut across the edge of
+    // the sidewalk by what is left of it, never further.
+    auto* nav = engine->subsystem<NavigationSystem>();
+    ASSERT_NE(nav, nullptr);
+    const float strip = map.sidewalkWidth - nav->settings().agentRadius;
+    std::vector<city::Area> drivable;
+    for (const city::Area& a : map.drivableAreas())
+        drivable.push_back(a.grown(strip));
     Node* target = player->find(std::string("MainBody/") + content::kCarTargetName);
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(Prefs::getInt("EnergyLoss"), 0);
     const Vec3 tankAt = target->position();
     // Slow frames, as a loaded software renderer gives: shots and cars move in long steps.
     constexpr float kSlowFrame = 0.1f;
-    for (int step = 0; step < 50; ++step) {
+    for (int step = 0; step < 120; ++step) { // a minute
         for (int f = 0; f < 5; ++f)
             engine->frame(kSlowFrame);
+        // Nothing shoves the tank (it creeps on its tracks by a centimetre or two a second).
+        if (step == 49) {
+            EXPECT_LT(Vec3::distance(target->position(), tankAt), 0.5f) << "shots or cars shoved the tank";
+        }
         for (const content::PoliceCarNodes& car : scene.cars) {
             const Vec3 p = car.root->position();
             ASSERT_FALSE(map.insideBuilding({p.x, p.z}, 0.5f))
@@ -273,17 +333,19 @@ TEST_F(PlayScene, CarsCloseInHoldAndShootWithoutEnteringBuildings) {
                                     [&](const auto& a) {
                                         return a.contains({p.x, p.z});
                                     }))
-                << "car " << car.number << " left the streets and squares";
+                << "car " << car.number << " left the streets and squares at " << p.x << ", " << p.z;
             EXPECT_NEAR(p.y, 0, 0.05f) << "car " << car.number; // level on the road, not climbing
         }
     }
-    // The boulevard cars came from 70 to 90 units away and hold between 8 and 14 units.
-    for (int n : {1, 2, 3, 4}) {
-        const float d =
-            Vec3::distance(scene.cars[static_cast<size_t>(n - 1)].root->position(), target->position());
-        EXPECT_GT(d, 7.9f) << "car " << n;
-        EXPECT_LT(d, 14.5f) << "car " << n;
+    // Every car came in from across the city and holds between 8 and 14 units, or waits just behind the
+    // ring when the cars already in it fill its street.
+    int holding = 0;
+    for (const content::PoliceCarNodes& car : scene.cars) {
+        const float d = Vec3::distance(car.root->position(), target->position());
+        EXPECT_GT(d, 7.9f) << "car " << car.number;
+        EXPECT_LT(d, 18.0f) << "car " << car.number;
+        holding += d < 14.5f;
     }
+    EXPECT_GE(holding, 14);
     EXPECT_EQ(Prefs::getInt("EnergyLoss"), 10); // a police shot reached the tank
-    EXPECT_LT(Vec3::distance(target->position(), tankAt), 0.5f) << "shots or cars shoved the tank";
 }

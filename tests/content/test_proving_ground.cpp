@@ -163,6 +163,24 @@ TEST_P(TankDrive, ReleasingTheKeysStopsAndTheParkingBrakeHolds) {
     EXPECT_TRUE(allFinite());
 }
 
+// Left standing, the whole tank falls asleep (belt links, wheels and all); the keys wake it and it drives
+// off.
+TEST_P(TankDrive, AParkedTankFallsAsleepAndDrivesOffAtTheKeys) {
+    spawn(GetParam());
+    engine->runSeconds(6);
+    const auto bodies = tank->getComponentsInChildren<RigidBody>();
+    int awake = 0;
+    for (const RigidBody* b : bodies)
+        awake += b->isSleeping() ? 0 : 1;
+    EXPECT_EQ(awake, 0) << "of " << bodies.size();
+    const Vec3 parked = position();
+    key("w", true);
+    engine->runSeconds(3);
+    EXPECT_GT(speed(), 3);
+    EXPECT_GT(Vec3::distance(position(), parked), 3);
+    EXPECT_TRUE(allFinite());
+}
+
 namespace {
 
 struct TankOnRamp : TankOnGround, ::testing::WithParamInterface<float> {

@@ -29,8 +29,10 @@ struct RecordingBackend : AudioBackend {
         VoiceParams params;
     };
     std::vector<Voice> voices;
-    explicit RecordingBackend(int n) : voices(static_cast<size_t>(n)) {}
-    bool hasDevice() const override { return false; }
+    bool device = false; // stands in for a sound device
+    explicit RecordingBackend(int n, bool asDevice = false)
+        : voices(static_cast<size_t>(n)), device(asDevice) {}
+    bool hasDevice() const override { return device; }
     int voiceCount() const override { return static_cast<int>(voices.size()); }
     void start(int v, const AudioClip::Ptr&, float offset, bool) override {
         voices[static_cast<size_t>(v)].active = true;
@@ -121,7 +123,52 @@ TEST(AudioClipTest, StockSoundsAreRepeatableAudibleAndUnclipped) {
         ASSERT_TRUE(clip);
         EXPECT_EQ(clip, AudioClip::named(std::string("synth:") + synthClipName(kind)));
         EXPECT_NEAR(clip->length(), static_cast<float>(a.size()) / kSynthSampleRate, 1e-6f);
+        const auto eager = AudioClip::fromFloats("eager", a, kSynthSampleRate);
+        EXPECT_EQ(synthFrames(kind), static_cast<int>(a.size())) << "the length known before making it";
+        EXPECT_TRUE(std::ranges::equal(clip->samples(), eager->samples())) << "made when asked for";
     }
+}
+
+// A clip whose recipe counts how often it ran; the recipe gives one sample short of the length.
+struct CountedClip {
+    int made = 0;
+    AudioClip::Ptr clip = AudioClip::deferred("counted", 500, 1000, [this] {
+        ++made;
+        return std::vector<float>(499, 0.5f);
+    });
+};
+
+TEST_F(AudioTest, WithoutASoundDeviceDeferredClipsKeepTimeAndAreNeverMade) {
+    CountedClip c;
+    EXPECT_FLOAT_EQ(c.clip->length(), 0.5f);
+    AudioSource* s = source("S", c.clip);
+    listener({});
+    engine->sceneBuilt();
+    engine->runFrames(framesFor(0.4f));
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(voices->active(), 1) << "it holds a voice, as with a device";
+    s->playOneShot(c.clip);
+    engine->runFrames(framesFor(0.2f));
+    EXPECT_FALSE(s->isPlaying()) << "ended at its length";
+    EXPECT_EQ(c.made, 0);
+    EXPECT_FALSE(c.clip->samplesMade());
+}
+
+TEST(AudioSystemTest, WithASoundDeviceDeferredClipsAreMadeOnceAsTheSceneIsBuilt) {
+    Engine engine(EngineConfig{});
+    engine.addSubsystem(std::make_unique<AudioSystem>(std::make_unique<RecordingBackend>(8, true)));
+    CountedClip built;
+    engine.sceneBuilt();
+    EXPECT_EQ(built.made, 1) << "before the scene's first frame";
+    ASSERT_EQ(built.clip->samples().size(), 500u) << "padded to its length";
+    EXPECT_EQ(built.clip->samples()[0], 16384);
+    EXPECT_EQ(built.clip->samples()[499], 0);
+    CountedClip later; // made by a scene's first frames
+    engine.runFrames(1);
+    EXPECT_EQ(later.made, 1);
+    engine.runFrames(3);
+    engine.sceneBuilt();
+    EXPECT_EQ(built.made + later.made, 2) << "each made once";
 }
 
 // A loop that does not close clicks at every wrap; a one-shot that starts or stops abruptly clicks too.

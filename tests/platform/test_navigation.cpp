@@ -178,6 +178,47 @@ TEST_F(Navigation, AStoppedWalkerHoldsItsPathAndWalksOnWhenResumed) {
     EXPECT_GT(a->node().position().z, -7.5f);
 }
 
+// A pursuer sets its destination and resumes every frame, as a chasing car does: the small moves keep
+// the plan, a jump is planned anew at once, and the walker still reaches what it follows.
+TEST_F(Navigation, AWalkerThatIsSentEveryFrameFollowsAMovingGoal) {
+    wall("Wall", -10, 10);
+    ASSERT_TRUE(nav->bake());
+    NavMeshAgent* a = agent({0, 0, -8}, true);
+    a->speed = 6;
+    Vec3 goal{-6, 0, 8};
+    for (int i = 0; i < 60 * 10; ++i) {
+        goal.x = std::min(goal.x + 0.01f, 6.0f); // 0.6 units a second
+        ASSERT_TRUE(a->setDestination(goal));
+        a->resume();
+        EXPECT_LT(Vec3::distance(a->destination(), goal), 0.55f) << "frame " << i;
+        engine->frame();
+    }
+    EXPECT_LT(Vec3::distance(a->node().position(), goal), 1.0f);
+    // A jump of the goal is planned at once, round the wall.
+    ASSERT_TRUE(a->setDestination({0, 0, -8}));
+    EXPECT_LT(Vec3::distance(a->destination(), {0, 0, -8}), 0.05f);
+    EXPECT_GT(a->remainingDistance(), 2 * std::hypot(10.0f, 8.0f) - 2);
+}
+
+// A wreck carved beside a walker rebuilds the tile it stands on: its next destinations still plan.
+TEST_F(Navigation, AWalkerPlansOnAfterACarveRebuildsItsTile) {
+    ASSERT_TRUE(nav->bake());
+    NavMeshAgent* a = agent({0, 0, -8}, true);
+    ASSERT_TRUE(a->setDestination({0, 0, 8}));
+    engine->runSeconds(0.5f);
+    Node* wreck = make("Wreck");
+    wreck->setPosition({3, 0.5f, a->node().position().z});
+    wreck->addComponent<NavMeshObstacle>()->size = {2, 1, 2};
+    engine->frame();
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_TRUE(a->setDestination({-8.0f + 1.5f * static_cast<float>(i), 0, 8})) << i;
+        EXPECT_TRUE(a->hasPath()) << i;
+        engine->frame();
+    }
+    for (const auto& line : log->lines())
+        EXPECT_EQ(line.level, LogLevel::Debug) << line.text;
+}
+
 TEST_F(Navigation, TheSceneBakesItselfWhenItHasAgents) {
     agent({0, 0, -8});
     engine->frame();

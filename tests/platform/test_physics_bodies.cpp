@@ -4,6 +4,7 @@
 #include "tests/platform/physics_fixture.hpp"
 #include <btBulletDynamicsCommon.h>
 #include <cmath>
+#include <functional>
 
 using namespace eng;
 using physics_test::kStep;
@@ -20,6 +21,96 @@ TEST_F(PhysicsBodies, BoxFallsAndComesToRestOnStaticGround) {
     steps(150);
     EXPECT_TRUE(body(b)->isSleeping());
     EXPECT_NEAR(b->position().y, 0.5f, 0.03f);
+}
+
+// A crate asleep on the ground wakes for whatever would move it, and only for that.
+TEST_F(PhysicsBodies, ASleepingCrateWakesForContactForceMovesAndALostSupport) {
+    struct Case {
+        const char* what;
+        std::function<void(PhysicsTest&, Node* crate, Node* ground)> act;
+        bool wakes;
+    };
+    const Case cases[] = {
+        {"nothing", [](PhysicsTest&, Node*, Node*) {}, false},
+        {"same pose set again", [](PhysicsTest&, Node* c, Node*) { c->setPosition(c->position()); }, false},
+        {"dropped box",
+         [](PhysicsTest& t, Node*, Node*) {
+             t.box("Drop", {0, 2.5f, 0}, {1, 1, 1}, 1);
+         },
+         true},
+        {"force",
+         [](PhysicsTest& t, Node* c, Node*) {
+             t.body(c)->addForce({0, 0, 50}, ForceMode::Impulse);
+         },
+         true},
+        {"teleport",
+         [](PhysicsTest&, Node* c, Node*) {
+             c->setPosition({3, 2, 0});
+         },
+         true},
+        {"ground removed", [](PhysicsTest& t, Node*, Node* g) { t.engine->remove(g); }, true},
+    };
+    for (const Case& c : cases) {
+        engine->clearScene();
+        Node* g = ground();
+        Node* crate = box("Crate", {0, 0.5f, 0}, {1, 1, 1}, 1);
+        steps(200);
+        ASSERT_TRUE(body(crate)->isSleeping()) << c.what;
+        const Vec3 rest = crate->position();
+        c.act(*this, crate, g);
+        steps(40);
+        EXPECT_EQ(!body(crate)->isSleeping() || Vec3::distance(crate->position(), rest) > 0.05f, c.wakes)
+            << c.what;
+    }
+}
+
+// A trigger carried by a sleeping body still sees what comes into it, and sleeps again with the body.
+TEST_F(PhysicsBodies, TriggersOnASleepingBodyStillReportWhatEntersThem) {
+    ground();
+    Node* post = box("Post", {0, 0.5f, 0}, {1, 1, 1}, 1);
+    Node* zone = box("Zone", {0, 0, 0}, {4, 4, 4}, 0, post);
+    zone->getComponent<Collider>()->setIsTrigger(true);
+    auto* log = zone->addComponent<PhysicsEventLog>();
+    steps(200);
+    ASSERT_TRUE(body(post)->isSleeping());
+    log->lines.clear();
+    Node* ball = box("Ball", {4, 1.5f, 0}, {0.5f, 0.5f, 0.5f}, 1);
+    body(ball)->setUseGravity(false);
+    steps(1);
+    body(ball)->setVelocity({-4, 0, 0});
+    steps(50);
+    EXPECT_EQ(log->count("trigger enter Ball"), 1);
+}
+
+// A part turned on a sleeping body (a turret traversing) wakes it and pushes what it now meets; the part's
+// pose set again as it was, give or take float noise, does not.
+TEST_F(PhysicsBodies, APartTurnedOnASleepingBodyWakesItAndPushesWhatItMeets) {
+    struct Case {
+        const char* what;
+        float armYaw;
+        float armShift; // along the arm: float noise of a pose put back each frame
+        bool wakes;
+    };
+    const Case cases[] = {{"arm set again as it was", 0, 0, false},
+                          {"arm put back with float noise", 0, 2e-6f, false},
+                          {"arm turned into the neighbour", 90, 0, true}};
+    for (const Case& c : cases) {
+        engine->clearScene();
+        ground();
+        Node* base = box("Base", {0, 0.5f, 0}, {1, 1, 1}, 10);
+        Node* arm = box("Arm", {0, 0.5f, 0}, {3, 0.2f, 0.2f}, 0, base);
+        Node* neighbour = box("Neighbour", {0, 0.5f, 1.4f}, {1, 1, 1}, 1);
+        steps(200);
+        ASSERT_TRUE(body(base)->isSleeping()) << c.what;
+        ASSERT_TRUE(body(neighbour)->isSleeping()) << c.what;
+        const Vec3 rest = neighbour->position();
+        arm->setLocalPosition({c.armShift, 0, 0});
+        arm->setLocalRotation(Quat::euler(0, c.armYaw, 0));
+        steps(1);
+        EXPECT_EQ(!body(base)->isSleeping(), c.wakes) << c.what;
+        steps(40);
+        EXPECT_EQ(Vec3::distance(neighbour->position(), rest) > 0.05f, c.wakes) << c.what;
+    }
 }
 
 TEST_F(PhysicsBodies, DragAndAngularDragFollowTheStepRule) {

@@ -200,3 +200,67 @@ TEST_F(FramePlanTest, ShadowMapTakesOpaqueCastersAndItsSignatureFollowsThem) {
     build();
     EXPECT_TRUE(plan.shadow.casters.empty());
 }
+
+TEST_F(FramePlanTest, OnlyItemsWithinTheShadowsReachLookUpTheMap) {
+    settings.setShadowQuality(ShadowQuality::Medium);
+    MeshRenderer* near = box({0, 0, 10});
+    MeshRenderer* far = box({0, 0, 150}); // in view, but beyond the 60 m reach
+    MeshRenderer* big = box({0, 0, 150});
+    big->node().setLocalScale({10, 10, 200}); // reaches back to the camera
+    near->receiveShadows = true, far->receiveShadows = true, big->receiveShadows = true;
+    build();
+    ASSERT_TRUE(plan.shadow.on);
+    EXPECT_EQ(plan.shadow.taps, 1);
+    EXPECT_FLOAT_EQ(plan.shadow.distance, 60);
+    ASSERT_EQ(plan.items.size(), 3u); // in the order the renderers joined
+    EXPECT_TRUE(plan.items[0].receiveShadows);
+    EXPECT_FALSE(plan.items[1].receiveShadows) << "beyond the reach: drawn without the lookup";
+    EXPECT_TRUE(plan.items[2].receiveShadows) << "a box reaching into the reach still receives";
+    far->receiveShadows = false;
+    near->node().setPosition({0, 0, 1000}); // far out of the light's map
+    build();
+    EXPECT_FALSE(plan.items[0].receiveShadows);
+
+    settings.setShadowQuality(ShadowQuality::High);
+    build();
+    EXPECT_EQ(plan.shadow.taps, 4);
+    EXPECT_EQ(plan.shadow.mapSize, 2048);
+    settings.setShadowQuality(ShadowQuality::Low);
+    build();
+    EXPECT_EQ(plan.shadow.mapSize, 1024);
+    settings.setShadowQuality(ShadowQuality::Off);
+    build();
+    EXPECT_FALSE(plan.shadow.on);
+    EXPECT_TRUE(plan.items[0].receiveShadows) << "without shadows the flags stay as the renderers set them";
+    EXPECT_FALSE(plan.items[1].receiveShadows);
+}
+
+TEST_F(FramePlanTest, EachItemIsShadedOnlyByThePointLightsThatReachIt) {
+    // Lights nearest the camera first: pointLights[0] at z 5 reaches 3 m, [1] at z 20 reaches 4 m.
+    light(LightType::Point, {0, 0, 20}, 1)->range = 4;
+    light(LightType::Point, {0, 0, 5}, 1)->range = 3;
+    box({0, 0, 7});                                    // its near face 1.5 m from the first light
+    box({6, 0, 6});                                    // 5.5 m off: reached by neither
+    box({0, 0, 23});                                   // 2.5 m from the second light
+    box({2, 0, 12})->node().setLocalScale({1, 1, 20}); // a long box both lights reach
+    box({0, 0, 22}, blended(BlendMode::Transparent));
+    box({0, 0, 8.6f}); // 3.1 m: just beyond the first light's range
+
+    const CameraPass& pass = build().cameras.at(0);
+    ASSERT_EQ(pass.pointLights.size(), 2u);
+    ASSERT_FLOAT_EQ(pass.pointLights[0].position.z, 5);
+    ASSERT_EQ(pass.lightMasks.size(), plan.items.size());
+    const PointLightMask expected[] = {0b01, 0b00, 0b10, 0b11, 0b10, 0b00};
+    for (size_t i = 0; i < plan.items.size(); ++i)
+        EXPECT_EQ(pass.lightMasks[i], expected[i]) << "item " << i;
+
+    // The items share mesh and look, yet a run only holds items lit alike, and says by which lights.
+    size_t drawn = 0;
+    for (const DrawRun& r : pass.opaqueRuns) {
+        for (uint32_t k = r.first; k < r.first + r.count; ++k)
+            EXPECT_EQ(pass.lightMasks[pass.opaque[k]], r.lights) << "run at " << r.first;
+        drawn += r.count;
+    }
+    EXPECT_EQ(drawn, 5u);
+    EXPECT_EQ(pass.opaqueRuns.size(), 4u) << "unlit ones together, then one run per mask";
+}
