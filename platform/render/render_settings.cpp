@@ -29,10 +29,10 @@ void RenderSettings::setShadowQuality(ShadowQuality q) {
         shadowDistance = 40, shadowMapSize = 1024, shadowTaps = 1;
         break;
     case ShadowQuality::Medium:
-        shadowDistance = 60, shadowMapSize = 2048, shadowTaps = 1;
+        shadowDistance = 80, shadowMapSize = 2048, shadowTaps = 1;
         break;
     case ShadowQuality::High:
-        shadowDistance = 80, shadowMapSize = 2048, shadowTaps = 4;
+        shadowDistance = 100, shadowMapSize = 2048, shadowTaps = 4;
         break;
     }
 }

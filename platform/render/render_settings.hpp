@@ -15,7 +15,7 @@ bool parseShadowQuality(std::string_view text, ShadowQuality& out);
 struct RenderSettings {
     Color ambient{0.42f, 0.45f, 0.52f, 1}; // light from everywhere, added to the key light
     // Shadows are drawn this far from the main camera, fading out over the last fifth; 0 turns them off.
-    float shadowDistance = 60;
+    float shadowDistance = 80;
     int shadowMapSize = 2048;
     int shadowTaps = 1; // 1: one hardware-filtered lookup; 4: four of them a texel apart, a softer edge
     bool fog = true;    // distance haze toward the camera's background colour

@@ -240,12 +240,12 @@ TEST_F(ShadowSetting, TheOptionElseTheStoreElseMedium) {
         float distance;
         int taps;
     };
-    const Case cases[] = {{"", std::nullopt, 60, 1},
-                          {"high", std::nullopt, 80, 4},
+    const Case cases[] = {{"", std::nullopt, 80, 1},
+                          {"high", std::nullopt, 100, 4},
                           {"low", std::nullopt, 40, 1},
-                          {"sharp", std::nullopt, 60, 1},
+                          {"sharp", std::nullopt, 80, 1},
                           {"high", eng::ShadowQuality::Off, 0, 1},
-                          {"low", eng::ShadowQuality::High, 80, 4}};
+                          {"low", eng::ShadowQuality::High, 100, 4}};
     for (const Case& c : cases) {
         eng::Engine engine(config());
         engine.prefs().setString(pref_keys::kShadows, c.stored);

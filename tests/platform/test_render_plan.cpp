@@ -204,14 +204,14 @@ TEST_F(FramePlanTest, ShadowMapTakesOpaqueCastersAndItsSignatureFollowsThem) {
 TEST_F(FramePlanTest, OnlyItemsWithinTheShadowsReachLookUpTheMap) {
     settings.setShadowQuality(ShadowQuality::Medium);
     MeshRenderer* near = box({0, 0, 10});
-    MeshRenderer* far = box({0, 0, 150}); // in view, but beyond the 60 m reach
+    MeshRenderer* far = box({0, 0, 150}); // in view, but beyond the 80 m reach
     MeshRenderer* big = box({0, 0, 150});
     big->node().setLocalScale({10, 10, 200}); // reaches back to the camera
     near->receiveShadows = true, far->receiveShadows = true, big->receiveShadows = true;
     build();
     ASSERT_TRUE(plan.shadow.on);
     EXPECT_EQ(plan.shadow.taps, 1);
-    EXPECT_FLOAT_EQ(plan.shadow.distance, 60);
+    EXPECT_FLOAT_EQ(plan.shadow.distance, 80);
     ASSERT_EQ(plan.items.size(), 3u); // in the order the renderers joined
     EXPECT_TRUE(plan.items[0].receiveShadows);
     EXPECT_FALSE(plan.items[1].receiveShadows) << "beyond the reach: drawn without the lookup";
