@@ -256,6 +256,34 @@ TEST_F(ShadowSetting, TheOptionElseTheStoreElseMedium) {
     }
 }
 
+// A script walks the menus by button names; the report tells which scenes it reached and when, and what
+// could be tapped at the end. A name that is not on screen is an error line naming what is.
+TEST(TankgameCli, TapsByNameWalkTheMenusAndTheReportTellsWhereTheyLed) {
+    auto dir = testing_support::tempDir("cli-taps");
+    { std::ofstream(dir / "in.txt") << "0.5 tap Play_Button\n1.0 tap No_Such_Button\n1.5 tap Level_1\n"; }
+    ASSERT_EQ(run("--headless --scene MainMenuFinal --seconds 5 --ads nofill --prefs " +
+                      (dir / "p.json").string() + " --input " + (dir / "in.txt").string() + " --report " +
+                      (dir / "r.json").string(),
+                  (dir / "o").string()),
+              0)
+        << slurp(dir / "o");
+    EXPECT_NE(slurp(dir / "o").find("cannot tap 'No_Such_Button'"), std::string::npos) << slurp(dir / "o");
+    const auto report = nlohmann::json::parse(slurp(dir / "r.json"));
+    const auto& visits = report["scenes_loaded"];
+    ASSERT_EQ(visits.size(), 2u) << visits.dump();
+    EXPECT_EQ(visits[0]["name"], "MainMenuFinal");
+    EXPECT_EQ(visits[0]["frame"], 0);
+    EXPECT_EQ(visits[1]["name"], "PlayScene");
+    EXPECT_GT(visits[1]["frame"].get<int>(), 90) << "the level loads after the menu's wait";
+    bool pause = false;
+    for (const auto& b : report["buttons"]) {
+        ASSERT_EQ(b["rect"].size(), 4u);
+        pause = pause || (b["interactable"] == true && b["rect"][2].get<float>() > 0 &&
+                          b["name"].get<std::string>().find("Pause") != std::string::npos);
+    }
+    EXPECT_TRUE(pause) << report["buttons"].dump();
+}
+
 // Started straight in the gameplay scene, a run plays level 1: level 0 has no goal to reach.
 TEST(TankgameCli, PlaySceneWithoutALevelPlaysLevelOne) {
     auto dir = testing_support::tempDir("cli-playscene");
