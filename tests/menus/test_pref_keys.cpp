@@ -117,7 +117,12 @@ TEST_F(GameRun, EachWriterStoresItsKeyWithItsTypeAndValue) {
          [this] {
              GuiManagers::Level = 1;
              open("PlayScene");
-             engine->findComponent<OnLevelCompletdScene1>()->OnNextPressed();
+             // The completion screen waits hidden until the level is won.
+             OnLevelCompletdScene1* screen = nullptr;
+             for (const auto& r : engine->roots())
+                 if (!screen) screen = r->getComponentInChildren<OnLevelCompletdScene1>(true);
+             ASSERT_NE(screen, nullptr);
+             screen->OnNextPressed();
          },
          10},
         {"completedBack", "int", "main menu start", menuStartWith("completedBack"), 0},
