@@ -19,6 +19,7 @@
 #include "platform/physics/physics.hpp"
 #include "platform/render/render_system.hpp"
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 #include <cstdio>
 #include <memory>
 
@@ -92,6 +93,19 @@ void BM_PlaySceneFrame(benchmark::State& state) {
     const double city = msSince(t0) / static_cast<double>(std::max<int64_t>(frames, 1));
     // The cars wear the tank down: a run long enough to fail the level would time a paused game.
     if (Time::timeScale() == 0) state.SkipWithError("the game stopped (level over) before the run ended");
+    // What the physics still moves: bodies that sleep cost almost nothing.
+    int awake = 0, moved = 0;
+    const btDiscreteDynamicsWorld& world = *engine->subsystem<PhysicsWorld>()->bulletWorld();
+    for (int i = 0; i < world.getNumCollisionObjects(); ++i) {
+        const btCollisionObject* o = world.getCollisionObjectArray()[i];
+        if (o->isStaticObject()) continue;
+        if (o->isKinematicObject())
+            ++moved;
+        else
+            awake += o->isActive() ? 1 : 0;
+    }
+    state.counters["awake_bodies"] = awake;
+    state.counters["kinematic_bodies"] = moved;
     state.counters["tank_alone_ms"] = alone;
     state.counters["added_pct"] = alone > 0 ? 100 * (city / alone - 1) : 0;
     state.SetLabel("PlayScene: city, player's tank, 21 cars");
