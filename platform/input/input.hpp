@@ -44,6 +44,7 @@ public:
     std::unique_ptr<InputBackend> takeBackend() { return std::move(backend_); }
     // Called by the engine at each frame start: ends last frame's edges, polls the backend, smooths axes.
     // `time` is unscaled seconds since the run began, so scripted input keeps flowing at time scale 0.
+    using Subsystem::beginFrame; // the engine's hook, which this system does not use
     void beginFrame(double time, float unscaledDt);
 
     // --- events, from backends and tests ---

@@ -21,12 +21,6 @@ using testing_support::EngineTest;
 
 namespace {
 
-void visit(Node& n, const std::function<void(Node&)>& fn) {
-    fn(n);
-    for (const auto& c : n.children())
-        visit(*c, fn);
-}
-
 // The radius a wheel's builder gave it.
 float builderRadius(const Node& wheel) {
     const Node* p = wheel.parent();
