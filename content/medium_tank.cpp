@@ -46,7 +46,7 @@ constexpr float kTrackMass = 6;           // light links keep the running tensio
 constexpr float kTrackBreakForce = 25000; // well above running loads; shots break tracks, not driving
 // Links turn round the ends at up to v / radius, about 17 rad/s at top speed, and faster while they settle.
 constexpr float kLinkMaxAngularVelocity = 100;
-constexpr int kSolverIterations = 24; // every body of the tank
+constexpr int kSolverIterations = 14; // every body of the tank, as the main body's own default asks
 // Grip: the links bite into the ground, and the wheels ride between the links' guide horns, so both grip
 // harder than plain sliding contact; the drive goes through friction alone.
 constexpr PhysicMaterial kLinkGrip{0.8f, 0.8f, 0};
