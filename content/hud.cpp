@@ -93,6 +93,27 @@ TexturePtr arrowTexture(bool right) {
     return std::make_shared<Texture>(kSize, kSize, std::move(px), right ? "arrow_right" : "arrow_left");
 }
 
+// The aim button: a white ring round a dark glass disc, so its label reads over white road markings too.
+TexturePtr aimRingTexture() {
+    constexpr int kSize = 256;
+    constexpr float kRing = 0.12f;            // the ring's width, as a fraction of the radius
+    constexpr float kEdge = 1.5f / kSize * 2; // antialiasing, in radii
+    constexpr uint8_t kGlass[4] = {22, 24, 22, 120};
+    std::vector<uint8_t> px(kSize * kSize * 4, 0);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float u = (x + 0.5f) / kSize * 2 - 1, v = (y + 0.5f) / kSize * 2 - 1;
+            const float r = std::sqrt(u * u + v * v);
+            const float inDisc = std::clamp((1 - r) / kEdge, 0.0f, 1.0f);
+            const float onRing = std::clamp((r - (1 - kRing * 2)) / kEdge, 0.0f, 1.0f) * inDisc;
+            uint8_t* p = &px[(y * kSize + x) * 4];
+            for (int k = 0; k < 3; ++k)
+                p[k] = static_cast<uint8_t>(kGlass[k] + (255 - kGlass[k]) * onRing);
+            p[3] = static_cast<uint8_t>((kGlass[3] + (255 - kGlass[3]) * onRing) * inDisc);
+        }
+    return std::make_shared<Texture>(kSize, kSize, std::move(px), "aim_ring");
+}
+
 } // namespace
 
 OrbitCameraRig addOrbitCamera(Node& tankRoot, const OrbitCameraSettings& s) {
@@ -356,8 +377,8 @@ TouchHud addTouchHud(Engine& engine, Node* turretSwipe) {
     auto* gm = hud.gameManager = manager->addComponent<Game_Manager>();
     gm->fireButtonImage = buttonImage(engine, "Fire_Button", Texture::circle(256, Color::white(), 0.04f),
                                       {0.85f, 0.22f, 0.16f, 0.65f}, "FIRE", l.fire, font * 1.1f);
-    gm->aimButtonImage = buttonImage(engine, "Aim_Button", Texture::ring(256, Color::white(), 0.12f),
-                                     {1, 1, 1, 0.75f}, "AIM", l.aim, font);
+    gm->aimButtonImage =
+        buttonImage(engine, "Aim_Button", aimRingTexture(), {1, 1, 1, 0.75f}, "AIM", l.aim, font);
 
     Node* canvas = hud.canvas = engine.createNode("HUD_Canvas");
     auto* c = canvas->addComponent<Canvas>();
