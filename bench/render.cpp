@@ -267,6 +267,38 @@ void BM_ProvingGroundFrame(benchmark::State& state) {
     state.SetLabel(w.scene);
 }
 
+// From nothing to the first frame on screen, as the game starts: engine, window and GL context, sound,
+// the scene list, the scene, one frame. Beside it, the same start with an empty scene: the window and
+// context alone, the floor no scene can go under, so the ratio compares builds measured on other days.
+double windowedStartMs(const char* scene) {
+    const auto t0 = Clock::now();
+    EngineConfig config = quietConfig();
+    config.headless = false;
+    Engine engine(config);
+    content::installSubsystems(engine, {true, true, false, std::nullopt});
+    if (scene) {
+        content::registerContent(engine);
+        engine.scenes().loadNow(engine, engine.scenes().indexOf(scene));
+    }
+    engine.frame();
+    glFinish();
+    return msSince(t0);
+}
+
+void BM_WindowedStart(benchmark::State& state) {
+    LogCapture quiet(false);
+    double empty = 0, scene = 0;
+    for (auto _ : state) {
+        empty += windowedStartMs(nullptr);
+        scene += windowedStartMs("Shooting_Range");
+    }
+    const double n = std::max<double>(1, double(state.iterations()));
+    state.counters["start_ms"] = scene / n;
+    state.counters["empty_window_ms"] = empty / n;
+    state.counters["ratio_to_empty"] = empty > 0 ? scene / empty : 0;
+    state.SetLabel("Shooting_Range, 1280x720");
+}
+
 bool haveDisplay() {
     const char* d = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
@@ -282,6 +314,9 @@ const bool kFrameBenchmark = [] {
     }
     benchmark::RegisterBenchmark("BM_ProvingGroundFrame", BM_ProvingGroundFrame)
         ->Iterations(300)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_WindowedStart", BM_WindowedStart)
+        ->Iterations(5)
         ->Unit(benchmark::kMillisecond);
     return true;
 }();
