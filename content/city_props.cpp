@@ -159,7 +159,7 @@ MeshPtr barrelMesh(const Vec3& s) {
 
 } // namespace
 
-PropSpec propSpec(PropKind kind) {
+PropBuild propBuild(PropKind kind) {
     switch (kind) {
     case PropKind::Barrier:
         return {{2.0f, 0.85f, 0.6f}, 350, 50000};
@@ -178,7 +178,7 @@ MeshPtr propMesh(PropKind kind, int colour) {
     const int key = kind == PropKind::Container ? colour & 3 : 0;
     MeshPtr& m = cache[{kind, key}];
     if (m) return m;
-    const Vec3 s = propSpec(kind).size;
+    const Vec3 s = propBuild(kind).size;
     switch (kind) {
     case PropKind::Barrier:
         m = barrierMesh(s);
@@ -198,22 +198,22 @@ MeshPtr propMesh(PropKind kind, int colour) {
 
 Node* spawnProp(Engine& engine, const city::PropSpot& spot, Node* parent) {
     static constexpr const char* kNames[] = {"Barrier", "Container", "Crate", "Barrel"};
-    const PropSpec spec = propSpec(spot.kind);
+    const PropBuild build = propBuild(spot.kind);
     Node* n = engine.createNode(kNames[static_cast<int>(spot.kind)], parent);
-    n->setPosition(spot.position + Vec3{0, spec.size.y * 0.5f, 0});
+    n->setPosition(spot.position + Vec3{0, build.size.y * 0.5f, 0});
     n->setEulerAngles({0, spot.heading, 0});
     n->addComponent<MeshRenderer>(propMesh(spot.kind, spot.colour), paletteMaterial());
-    n->addComponent<BoxCollider>()->setSize(spec.size);
+    n->addComponent<BoxCollider>()->setSize(build.size);
     auto* body = n->addComponent<RigidBody>();
-    body->setMass(spec.mass);
+    body->setMass(build.mass);
     body->setAngularDrag(0.5f);
     n->addComponent<Pushable_Prop>();
-    if (spec.durability > 0) {
+    if (build.durability > 0) {
         auto* breakable = n->addComponent<Breakable_Prop>();
-        breakable->Durability = spec.durability;
+        breakable->Durability = build.durability;
         if (spot.kind == PropKind::Barrier) {
             breakable->Pieces = 3;
-            breakable->Piece_Size = {spec.size.x / 3, 0.55f, 0.45f};
+            breakable->Piece_Size = {build.size.x / 3, 0.55f, 0.45f};
             breakable->Piece_Paint = static_cast<int>(Paint::BarrierConcrete);
         } else {
             breakable->Pieces = 5;

@@ -39,12 +39,12 @@ private:
 
 namespace content {
 
-struct PropSpec {
+struct PropBuild {
     eng::Vec3 size; // of the collision box
     float mass = 1;
     float durability = 0; // 0: never breaks
 };
-PropSpec propSpec(city::PropKind kind);
+PropBuild propBuild(city::PropKind kind);
 
 // The shared look of a prop, centred on its collision box (containers by paint 0..3).
 eng::MeshPtr propMesh(city::PropKind kind, int colour = 0);

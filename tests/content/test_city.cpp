@@ -25,7 +25,7 @@ Vec2 xz(const Vec3& p) {
 
 // The footprint of a prop at its spot (its collision box turned by its heading, as a bounding rectangle).
 Area footprint(const PropSpot& p) {
-    const Vec3 s = content::propSpec(p.kind).size;
+    const Vec3 s = content::propBuild(p.kind).size;
     const float a = p.heading * 0.017453293f;
     const float hx = 0.5f * (std::fabs(std::cos(a)) * s.x + std::fabs(std::sin(a)) * s.z);
     const float hz = 0.5f * (std::fabs(std::sin(a)) * s.x + std::fabs(std::cos(a)) * s.z);
