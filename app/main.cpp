@@ -12,6 +12,7 @@
 #include "platform/core/scenes.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/input_script.hpp"
+#include "platform/render/render_system.hpp"
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -32,12 +33,6 @@ double processCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-bool haveDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return (d && *d) || (w && *w);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -50,7 +45,7 @@ int main(int argc, char** argv) {
         std::cout << app::usage();
         return 0;
     }
-    if (!opt.headless && !haveDisplay()) {
+    if (!opt.headless && !eng::RenderSystem::displayAvailable()) {
         std::cerr << "tankgame: no display found; running headless.\n";
         opt.headless = true;
     }

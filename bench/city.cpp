@@ -193,7 +193,7 @@ void BM_PlaySceneWindowedFrame(benchmark::State& state) {
 
 // Registered only with a display, so runs without one skip it cleanly.
 const bool kWindowedBenchmark = [] {
-    if (!haveDisplay()) {
+    if (!RenderSystem::displayAvailable()) {
         std::fprintf(stderr, "BM_PlaySceneWindowedFrame skipped: no display (run under xvfb-run -s "
                              "\"-screen 0 1280x720x24\").\n");
         return false;

@@ -299,15 +299,9 @@ void BM_WindowedStart(benchmark::State& state) {
     state.SetLabel("Shooting_Range, 1280x720");
 }
 
-bool haveDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    const char* wl = std::getenv("WAYLAND_DISPLAY");
-    return (d && *d) || (wl && *wl);
-}
-
 // Registered only with a display, so runs without one skip it cleanly.
 const bool kFrameBenchmark = [] {
-    if (!haveDisplay()) {
+    if (!RenderSystem::displayAvailable()) {
         std::fprintf(stderr, "BM_ProvingGroundFrame skipped: no display (run under xvfb-run -s "
                              "\"-screen 0 1280x720x24\").\n");
         return false;

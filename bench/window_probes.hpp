@@ -60,10 +60,4 @@ private:
     FrameMarks& m_;
 };
 
-inline bool haveDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    const char* wl = std::getenv("WAYLAND_DISPLAY");
-    return (d && *d) || (wl && *wl);
-}
-
 } // namespace bench_probes

@@ -7,6 +7,7 @@
 #include "platform/render/overlay.hpp"
 #include "platform/render/render_registry.hpp"
 #include <SDL.h>
+#include <cstdlib>
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 #include <vector>
@@ -185,24 +186,31 @@ void RenderSystem::updateVisibility() {
     }
 }
 
-void RenderSystem::render() {
+bool RenderSystem::displayAvailable() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+Engine* RenderSystem::planFrame() {
     Engine* e = Engine::current();
-    if (!gl_ || !e) return;
+    if (!gl_ || !e) return nullptr;
     SDL_GL_MakeCurrent(window_, glContext_);
     gl_->beginFrame(e->screenWidth(), e->screenHeight());
     buildFramePlan(RenderRegistry::view(e), settings_, e->screenWidth(), e->screenHeight(), *plan_);
+    return e;
+}
+
+void RenderSystem::render() {
+    Engine* e = planFrame();
+    if (!e) return;
     gl_->drawPlan(*plan_, stats_);
     if (OverlayPass* overlay = e->subsystem<OverlayPass>())
         gl_->drawOverlay(overlay->overScene(*e), e->screenWidth(), e->screenHeight());
 }
 
 void RenderSystem::sceneLoaded() {
-    Engine* e = Engine::current();
-    if (!gl_ || !e) return;
-    SDL_GL_MakeCurrent(window_, glContext_);
-    gl_->beginFrame(e->screenWidth(), e->screenHeight());
-    buildFramePlan(RenderRegistry::view(e), settings_, e->screenWidth(), e->screenHeight(), *plan_);
-    gl_->prepare(*plan_);
+    if (planFrame()) gl_->prepare(*plan_);
 }
 
 void RenderSystem::afterGui() {

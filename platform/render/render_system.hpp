@@ -23,6 +23,8 @@ public:
     explicit RenderSystem(bool windowed, GlApi api = GlApi::Desktop);
     ~RenderSystem() override;
 
+    // Whether the environment names a display a window could open on (X11 or Wayland).
+    static bool displayAvailable();
     // True when a window and a context are up (false headless or when opening the window failed).
     bool hasWindow() const;
     SDL_Window* window() const { return window_; }
@@ -48,6 +50,8 @@ public:
     void updateVisibility();
 
 private:
+    // Makes the context current, starts the frame and plans it; null when there is nothing to draw on.
+    Engine* planFrame();
     bool openWindow(GlApi first);
     bool openWindowWith(GlApi api, std::string& problem);
     void closeWindow();
