@@ -49,24 +49,26 @@ void applySettings(Tank_Joystick& j, const JoystickSettings& s) {
     j.roundVertical = s.roundVertical;
 }
 
-// Shared by every joystick: the images are read-only once made. The knob is a dark disc with a light rim,
-// so it shows on pale ground and on dark alike.
+// A disc with a light rim laid over it, so it shows on pale ground and on dark alike.
+TexturePtr rimmedDisc(int size, const Color& disc, float discSoftness, float rimWidth, const char* name) {
+    auto out = Texture::circle(size, disc, discSoftness);
+    const auto rim = Texture::ring(size, Color::white(), rimWidth);
+    for (int y = 0; y < out->height(); ++y)
+        for (int x = 0; x < out->width(); ++x) {
+            const Color d = out->getPixel(x, y), r = rim->getPixel(x, y);
+            const float a = r.a + d.a * (1 - r.a);
+            const auto mix = [&](float rc, float dc) {
+                return a > 0 ? (rc * r.a + dc * d.a * (1 - r.a)) / a : 0;
+            };
+            out->setPixel(x, y, {mix(r.r, d.r), mix(r.g, d.g), mix(r.b, d.b), a});
+        }
+    out->setName(name);
+    return out;
+}
+
+// Shared by every joystick: the images are read-only once made.
 const TexturePtr& knobTexture() {
-    static const TexturePtr t = [] {
-        auto disc = Texture::circle(128, {0.12f, 0.13f, 0.12f, 1}, 0.06f);
-        const auto rim = Texture::ring(128, Color::white(), 0.1f);
-        for (int y = 0; y < disc->height(); ++y)
-            for (int x = 0; x < disc->width(); ++x) {
-                const Color d = disc->getPixel(x, y), r = rim->getPixel(x, y);
-                const float a = r.a + d.a * (1 - r.a);
-                const auto mix = [&](float rc, float dc) {
-                    return a > 0 ? (rc * r.a + dc * d.a * (1 - r.a)) / a : 0;
-                };
-                disc->setPixel(x, y, {mix(r.r, d.r), mix(r.g, d.g), mix(r.b, d.b), a});
-            }
-        disc->setName("joystick_knob");
-        return disc;
-    }();
+    static const TexturePtr t = rimmedDisc(128, {0.12f, 0.13f, 0.12f, 1}, 0.06f, 0.1f, "joystick_knob");
     return t;
 }
 const TexturePtr& baseTexture() {
@@ -94,24 +96,9 @@ TexturePtr arrowTexture(bool right) {
 }
 
 // The aim button: a white ring round a dark glass disc, so its label reads over white road markings too.
-TexturePtr aimRingTexture() {
-    constexpr int kSize = 256;
-    constexpr float kRing = 0.12f;            // the ring's width, as a fraction of the radius
-    constexpr float kEdge = 1.5f / kSize * 2; // antialiasing, in radii
-    constexpr uint8_t kGlass[4] = {22, 24, 22, 120};
-    std::vector<uint8_t> px(kSize * kSize * 4, 0);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const float u = (x + 0.5f) / kSize * 2 - 1, v = (y + 0.5f) / kSize * 2 - 1;
-            const float r = std::sqrt(u * u + v * v);
-            const float inDisc = std::clamp((1 - r) / kEdge, 0.0f, 1.0f);
-            const float onRing = std::clamp((r - (1 - kRing * 2)) / kEdge, 0.0f, 1.0f) * inDisc;
-            uint8_t* p = &px[(y * kSize + x) * 4];
-            for (int k = 0; k < 3; ++k)
-                p[k] = static_cast<uint8_t>(kGlass[k] + (255 - kGlass[k]) * onRing);
-            p[3] = static_cast<uint8_t>((kGlass[3] + (255 - kGlass[3]) * onRing) * inDisc);
-        }
-    return std::make_shared<Texture>(kSize, kSize, std::move(px), "aim_ring");
+const TexturePtr& aimRingTexture() {
+    static const TexturePtr t = rimmedDisc(256, {0.086f, 0.094f, 0.086f, 0.47f}, 0.0f, 0.12f, "aim_ring");
+    return t;
 }
 
 } // namespace

@@ -58,9 +58,9 @@ constexpr float kMeshReach = 4;
 } // namespace
 
 void car_moves::move(Node& car, Move move, float length, float speed) {
-    if (move == Move::Stand && !car.getComponent<NavMeshAgent>()) return;
-    const Vec3 step = car.forward() * (move == Move::BackOff ? -length : length);
     NavMeshAgent* agent = car.getComponent<NavMeshAgent>();
+    if (move == Move::Stand && !agent) return;
+    const Vec3 step = car.forward() * (move == Move::BackOff ? -length : length);
     const NavigationSystem* nav = NavigationSystem::current();
     if (!agent || !agent->movesNode || !agent->isActiveAndEnabled() || !nav || !nav->mesh()) {
         if (move != Move::Stand) car.setPosition(car.position() + step);

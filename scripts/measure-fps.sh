@@ -48,6 +48,7 @@ for scene in "${scenes[@]}"; do
     : >"$work/start"
     : >"$work/cpu"
     for ((i = 0; i < runs; ++i)); do
+        rm -f "$work/prefs.json" # every run starts from a fresh install, as the first did
         if ! "${run[@]}" "$game" --scene "$scene" --size 1280x720 --seconds "$seconds" \
             --prefs "$work/prefs.json" --report "$work/report.json" "${extra[@]}" >"$work/out" 2>&1; then
             echo "measure-fps: the run of $scene failed:" >&2

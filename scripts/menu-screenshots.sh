@@ -28,7 +28,7 @@ shot() {
         @*) scene="${tap#@}" ;;
         *)
             echo "$t tap $tap" >>"$work/$name.txt"
-            t=$(echo "$t + 1.2" | bc)
+            t=$(awk -v t="$t" 'BEGIN { print t + 1.2 }')
             ;;
         esac
     done

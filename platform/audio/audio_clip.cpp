@@ -28,14 +28,10 @@ std::vector<int16_t> toPcm(std::span<const float> samples) {
     return pcm;
 }
 
-// Deferred clips that may not have made their samples yet.
-struct Pending {
-    std::mutex lock;
-    std::vector<std::weak_ptr<const AudioClip>> clips;
-};
-Pending& pending() {
-    static Pending p;
-    return p;
+// Deferred clips that may not have made their samples yet (clips live on the main thread).
+std::vector<std::weak_ptr<const AudioClip>>& pending() {
+    static std::vector<std::weak_ptr<const AudioClip>> clips;
+    return clips;
 }
 
 } // namespace
@@ -54,13 +50,12 @@ AudioClip::AudioClip(std::string name, std::vector<int16_t> samples, int sampleR
       sampleRate_(sampleRate > 0 ? sampleRate : 1) {}
 
 std::span<const int16_t> AudioClip::samples() const {
-    std::call_once(made_, [this] {
-        if (!make_) return;
+    if (make_) {
         std::vector<int16_t> pcm = toPcm(make_());
         pcm.resize(static_cast<size_t>(frameCount_));
         samples_ = std::move(pcm);
         make_ = nullptr;
-    });
+    }
     return samples_;
 }
 
@@ -88,24 +83,16 @@ AudioClip::Ptr AudioClip::deferred(std::string name, int frameCount, int sampleR
     c->frameCount_ = std::max(frameCount, 0);
     c->make_ = std::move(make);
     Ptr clip(c);
-    Pending& p = pending();
-    const std::lock_guard<std::mutex> hold(p.lock);
-    p.clips.push_back(clip);
+    pending().push_back(clip);
     return clip;
 }
 
 void AudioClip::makeDeferred() {
-    std::vector<Ptr> todo;
-    {
-        Pending& p = pending();
-        const std::lock_guard<std::mutex> hold(p.lock);
-        if (p.clips.empty()) return;
-        for (const auto& w : p.clips)
-            if (Ptr c = w.lock()) todo.push_back(std::move(c));
-        p.clips.clear();
-    }
-    for (const Ptr& c : todo)
-        c->samples();
+    // Taken first: making a clip's samples may defer further clips.
+    std::vector<std::weak_ptr<const AudioClip>> todo;
+    todo.swap(pending());
+    for (const auto& w : todo)
+        if (Ptr c = w.lock()) c->samples();
 }
 
 AudioClip::Ptr AudioClip::fromWavBytes(std::span<const uint8_t> bytes, std::string name, std::string* error) {

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -70,7 +69,6 @@ private:
     int frameCount_;
     int sampleRate_;
     mutable std::function<std::vector<float>()> make_; // a deferred clip's recipe until it has been used
-    mutable std::once_flag made_;
 };
 
 } // namespace eng
