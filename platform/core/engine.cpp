@@ -386,6 +386,14 @@ Node* findByName(const Node& n, std::string_view name) {
         if (Node* f = findByName(*c, name)) return f;
     return nullptr;
 }
+// The first active node with the tag, in the order visit() walks; an inactive subtree holds none.
+Node* findByTag(const Node& n, std::string_view tag) {
+    if (!n.activeInHierarchy()) return nullptr;
+    if (n.tag() == tag) return const_cast<Node*>(&n);
+    for (const auto& c : n.children())
+        if (Node* f = findByTag(*c, tag)) return f;
+    return nullptr;
+}
 void visit(const Node& n, const std::function<void(Node&)>& fn) {
     fn(const_cast<Node&>(n));
     for (size_t i = 0; i < n.children().size(); ++i)
@@ -409,14 +417,9 @@ Node* Engine::findNode(std::string_view nameOrPath) const {
 }
 
 Node* Engine::findWithTag(std::string_view tag) const {
-    Node* found = nullptr;
-    for (const auto& r : roots_) {
-        visit(*r, [&](Node& n) {
-            if (!found && n.activeInHierarchy() && n.tag() == tag) found = &n;
-        });
-        if (found) break;
-    }
-    return found;
+    for (const auto& r : roots_)
+        if (Node* n = findByTag(*r, tag)) return n;
+    return nullptr;
 }
 
 std::vector<Node*> Engine::findAllWithTag(std::string_view tag) const {
