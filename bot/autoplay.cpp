@@ -90,10 +90,16 @@ void Autoplay::act(double time) {
 
     switch (stage_) {
     case Stage::Start:
-        // Started in the gameplay scene itself: its level first, and on from there.
-        if (inPlayScene() && GuiManagers_Links::Level >= settings_.firstLevel &&
-            GuiManagers_Links::Level <= settings_.lastLevel)
-            return startLevel(GuiManagers_Links::Level);
+        // Started in the gameplay scene itself: its level first, and on from there; a level outside the
+        // bot's range would be played and counted under another number.
+        if (inPlayScene()) {
+            const int running = GuiManagers_Links::Level;
+            if (running >= settings_.firstLevel && running <= settings_.lastLevel) return startLevel(running);
+            say("autoplay: PlayScene runs level " + std::to_string(running) + ", outside the levels " +
+                std::to_string(settings_.firstLevel) + " to " + std::to_string(settings_.lastLevel) +
+                " to play");
+            return finish(false);
+        }
         startLevel(settings_.firstLevel);
         return;
     case Stage::Menus:
@@ -166,8 +172,11 @@ void Autoplay::menus(double time) {
         // The scene of the level before stays until the menu's load; a new tank is the level's scene.
         const std::optional<PlayerTank> tank = findPlayerTank(engine_);
         if (!tank || tank->root == sceneTank_.get()) return;
-        if (GuiManagers_Links::Level != level_)
-            say(levelTag() + "PlayScene runs level " + std::to_string(GuiManagers_Links::Level));
+        if (GuiManagers_Links::Level != level_) {
+            say(levelTag() + "PlayScene runs level " + std::to_string(GuiManagers_Links::Level) +
+                " instead; it would be counted under the wrong number");
+            return finish(false);
+        }
         return awaitScene();
     }
     if (engine_.scenes().activeName() != scene_names::kMainMenuFinal) return; // start-up, loading
@@ -175,7 +184,7 @@ void Autoplay::menus(double time) {
 
     // The level grid: the level's button, else the page that holds it, else PLAY to open the grid.
     const std::string wanted = names::kLevelPrefix + std::to_string(level_);
-    int shownLow = 0, shownHigh = 0;
+    int shownHigh = 0;
     bool wantedShown = false, wantedOpen = false;
     const std::string prefix = names::kLevelPrefix;
     for (const VisibleButton& b : uiVisibleButtons(engine_)) {
@@ -183,7 +192,6 @@ void Autoplay::menus(double time) {
         if (b.name.rfind(prefix, 0) != 0) continue;
         const int n = std::atoi(b.name.c_str() + prefix.size());
         if (n <= 0) continue;
-        shownLow = shownLow ? std::min(shownLow, n) : n;
         shownHigh = std::max(shownHigh, n);
     }
     if (wantedShown && !wantedOpen) {
@@ -294,7 +302,7 @@ bool Autoplay::closeAdvert() {
 }
 
 void Autoplay::finish(bool completedAll) {
-    if (!completedAll && !current_.completed) results_.push_back(current_);
+    if (!completedAll && !current_.completed && current_.level > 0) results_.push_back(current_);
     allCompleted_ = completedAll;
     finished_ = true;
     stage_ = Stage::Done;

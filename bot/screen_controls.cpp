@@ -92,18 +92,22 @@ TouchControls ControlFinder::find(const Engine& engine) {
     if (const Camera* sight = Gun_Camera_CS::This_Camera.get(); sight && h > 0)
         c.sightDegreesPerPixel = sight->fieldOfView / h;
     // Upper middle first: clear of the thumbs' controls and with room to drag either way. Only a sight is
-    // dragged, and each look at a point walks the scene.
-    if (const Free_Area_Drag* drag = drag_.get(); c.sightOn && drag && drag->isActiveAndEnabled())
+    // dragged, and each look at a point walks the scene: the point is sought when the sight comes up and
+    // then as often as the controls are.
+    const Free_Area_Drag* drag = drag_.get();
+    if (!c.sightOn || !drag || !drag->isActiveAndEnabled()) {
+        dragSought_ = false;
+    } else if (!dragSought_ || foundAt_ == frame_) {
+        dragSought_ = true;
+        dragStart_.reset();
         for (float y : {0.6f, 0.5f, 0.7f, 0.4f})
             for (float x : {0.5f, 0.4f, 0.6f, 0.3f, 0.7f})
-                if (!c.dragStart && drag->isFree({x * w, y * h})) c.dragStart = Vec2{x * w, y * h};
+                if (!dragStart_ && drag->isFree({x * w, y * h})) dragStart_ = Vec2{x * w, y * h};
+    }
+    if (dragSought_) c.dragStart = dragStart_;
     if (const SmoothMoveSwipe* s = swipe_.get(); s && s->isActiveAndEnabled() && hasArea(s->touchableArea))
         c.swipeArea = s->touchableArea;
     return c;
-}
-
-std::optional<Rect> findButton(const Engine& engine, std::string_view name) {
-    return findButtonUnder(engine, {}, name);
 }
 
 std::optional<Rect> findButtonUnder(const Engine& engine, std::string_view rootName, std::string_view name) {

@@ -51,12 +51,13 @@ private:
     eng::Ref<Free_Area_Drag> drag_;
     long frame_ = 0;
     long foundAt_ = -kPeriod;
+    std::optional<eng::Vec2> dragStart_; // the free point found while the sight is up
+    bool dragSought_ = false;
 };
 
 // The screen rectangle of a button the player can press now: an interactable button on an active node
-// named `name` (persistent nodes included). With several, the one on top.
-std::optional<eng::Rect> findButton(const eng::Engine& engine, std::string_view name);
-// The same, below the root nodes of that name only (every root when `rootName` is empty).
+// named `name` below the root nodes of that name (every root when `rootName` is empty). With several, the
+// one on top.
 std::optional<eng::Rect> findButtonUnder(const eng::Engine& engine, std::string_view rootName,
                                          std::string_view name);
 

@@ -60,12 +60,25 @@ TEST(Autoplay, AFreshInstallIsPlayedThroughTheMenusToTheEndOfLevelTwo) {
     EXPECT_EQ(stored["Completedscore"], 10);
 }
 
-TEST(Autoplay, ALevelStillLockedInTheGridEndsTheRunWithTheReason) {
-    const auto dir = testing_support::tempDir("autoplay-locked");
+// Runs the bot cannot play end with the reason, and nothing is counted under another level's number.
+TEST(Autoplay, ALevelItCannotPlayEndsTheRunWithTheReason) {
+    const auto dir = testing_support::tempDir("autoplay-refused");
     const auto prefs = dir / "prefs.json";
-    std::filesystem::remove(prefs);
-    EXPECT_EQ(runGame("--headless --autoplay 3 --prefs " + prefs.string(), dir / "out"), 1);
-    const std::string out = fileText(dir / "out");
-    EXPECT_NE(out.find("level 3: locked in the level grid"), std::string::npos) << out;
-    EXPECT_NE(out.find("autoplay: 0 of 1 levels completed"), std::string::npos) << out;
+    struct Case {
+        const char* args;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"--autoplay 3", "level 3: locked in the level grid"},
+        {"--scene PlayScene --level 7 --autoplay 1", "PlayScene runs level 7, outside the levels 1 to 1"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(prefs);
+        EXPECT_EQ(runGame(std::string("--headless ") + c.args + " --prefs " + prefs.string(), dir / "out"), 1)
+            << c.args;
+        const std::string out = fileText(dir / "out");
+        EXPECT_NE(out.find(c.reason), std::string::npos) << out;
+        EXPECT_NE(out.find("autoplay: 0 of 1 levels completed"), std::string::npos) << out;
+        EXPECT_EQ(out.find("destroyed"), std::string::npos) << out;
+    }
 }
