@@ -89,8 +89,7 @@ TouchControls ControlFinder::find(const Engine& engine) {
     }
     c.sightOn = Gun_Camera_CS::Camera_Flag;
     const float h = static_cast<float>(engine.screenHeight()), w = static_cast<float>(engine.screenWidth());
-    if (const Camera* sight = Gun_Camera_CS::This_Camera.get(); sight && h > 0)
-        c.sightDegreesPerPixel = sight->fieldOfView / h;
+    c.sightDegreesPerPixel = Free_Area_Drag::sightDegreesPerPixel(engine);
     // Upper middle first: clear of the thumbs' controls and with room to drag either way. Only a sight is
     // dragged, and each look at a point walks the scene: the point is sought when the sight comes up and
     // then as often as the controls are.

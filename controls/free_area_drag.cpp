@@ -58,13 +58,18 @@ void Free_Area_Drag::latch() {
     }
 }
 
+float Free_Area_Drag::sightDegreesPerPixel(const Engine& engine) {
+    const Camera* sight = Gun_Camera_CS::This_Camera.get();
+    const float h = static_cast<float>(engine.screenHeight());
+    return sight && h > 0 ? sight->fieldOfView / h : 0;
+}
+
 void Free_Area_Drag::publish(Vec2 pixels) {
     Free_Area_Drag_Link::clear();
     const Engine& engine = *node().engine();
     const float w = static_cast<float>(engine.screenWidth()), h = static_cast<float>(engine.screenHeight());
     if (Gun_Camera_CS::Camera_Flag) {
-        const Camera* sight = Gun_Camera_CS::This_Camera.get();
-        if (sight && h > 0) Free_Area_Drag_Link::aim = pixels * (sight->fieldOfView / h);
+        Free_Area_Drag_Link::aim = pixels * sightDegreesPerPixel(engine);
         return;
     }
     const float shortSide = std::min(w, h);

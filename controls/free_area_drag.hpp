@@ -18,6 +18,8 @@ public:
 
     // No control of the scene takes a finger that goes down here.
     bool isFree(eng::Vec2 screenPoint) const;
+    // The gun sight's degrees of aim per pixel a finger drags on this screen (0 without a sight).
+    static float sightDegreesPerPixel(const eng::Engine& engine);
 
 private:
     eng::Vec2 follow(); // the latched finger's movement this frame; releases it when it lifts
