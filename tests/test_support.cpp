@@ -1,8 +1,22 @@
 #include "tests/test_support.hpp"
 #include "platform/core/class_wide_state.hpp"
+#include <cstdlib>
+#include <fstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace testing_support {
+
+int runTankgame(const std::string& args, const std::filesystem::path& outFile) {
+    const std::string cmd = std::string(TANKGAME_EXE) + " " + args + " >" + outFile.string() + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
 
 std::filesystem::path tempDir(const std::string& name) {
     auto dir =

@@ -10,6 +10,10 @@
 namespace testing_support {
 
 std::filesystem::path tempDir(const std::string& name);
+// Runs the game's binary with these arguments, its output and errors into `outFile`; its exit code.
+int runTankgame(const std::string& args, const std::filesystem::path& outFile);
+// The whole text of a file ("" when it cannot be read).
+std::string fileText(const std::filesystem::path& path);
 
 struct EngineTest : ::testing::Test {
     std::unique_ptr<eng::LogCapture> log = std::make_unique<eng::LogCapture>();

@@ -32,17 +32,8 @@ TEST(PhoneOptions, BadSafeAreasAreRefusedWithTheReason) {
     EXPECT_FALSE(app::parseOptions({"--safe-area"}, error));
 }
 
-namespace {
-int runGame(const std::string& args, const std::string& outFile) {
-    const std::string cmd = std::string(TANKGAME_EXE) + " " + args + " >" + outFile + " 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-std::string fileText(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-} // namespace
+using testing_support::fileText;
+using testing_support::runTankgame;
 
 // The whole program, as a phone would have it: a notched screen, then the app sent away and back.
 TEST(PhoneOptions, AHeadlessRunPlaysTheAppGoingAwayAndComingBack) {
@@ -52,7 +43,7 @@ TEST(PhoneOptions, AHeadlessRunPlaysTheAppGoingAwayAndComingBack) {
                              "--safe-area 80,0,80,0 --watch Pause_Canvas --prefs " +
                              (dir / "p.json").string() + " --input " + (dir / "in.txt").string() +
                              " --report " + (dir / "r.json").string();
-    ASSERT_EQ(runGame(args, (dir / "out").string()), 0) << fileText(dir / "out");
+    ASSERT_EQ(runTankgame(args, (dir / "out").string()), 0) << fileText(dir / "out");
     const auto report = nlohmann::json::parse(fileText(dir / "r.json"));
     EXPECT_EQ(report["time_scale"], 0.0) << "still paused after coming back";
     EXPECT_EQ(report["nodes"]["Pause_Canvas"]["active"], true);

@@ -11,17 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
-namespace {
-int run(const std::string& args, const std::string& outFile) {
-    std::string cmd = std::string(TANKGAME_EXE) + " " + args + " >" + outFile + " 2>&1";
-    int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-} // namespace
+using testing_support::fileText;
+using testing_support::runTankgame;
 
 TEST(Options, BadOptionsGetAClearReason) {
     struct Case {
@@ -83,11 +74,12 @@ TEST(Options, HeadlessRunsAlwaysEnd) {
 TEST(TankgameCli, HeadlessRunWritesAReportOfWatchedTanks) {
     auto dir = testing_support::tempDir("cli-report");
     auto report = dir / "r.json";
-    int rc = run("--headless --scene Tank_Core_Test --seconds 5 --prefs " + (dir / "p.json").string() +
-                     " --report " + report.string() + " --watch Tank_1,Tank_2",
-                 (dir / "out.txt").string());
-    ASSERT_EQ(rc, 0) << slurp(dir / "out.txt");
-    auto r = nlohmann::json::parse(slurp(report));
+    int rc =
+        runTankgame("--headless --scene Tank_Core_Test --seconds 5 --prefs " + (dir / "p.json").string() +
+                        " --report " + report.string() + " --watch Tank_1,Tank_2",
+                    (dir / "out.txt").string());
+    ASSERT_EQ(rc, 0) << fileText(dir / "out.txt");
+    auto r = nlohmann::json::parse(fileText(report));
     EXPECT_EQ(r["frames"], 300);
     EXPECT_NEAR(r["simulated_seconds"].get<double>(), 5.0, 1e-3);
     auto tank2 = r["nodes"]["Tank_2"];
@@ -113,9 +105,9 @@ TEST(TankgameCli, BadInputIsRefusedWithANonZeroExit) {
         {"--nonsense", "unknown option"},
     };
     for (const Case& c : cases) {
-        int rc = run(c.args + " --frames 1", (dir / "out.txt").string());
+        int rc = runTankgame(c.args + " --frames 1", (dir / "out.txt").string());
         EXPECT_NE(rc, 0) << c.args;
-        EXPECT_NE(slurp(dir / "out.txt").find(c.message), std::string::npos) << slurp(dir / "out.txt");
+        EXPECT_NE(fileText(dir / "out.txt").find(c.message), std::string::npos) << fileText(dir / "out.txt");
     }
 }
 
@@ -125,10 +117,10 @@ TEST(TankgameCli, SameSeedAndScriptGiveTheSameRun) {
     std::string base = "--headless --scene Tank_Core_Test --seconds 1 --seed 9 --input " +
                        (dir / "in.txt").string() + " --prefs " + (dir / "p.json").string() +
                        " --watch Tank_1,Tank_2 --report ";
-    ASSERT_EQ(run(base + (dir / "a.json").string(), (dir / "o1").string()), 0);
-    ASSERT_EQ(run(base + (dir / "b.json").string(), (dir / "o2").string()), 0);
-    auto a = nlohmann::json::parse(slurp(dir / "a.json"));
-    auto b = nlohmann::json::parse(slurp(dir / "b.json"));
+    ASSERT_EQ(runTankgame(base + (dir / "a.json").string(), (dir / "o1").string()), 0);
+    ASSERT_EQ(runTankgame(base + (dir / "b.json").string(), (dir / "o2").string()), 0);
+    auto a = nlohmann::json::parse(fileText(dir / "a.json"));
+    auto b = nlohmann::json::parse(fileText(dir / "b.json"));
     EXPECT_EQ(a["nodes"], b["nodes"]);
     EXPECT_EQ(a["nodes"]["Tank_1"]["components"][0]["fields"]["Current_ID"], 2); // the script pressed 2
 }
@@ -145,9 +137,10 @@ TEST(TankgameCli, AFightPlaysTheSameWhereverTheHeapLies) {
     std::vector<nlohmann::json> runs;
     for (int i = 0; i < 3; ++i) {
         const auto report = dir / reports[i];
-        ASSERT_EQ(run(base + extras[i] + " --report " + report.string(), (dir / "out.txt").string()), 0)
-            << slurp(dir / "out.txt");
-        runs.push_back(nlohmann::json::parse(slurp(report))["nodes"]);
+        ASSERT_EQ(runTankgame(base + extras[i] + " --report " + report.string(), (dir / "out.txt").string()),
+                  0)
+            << fileText(dir / "out.txt");
+        runs.push_back(nlohmann::json::parse(fileText(report))["nodes"]);
     }
     EXPECT_EQ(runs[0], runs[1]);
     EXPECT_EQ(runs[0], runs[2]);
@@ -173,10 +166,10 @@ TEST(TankgameCli, ReportPathIsCheckedBeforeTheRun) {
     };
     for (const Case& c : cases) {
         // The unknown scene would stop the run too; the report is refused first, before anything runs.
-        int rc =
-            run("--headless --scene Nowhere --seconds 3600 --report " + c.report, (dir / "out.txt").string());
+        int rc = runTankgame("--headless --scene Nowhere --seconds 3600 --report " + c.report,
+                             (dir / "out.txt").string());
         EXPECT_NE(rc, 0);
-        const std::string out = slurp(dir / "out.txt");
+        const std::string out = fileText(dir / "out.txt");
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
         EXPECT_EQ(out.find("unknown scene"), std::string::npos) << out;
     }
@@ -185,11 +178,11 @@ TEST(TankgameCli, ReportPathIsCheckedBeforeTheRun) {
 TEST(TankgameCli, ReportOfTextThatIsNotUtf8IsWrittenWhole) {
     auto dir = testing_support::tempDir("cli-utf8");
     auto report = dir / "r.json";
-    int rc = run("--headless --scene Tank_Core_Test --frames 3 --prefs " + (dir / "p.json").string() +
-                     " --watch \xff,Tank_1 --report " + report.string(),
-                 (dir / "out.txt").string());
-    ASSERT_EQ(rc, 0) << slurp(dir / "out.txt");
-    auto r = nlohmann::json::parse(slurp(report));
+    int rc = runTankgame("--headless --scene Tank_Core_Test --frames 3 --prefs " + (dir / "p.json").string() +
+                             " --watch \xff,Tank_1 --report " + report.string(),
+                         (dir / "out.txt").string());
+    ASSERT_EQ(rc, 0) << fileText(dir / "out.txt");
+    auto r = nlohmann::json::parse(fileText(report));
     EXPECT_EQ(r["nodes"]["\xef\xbf\xbd"]["found"], false) << "the name, with a replacement character";
     EXPECT_EQ(r["nodes"]["Tank_1"]["found"], true);
     for (const auto& e : std::filesystem::directory_iterator(dir))
@@ -201,14 +194,15 @@ TEST(TankgameCli, DevicesAndPipesAreRefusedOrLeftAlone) {
     const auto fifo = dir / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // An input script must be a regular file; a preference file that is not one is left untouched.
-    EXPECT_NE(run("--headless --frames 2 --input /dev/zero", (dir / "out.txt").string()), 0);
-    EXPECT_NE(slurp(dir / "out.txt").find("input script '/dev/zero' is not a regular file"),
+    EXPECT_NE(runTankgame("--headless --frames 2 --input /dev/zero", (dir / "out.txt").string()), 0);
+    EXPECT_NE(fileText(dir / "out.txt").find("input script '/dev/zero' is not a regular file"),
               std::string::npos);
     for (const std::string& prefs : {fifo.string(), std::string("/dev/zero")}) {
         // The first scene reads its preferences as it starts.
-        EXPECT_EQ(run("--headless --frames 30 --prefs " + prefs, (dir / "out.txt").string()), 0);
-        EXPECT_NE(slurp(dir / "out.txt").find("'" + prefs + "': it is not a regular file"), std::string::npos)
-            << slurp(dir / "out.txt");
+        EXPECT_EQ(runTankgame("--headless --frames 30 --prefs " + prefs, (dir / "out.txt").string()), 0);
+        EXPECT_NE(fileText(dir / "out.txt").find("'" + prefs + "': it is not a regular file"),
+                  std::string::npos)
+            << fileText(dir / "out.txt");
     }
 }
 
@@ -261,14 +255,15 @@ TEST_F(ShadowSetting, TheOptionElseTheStoreElseMedium) {
 TEST(TankgameCli, TapsByNameWalkTheMenusAndTheReportTellsWhereTheyLed) {
     auto dir = testing_support::tempDir("cli-taps");
     { std::ofstream(dir / "in.txt") << "0.5 tap Play_Button\n1.0 tap No_Such_Button\n1.5 tap Level_1\n"; }
-    ASSERT_EQ(run("--headless --scene MainMenuFinal --seconds 5 --ads nofill --prefs " +
-                      (dir / "p.json").string() + " --input " + (dir / "in.txt").string() + " --report " +
-                      (dir / "r.json").string(),
-                  (dir / "o").string()),
+    ASSERT_EQ(runTankgame("--headless --scene MainMenuFinal --seconds 5 --ads nofill --prefs " +
+                              (dir / "p.json").string() + " --input " + (dir / "in.txt").string() +
+                              " --report " + (dir / "r.json").string(),
+                          (dir / "o").string()),
               0)
-        << slurp(dir / "o");
-    EXPECT_NE(slurp(dir / "o").find("cannot tap 'No_Such_Button'"), std::string::npos) << slurp(dir / "o");
-    const auto report = nlohmann::json::parse(slurp(dir / "r.json"));
+        << fileText(dir / "o");
+    EXPECT_NE(fileText(dir / "o").find("cannot tap 'No_Such_Button'"), std::string::npos)
+        << fileText(dir / "o");
+    const auto report = nlohmann::json::parse(fileText(dir / "r.json"));
     const auto& visits = report["scenes_loaded"];
     ASSERT_EQ(visits.size(), 2u) << visits.dump();
     EXPECT_EQ(visits[0]["name"], "MainMenuFinal");
@@ -287,12 +282,12 @@ TEST(TankgameCli, TapsByNameWalkTheMenusAndTheReportTellsWhereTheyLed) {
 // Started straight in the gameplay scene, a run plays level 1: level 0 has no goal to reach.
 TEST(TankgameCli, PlaySceneWithoutALevelPlaysLevelOne) {
     auto dir = testing_support::tempDir("cli-playscene");
-    ASSERT_EQ(run("--headless --scene PlayScene --frames 2 --watch Target_Text --prefs " +
-                      (dir / "p.json").string() + " --report " + (dir / "r.json").string(),
-                  (dir / "o").string()),
+    ASSERT_EQ(runTankgame("--headless --scene PlayScene --frames 2 --watch Target_Text --prefs " +
+                              (dir / "p.json").string() + " --report " + (dir / "r.json").string(),
+                          (dir / "o").string()),
               0)
-        << slurp(dir / "o");
-    const auto report = nlohmann::json::parse(slurp(dir / "r.json"));
+        << fileText(dir / "o");
+    const auto report = nlohmann::json::parse(fileText(dir / "r.json"));
     std::string text;
     for (const auto& c : report["nodes"]["Target_Text"]["components"])
         if (c["class"] == "UiText") text = c["fields"]["text"];
@@ -307,9 +302,9 @@ TEST(TankgameCli, LevelFromTheCommandLineAndComponentsWatchedByClass) {
     const std::string base = "--headless --scene Mission_Test --level 12 --seconds 1 --prefs " +
                              (dir / "p.json").string() +
                              " --watch :TargetManagerScene1,:UiButton,:NoSuchClass,Target_Text";
-    ASSERT_EQ(run(base + " --report " + (dir / "a.json").string(), (dir / "o1").string()), 0)
-        << slurp(dir / "o1");
-    auto a = nlohmann::json::parse(slurp(dir / "a.json"));
+    ASSERT_EQ(runTankgame(base + " --report " + (dir / "a.json").string(), (dir / "o1").string()), 0)
+        << fileText(dir / "o1");
+    auto a = nlohmann::json::parse(fileText(dir / "a.json"));
     EXPECT_EQ(a["scene"], "Mission_Test");
     EXPECT_EQ(a["time_scale"], 1.0);
     auto level = a["nodes"][":TargetManagerScene1"];
@@ -322,11 +317,12 @@ TEST(TankgameCli, LevelFromTheCommandLineAndComponentsWatchedByClass) {
         if (c["class"] == "UiText") sawText = c["fields"]["text"] == "Targets Destroyed: 0/12";
     EXPECT_TRUE(sawText) << a["nodes"]["Target_Text"].dump();
 
-    ASSERT_EQ(run(base + " --input " + (dir / "in.txt").string() + " --report " + (dir / "b.json").string(),
-                  (dir / "o2").string()),
-              0)
-        << slurp(dir / "o2");
-    auto b = nlohmann::json::parse(slurp(dir / "b.json"));
+    ASSERT_EQ(
+        runTankgame(base + " --input " + (dir / "in.txt").string() + " --report " + (dir / "b.json").string(),
+                    (dir / "o2").string()),
+        0)
+        << fileText(dir / "o2");
+    auto b = nlohmann::json::parse(fileText(dir / "b.json"));
     EXPECT_EQ(b["time_scale"], 0.0);
     EXPECT_EQ(b["nodes"][":TargetManagerScene1"][0]["components"].size(), level[0]["components"].size());
 }

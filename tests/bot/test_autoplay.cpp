@@ -7,16 +7,8 @@
 
 namespace {
 
-int runGame(const std::string& args, const std::filesystem::path& outFile) {
-    const std::string cmd = std::string(TANKGAME_EXE) + " " + args + " >" + outFile.string() + " 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string fileText(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing_support::fileText;
+using testing_support::runTankgame;
 
 // "level N: completed in S s of game time" -> N: S
 std::map<int, double> completions(const std::string& out) {
@@ -33,7 +25,7 @@ TEST(Autoplay, AFreshInstallIsPlayedThroughTheMenusToTheEndOfLevelTwo) {
     const auto dir = testing_support::tempDir("autoplay-1-2");
     const auto prefs = dir / "prefs.json";
     std::filesystem::remove(prefs);
-    const int rc = runGame("--headless --autoplay 1-2 --seed 7 --prefs " + prefs.string(), dir / "out");
+    const int rc = runTankgame("--headless --autoplay 1-2 --seed 7 --prefs " + prefs.string(), dir / "out");
     const std::string out = fileText(dir / "out");
     ASSERT_EQ(rc, 0) << out;
 
@@ -74,7 +66,8 @@ TEST(Autoplay, ALevelItCannotPlayEndsTheRunWithTheReason) {
     };
     for (const Case& c : cases) {
         std::filesystem::remove(prefs);
-        EXPECT_EQ(runGame(std::string("--headless ") + c.args + " --prefs " + prefs.string(), dir / "out"), 1)
+        EXPECT_EQ(
+            runTankgame(std::string("--headless ") + c.args + " --prefs " + prefs.string(), dir / "out"), 1)
             << c.args;
         const std::string out = fileText(dir / "out");
         EXPECT_NE(out.find(c.reason), std::string::npos) << out;
