@@ -235,7 +235,7 @@ void Autoplay::play() {
         ++current_.attempts;
     }
     if (awaitingScene_) return; // the old scene until the load
-    battle_.step(engine_, hand_, engine_.clock().time);
+    battle_.step(engine_, *tank, hand_, engine_.clock().time);
     for (const std::string& note : battle_.takeNotes())
         say(levelTag() + note + " at " + clock());
     if (levelClock_ - stateShownAt_ >= kStatePeriod && !battle_.state().empty()) {

@@ -79,13 +79,12 @@ std::vector<std::string> Battle::takeNotes() {
     return std::exchange(notes_, {});
 }
 
-void Battle::step(Engine& engine, TouchHand& hand, double now) {
+void Battle::step(Engine& engine, const PlayerTank& tank, TouchHand& hand, double now) {
     ++frame_;
     now_ = now;
-    const std::optional<PlayerTank> tank = findPlayerTank(engine);
     const TouchControls controls = controls_.find(engine);
     driver_.prepare(engine);
-    if (!tank || !controls.stick || !controls.fire) {
+    if (!controls.stick || !controls.fire) {
         releaseStick(hand);
         endSwipe(hand);
         mode_ = Mode::Idle;
@@ -104,24 +103,24 @@ void Battle::step(Engine& engine, TouchHand& hand, double now) {
     std::vector<Look> looks;
     looks.reserve(cars.size());
     for (const EnemyCar& car : cars)
-        looks.push_back(look(*tank, car));
+        looks.push_back(look(tank, car));
     Look target = *chooseTarget(looks);
     // Too near or too high for the level gun: the raise that would do.
     // The search is dear: it is made afresh every few frames, and kept meanwhile as the gun angle it
     // asks for.
     if (!canFire(target.asIs) && !canFire(target.laidOn) && target.laidOn.range < kPitchLooked &&
-        tank->cannon) {
+        tank.cannon) {
         if (pitchCar_ != target.car.number || frame_ - pitchFrame_ >= kPitchPeriod) {
-            const std::optional<float> up = hittingPitch(*tank, target.car, target.yawError);
+            const std::optional<float> up = hittingPitch(tank, target.car, target.yawError);
             pitchCar_ = target.car.number;
             pitchFrame_ = frame_;
-            pitchGunAngle_ = up ? std::optional<float>(tank->cannon->Current_Angle - *up) : std::nullopt;
+            pitchGunAngle_ = up ? std::optional<float>(tank.cannon->Current_Angle - *up) : std::nullopt;
         }
-        if (pitchGunAngle_) target.pitch = tank->cannon->Current_Angle - *pitchGunAngle_;
+        if (pitchGunAngle_) target.pitch = tank.cannon->Current_Angle - *pitchGunAngle_;
     }
-    if (tank->cannon) {
-        if (std::fabs(tank->cannon->Current_Angle - gunAngle_) > 1e-3f) gunStillSince_ = frame_;
-        gunAngle_ = tank->cannon->Current_Angle;
+    if (tank.cannon) {
+        if (std::fabs(tank.cannon->Current_Angle - gunAngle_) > 1e-3f) gunStillSince_ = frame_;
+        gunAngle_ = tank.cannon->Current_Angle;
     }
     target_ = target.car.number;
     const Mode before = mode_;
@@ -139,10 +138,10 @@ void Battle::step(Engine& engine, TouchHand& hand, double now) {
         notes_.push_back("car " + std::to_string(target_) + ": in the open " + metres(target.laidOn.range) +
                          " off, laying the gun on it");
     if (mode_ == Mode::Engaging)
-        engage(*tank, controls, target, hand);
+        engage(tank, controls, target, hand);
     else
-        move(*tank, controls, target, hand, now);
-    describe(*tank, controls, target);
+        move(tank, controls, target, hand, now);
+    describe(tank, controls, target);
 }
 
 void Battle::describe(const PlayerTank& tank, const TouchControls& controls, const Look& target) {

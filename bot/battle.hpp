@@ -19,8 +19,8 @@ class Battle {
 public:
     enum class Mode { Idle, Moving, Engaging };
 
-    // One frame: reads the scene, then puts this frame's touches into the hand.
-    void step(eng::Engine& engine, TouchHand& hand, double now);
+    // One frame of the player's tank: reads the scene, then puts this frame's touches into the hand.
+    void step(eng::Engine& engine, const PlayerTank& tank, TouchHand& hand, double now);
     // Forgets the scene (a new one was loaded); lifts nothing itself.
     void reset();
 
