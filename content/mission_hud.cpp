@@ -101,8 +101,10 @@ Node* addSiren(Engine& engine) {
 constexpr float kCardWidth = 660;
 Node* card(Node& canvas, Vec2 size) {
     kit::panel(canvas, "Dim", UiRect::stretched(), theme::kDim);
+    // Opaque: the HUD's white labels (FIRE, AIM) would show through a glass card.
+    const Color opaque{theme::kCard.r, theme::kCard.g, theme::kCard.b, 1};
     return kit::panel(canvas, "Card", UiRect::placed({1, 0.5f}, {-theme::kMargin, 0}, size, {1, 0.5f}),
-                      theme::kCard)
+                      opaque)
         ->nodePtr();
 }
 
