@@ -1,7 +1,6 @@
 #include "platform/physics/constraint_solver.hpp"
 #include "platform/physics/physics_internal.hpp"
 #include <algorithm>
-#include <utility>
 
 namespace eng {
 
@@ -27,10 +26,17 @@ btScalar IslandSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, 
                                                     btIDebugDraw* debugDrawer) {
     const btScalar r = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
         bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+    // A random start and direction through the rows: no side leads for long, and the rows are still read
+    // one after another (a full shuffle costs the solver a tenth of its time in cache misses).
     for (btAlignedObjectArray<int>* order :
-         {&m_orderNonContactConstraintPool, &m_orderTmpConstraintPool, &m_orderFrictionConstraintPool})
-        for (int j = order->size() - 1; j > 0; --j) // Fisher-Yates
-            std::swap((*order)[j], (*order)[btRandInt2(j + 1)]);
+         {&m_orderNonContactConstraintPool, &m_orderTmpConstraintPool, &m_orderFrictionConstraintPool}) {
+        const int n = order->size();
+        if (n < 2) continue;
+        const int start = btRandInt2(n);
+        const int stride = btRandInt2(2) ? 1 : n - 1;
+        for (int j = 0, row = start; j < n; ++j, row = (row + stride) % n)
+            (*order)[j] = row;
+    }
     return r;
 }
 
