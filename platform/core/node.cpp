@@ -246,20 +246,17 @@ uint32_t Node::poseVersion() const {
 
 void Node::setLocalPosition(const Vec3& p) {
     if (!finite(p)) return reportNonFinite(*this, "position");
-    localPos_ = p;
-    markPoseDirty();
+    setLocalPose(localPos_, p);
 }
 
 void Node::setLocalRotation(const Quat& q) {
     if (!q.isFinite()) return reportNonFinite(*this, "rotation");
-    localRot_ = q.normalized();
-    markPoseDirty();
+    setLocalPose(localRot_, q.normalized());
 }
 
 void Node::setLocalScale(const Vec3& s) {
     if (!finite(s)) return reportNonFinite(*this, "scale");
-    localScale_ = s;
-    markPoseDirty();
+    setLocalPose(localScale_, s);
 }
 
 Vec3 Node::position() const {
@@ -279,19 +276,15 @@ Vec3 Node::lossyScale() const {
 
 void Node::setPosition(const Vec3& p) {
     if (!finite(p)) return reportNonFinite(*this, "position");
-    if (parent_) {
-        localPos_ =
-            safeDivide(Quat::inverse(parent_->rotation()) * (p - parent_->position()), parent_->lossyScale());
-    } else {
-        localPos_ = p;
-    }
-    markPoseDirty();
+    setLocalPose(localPos_, parent_
+                                ? safeDivide(Quat::inverse(parent_->rotation()) * (p - parent_->position()),
+                                             parent_->lossyScale())
+                                : p);
 }
 
 void Node::setRotation(const Quat& q) {
     if (!q.isFinite()) return reportNonFinite(*this, "rotation");
-    localRot_ = (parent_ ? Quat::inverse(parent_->rotation()) * q : q).normalized();
-    markPoseDirty();
+    setLocalPose(localRot_, (parent_ ? Quat::inverse(parent_->rotation()) * q : q).normalized());
 }
 
 void Node::setPositionAndRotation(const Vec3& p, const Quat& q) {

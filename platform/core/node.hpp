@@ -162,6 +162,12 @@ private:
     void collectBroadcastTargets(std::vector<Component*>& out) const;
     void structureChanged() const;
     void markPoseDirty();
+    // A pose set to what it already is keeps its version: bounds and bodies built from it stay valid.
+    template <class T> void setLocalPose(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        markPoseDirty();
+    }
     void updateWorld() const;
     void refreshActive(bool parentActive);
     void compactComponents();

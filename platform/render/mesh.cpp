@@ -82,11 +82,11 @@ Mesh::~Mesh() {
 }
 
 void Mesh::markChanged() {
-    ++version_;
     recalculateBounds();
 }
 
 void Mesh::recalculateBounds() {
+    ++version_; // whatever holds the mesh's bounds or its uploaded copy must look again
     if (vertices.empty()) {
         bounds_ = {};
         return;

@@ -30,9 +30,15 @@ const MaterialPtr& MeshRenderer::material() {
 
 Bounds MeshRenderer::worldBounds() const {
     const Node& n = node();
-    const Mat4 m = Mat4::trs(n.position(), n.rotation(), n.lossyScale());
     if (!mesh_) return {n.position(), Vec3::zero()};
-    return mesh_->bounds().transformed(m);
+    const uint32_t pose = n.poseVersion();
+    if (boundsMesh_ == mesh_.get() && boundsPose_ == pose && boundsMeshVersion_ == mesh_->version())
+        return bounds_;
+    bounds_ = mesh_->bounds().transformed(Mat4::trs(n.position(), n.rotation(), n.lossyScale()));
+    boundsMesh_ = mesh_.get();
+    boundsPose_ = pose;
+    boundsMeshVersion_ = mesh_->version();
+    return bounds_;
 }
 
 void MeshRenderer::onCreate() {

@@ -20,7 +20,10 @@ public:
     static void describe(ClassBuilder<MeshRenderer>& c);
 
     const MeshPtr& mesh() const { return mesh_; }
-    void setMesh(MeshPtr m) { mesh_ = std::move(m); }
+    void setMesh(MeshPtr m) {
+        mesh_ = std::move(m);
+        boundsMesh_ = nullptr;
+    }
 
     // The material as assigned, possibly shared with other renderers. Editing it changes all of them.
     const MaterialPtr& sharedMaterial() const { return shared_; }
@@ -47,6 +50,10 @@ private:
     MaterialPtr shared_;
     bool ownMaterial_ = false;
     bool visible_ = false;
+    // The last world bounds, with the node pose and mesh they were made from: most renderers stand still.
+    mutable Bounds bounds_;
+    mutable const Mesh* boundsMesh_ = nullptr;
+    mutable uint32_t boundsPose_ = 0, boundsMeshVersion_ = 0;
 };
 
 } // namespace eng

@@ -129,3 +129,24 @@ TEST_F(EngineTest, AnEnginesCamerasAreItsOwn) {
     Camera* cam2 = engine->findNode("Cam2")->addComponent<Camera>();
     EXPECT_EQ(Camera::main(), cam2);
 }
+
+// Bounds are kept between frames, so every way they can change must reach them: the node's own move, a move
+// of its parent, an edit of the mesh and a new mesh.
+TEST_F(VisibilityTest, WorldBoundsFollowEveryChangeOfPoseAndMesh) {
+    Node& n = box->node();
+    Node* parent = make("Parent");
+    n.setParent(parent);
+    const auto centre = [&] { return box->worldBounds().center; };
+    EXPECT_EQ(centre(), (Vec3{0, 0, 10}));
+    n.setPosition({0, 0, 10}); // the same place: nothing to redo
+    EXPECT_EQ(centre(), (Vec3{0, 0, 10}));
+    parent->setPosition({5, 0, 0});
+    EXPECT_EQ(centre(), (Vec3{5, 0, 10}));
+    MeshPtr mesh = box->mesh();
+    for (Vertex& v : mesh->vertices)
+        v.position.y += 2;
+    mesh->markChanged();
+    EXPECT_EQ(centre(), (Vec3{5, 2, 10}));
+    box->setMesh(Mesh::box());
+    EXPECT_EQ(centre(), (Vec3{5, 0, 10}));
+}
