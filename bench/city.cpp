@@ -4,6 +4,7 @@
 // 1280 x 720 with its draw calls, from the orbit camera and through the gun sight.
 #include "bench/window_probes.hpp"
 #include "content/game_setup.hpp"
+#include "content/hud.hpp"
 #include "content/play_scene.hpp"
 #include "content/proving_ground.hpp"
 #include "content/shooting_range.hpp"
@@ -48,7 +49,19 @@ void buildTankAlone(Engine& engine) {
     content::addTankHud(engine);
 }
 
-std::unique_ptr<Engine> headlessEngine(bool city) {
+// Holds the drive stick hard right: the tank pivots on the spot, its tracks and wheels at work, and stays
+// where the cars expect it.
+void pivot(Engine& engine) {
+    const auto layout =
+        content::TouchHudLayout::forScreen(float(engine.screenWidth()), float(engine.screenHeight()));
+    const Vec2 rest = layout.joystickKnob.center();
+    engine.input().touchEvent(1, TouchPhase::Began, rest);
+    engine.frame();
+    engine.input().touchEvent(1, TouchPhase::Moved, {layout.joystickReach.xMax() - 1, rest.y});
+}
+
+// driving: the tank pivots all the time; otherwise it stands and falls asleep.
+std::unique_ptr<Engine> headlessEngine(bool city, bool driving) {
     auto engine = std::make_unique<Engine>(quietConfig());
     content::installSubsystems(*engine, {});
     if (city) {
@@ -56,7 +69,8 @@ std::unique_ptr<Engine> headlessEngine(bool city) {
         content::buildPlayScene(*engine);
     } else
         buildTankAlone(*engine);
-    engine->runSeconds(2); // the tank settles, the props come to rest
+    if (driving) pivot(*engine);
+    engine->runSeconds(driving ? 2 : 5); // the tank settles (or asleep), the props come to rest
     return engine;
 }
 
@@ -68,22 +82,25 @@ double msPerFrame(Engine& engine, int frames) {
 
 void BM_TankAloneFrame(benchmark::State& state) {
     LogCapture quiet(false);
-    auto engine = headlessEngine(false);
+    const bool driving = state.range(0) == 1;
+    auto engine = headlessEngine(false, driving);
     for (auto _ : state)
         engine->frame();
-    state.SetLabel("player's tank on flat ground");
+    state.SetLabel(std::string("player's tank on flat ground, ") + (driving ? "pivoting" : "standing"));
 }
-BENCHMARK(BM_TankAloneFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_TankAloneFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The scene's frame, and what it costs over the tank alone, measured just before in the same process.
+// range(0): 0 the tank stands (and sleeps), 1 it pivots on its stick, in both scenes.
 void BM_PlaySceneFrame(benchmark::State& state) {
     LogCapture quiet(false);
+    const bool driving = state.range(0) == 1;
     double alone = 0;
     {
-        auto baseline = headlessEngine(false);
+        auto baseline = headlessEngine(false, driving);
         alone = msPerFrame(*baseline, 600);
     }
-    auto engine = headlessEngine(true);
+    auto engine = headlessEngine(true, driving);
     const auto t0 = WallClock::now();
     int64_t frames = 0;
     for (auto _ : state) {
@@ -108,10 +125,11 @@ void BM_PlaySceneFrame(benchmark::State& state) {
     state.counters["kinematic_bodies"] = moved;
     state.counters["tank_alone_ms"] = alone;
     state.counters["added_pct"] = alone > 0 ? 100 * (city / alone - 1) : 0;
-    state.SetLabel("PlayScene: city, player's tank, 21 cars");
+    state.SetLabel(std::string("PlayScene: city, player's tank ") + (driving ? "pivoting" : "standing") +
+                   ", 21 cars");
 }
 // Ten seconds of game time: the cars have closed in and fire, the tank still lives.
-BENCHMARK(BM_PlaySceneFrame)->Unit(benchmark::kMillisecond)->Iterations(600)->Repetitions(3);
+BENCHMARK(BM_PlaySceneFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(600)->Repetitions(3);
 
 // --- PlayScene in a 1280 x 720 window ---
 

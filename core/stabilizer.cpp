@@ -20,13 +20,17 @@ void Stabilizer_CS::onStart() {
     Default_Pos = node().localPosition().y;
     Default_Ang = node().localEulerAngles();
     if (Track_Flag) Direction = Default_Pos > 0;
+    held_ = false;
 }
 
 void Stabilizer_CS::onUpdate() {
     Node& n = node();
+    if (held_ && n.poseVersion() == heldPose_) return;
     Vec3 p = n.localPosition();
     n.setLocalPosition({p.x, Default_Pos, p.z});
     n.setLocalEulerAngles({Default_Ang.x, n.localEulerAngles().y, Default_Ang.z});
+    heldPose_ = n.poseVersion();
+    held_ = true;
 }
 
 void Stabilizer_CS::Adjust_Mass(int side) {

@@ -21,4 +21,10 @@ public:
     // selects the pieces with Direction true, i.e. the left ones. No caller during play.
     void Adjust_Mass(int side);
     void Reset_Mass();
+
+private:
+    // The node's pose version right after the last hold: while nothing has moved it since, holding again
+    // would write the same values (a parked tank's pieces cost nothing).
+    bool held_ = false;
+    uint32_t heldPose_ = 0;
 };
