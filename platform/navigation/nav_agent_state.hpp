@@ -9,6 +9,9 @@ namespace eng {
 
 class NavigationSystem;
 
+// The crowd's obstacle-avoidance settings that walking agents use (the system tunes them).
+constexpr unsigned char kAvoidanceType = 3;
+
 struct NavAgentState {
     NavigationSystem* system = nullptr; // registered with, while enabled
     dtPathCorridor corridor;            // the agent's own plan, following its node

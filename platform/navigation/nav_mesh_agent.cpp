@@ -86,7 +86,7 @@ dtCrowdAgentParams crowdParams(const NavMeshAgent& a) {
     p.separationWeight = 2;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                     DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    p.obstacleAvoidanceType = 3;
+    p.obstacleAvoidanceType = kAvoidanceType;
     p.queryFilterType = 0;
     return p;
 }

@@ -115,6 +115,19 @@ void NavigationSystem::clear() {
     meshReplaced();
 }
 
+namespace {
+// Walking agents steer round each other by trying candidate velocities. Detour's default tries 75 a step
+// (7 directions x 2 rings, refined 5 times); 22 (5 x 2, refined twice) steer as well at the speeds and
+// spacings agents here keep, for much less work.
+void setAvoidanceSampling(dtCrowd& crowd) {
+    dtObstacleAvoidanceParams p = *crowd.getObstacleAvoidanceParams(kAvoidanceType);
+    p.adaptiveDivs = 5;
+    p.adaptiveRings = 2;
+    p.adaptiveDepth = 2;
+    crowd.setObstacleAvoidanceParams(kAvoidanceType, &p);
+}
+} // namespace
+
 void NavigationSystem::meshReplaced() {
     dtFreeCrowd(crowd_);
     crowd_ = nullptr;
@@ -126,6 +139,7 @@ void NavigationSystem::meshReplaced() {
             dtFreeCrowd(crowd_);
             crowd_ = nullptr;
         }
+        if (crowd_) setAvoidanceSampling(*crowd_);
     }
     for (NavMeshObstacle* o : obstacles_)
         o->forget();
