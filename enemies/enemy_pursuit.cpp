@@ -66,6 +66,9 @@ void car_moves::move(Node& car, Move move, float length, float speed) {
         if (move != Move::Stand) car.setPosition(car.position() + step);
         return;
     }
+    // The agent only carries the car: the car faces the tank itself, and its next step goes along that
+    // facing, not along one the agent turned at the start of the frame.
+    agent->turnsNode = false;
     agent->speed = speed;
     if (move == Move::CloseIn && agent->hasPath()) {
         agent->resume(); // along the streets, after whatever navMash pursues

@@ -38,6 +38,7 @@ private:
 namespace car_moves {
 enum class Move { Stand, CloseIn, BackOff };
 // Moves a car's node this frame as the distance law asks: `length` along its facing (closing in) or back
-// against it, at `speed` units per second.
+// against it, at `speed` units per second. A walking agent on the node carries it but leaves its facing
+// to the car.
 void move(eng::Node& car, Move move, float length, float speed);
 } // namespace car_moves

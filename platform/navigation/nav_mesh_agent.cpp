@@ -48,6 +48,7 @@ void NavMeshAgent::describe(ClassBuilder<NavMeshAgent>& c) {
     c.field("movesNode", &NavMeshAgent::movesNode)
         .field("speed", &NavMeshAgent::speed)
         .field("acceleration", &NavMeshAgent::acceleration)
+        .field("turnsNode", &NavMeshAgent::turnsNode)
         .field("angularSpeed", &NavMeshAgent::angularSpeed)
         .field("radius", &NavMeshAgent::radius)
         .field("height", &NavMeshAgent::height)
@@ -362,7 +363,7 @@ void NavMeshAgent::walked(float dt) {
     if (!finite(p)) return;
     node().setPosition(p);
     const float flat = std::sqrt(s.velocity.x * s.velocity.x + s.velocity.z * s.velocity.z);
-    if (flat > 0.05f && dt > 0) {
+    if (turnsNode && flat > 0.05f && dt > 0) {
         const float want = std::atan2(s.velocity.x, s.velocity.z) * mathf::kRad2Deg;
         const float yaw = mathf::moveTowardsAngle(node().eulerAngles().y, want, angularSpeed * dt);
         node().setRotation(Quat::euler(0, yaw, 0));

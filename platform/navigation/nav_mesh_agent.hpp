@@ -3,7 +3,8 @@
 // - planning only (`movesNode` false): the node is moved by something else (physics); the agent follows
 //   it and keeps its path's corners up to date from wherever the node now is;
 // - walking (`movesNode` true): the agent moves its node along the path at `speed`, turning it toward
-//   where it goes, and keeps clear of other walking agents.
+//   where it goes (unless `turnsNode` is off: then whatever owns the node's facing keeps it), and keeps
+//   clear of other walking agents.
 // A destination off the mesh is replaced by the nearest point on it; an unreachable one by the reachable
 // point nearest to it. Either way the path leads as close as the mesh allows, and a log line says so.
 #pragma once
@@ -39,7 +40,8 @@ public:
     bool movesNode = false;
     float speed = 3.5f;            // walking: top speed, units per second
     float acceleration = 8;        // walking: units per second squared
-    float angularSpeed = 120;      // walking: degrees per second the node turns toward its heading
+    bool turnsNode = true;         // walking: turns the node toward where it goes
+    float angularSpeed = 120;      // walking, turning: degrees per second the node turns toward its heading
     float radius = 0.5f;           // walking: room kept from other agents
     float height = 2;              // walking: for other agents' avoidance
     float stoppingDistance = 0.1f; // walking: stops this near the end

@@ -100,6 +100,34 @@ TEST_F(Pursuit, CarDrivesRoundTheBuildingHoldsAndBacksOffOnTheMesh) {
     EXPECT_FALSE(entered);
 }
 
+// The back-off step goes straight back from where the car faced the tank, even on a frame that starts
+// with its agent driving another way (round the building) and is long, as a loaded machine gives.
+TEST_F(Pursuit, BackingOffGoesStraightBackFromTheFacingNotTheWayTheAgentDrove) {
+    EnamyAI1* ai = car({0, 0, -18}, true);
+    auto* agent = ai->node().getComponent<NavMeshAgent>();
+    Node& n = ai->node();
+    float offBearing = 0;
+    for (int i = 0; i < 60 * 20 && offBearing < 30; ++i) {
+        engine->frame(kDt);
+        const Vec3 v = agent->velocity();
+        if (v.magnitude() > 3)
+            offBearing = Vec3::angle(Vec3(v.x, 0, v.z), Vec3(n.forward().x, 0, n.forward().z));
+    }
+    ASSERT_GE(offBearing, 30) << "the car never drove round the building";
+
+    const Vec3 facing = n.forward();
+    const Vec3 from = n.position();
+    tank->setPosition(from + facing * 5);
+    constexpr float kSlowFrame = 0.1f;
+    engine->frame(kSlowFrame);
+    // The frame starts with the agent carrying the car on along its path, as last frame's close-in asked;
+    // what is left is the back-off step.
+    const Vec3 step = n.position() - from - agent->velocity() * kSlowFrame;
+    EXPECT_LT(Vec3::distance(step, -facing * 6 * kSlowFrame), 0.02f)
+        << "the back-off went along a facing turned since the car faced the tank";
+    EXPECT_GT(Vec3::dot(n.forward(), (tank->position() - n.position()).normalized()), 0.999f);
+}
+
 TEST_F(Pursuit, CarWithAnAgentButNoPursuitStepsStraightAndStopsAtTheWall) {
     EnamyAI1* ai = car({0, 0, -18}, false);
     bool entered = false;
