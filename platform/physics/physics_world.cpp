@@ -247,6 +247,10 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& o)
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(toBt(gravity));
     world.setForceUpdateAllAabbs(false);
+    // A moving body's box in the broadphase reaches half its size ahead in the way it moves: a track piece
+    // or wheel then stays inside its box for a few steps instead of being put back in the tree every step
+    // (6 percent of a belt tank's step).
+    broadphase.setVelocityPrediction(0.5f);
     world.getSolverInfo().m_numIterations = RigidBody::kDefaultSolverIterations;
     gContactAddedCallback = contactAdded;
     gCompoundChildShapePairCallback = childPairAllowed;
