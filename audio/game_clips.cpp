@@ -72,7 +72,7 @@ struct Mix {
     bool loop = false;
 
     explicit Mix(double seconds, bool loops = false)
-        : s(static_cast<size_t>(std::lround(seconds * kRate)), 0.0f), loop(loops) {}
+        : s(static_cast<size_t>(eng::framesForSeconds(seconds)), 0.0f), loop(loops) {}
 
     // Walks the buffer from a sample on, wrapping round a loop, or running off the end of a clip.
     struct Cursor {
@@ -188,10 +188,13 @@ struct Mix {
     }
 };
 
-// A clip of `seconds` that `mix` makes (into a Mix of that length) when it is first played.
-AudioClip::Ptr later(const char* name, double seconds, std::vector<float> (*mix)()) {
-    return AudioClip::deferred(name, static_cast<int>(std::lround(seconds * kRate)), eng::kSynthSampleRate,
-                               mix);
+// A clip of `seconds` that `mix` writes into a Mix of that length when it is first played; a looping clip's
+// sounds wrap round its end.
+AudioClip::Ptr later(const char* name, double seconds, bool loops, std::vector<float> (*mix)(Mix&)) {
+    return eng::deferredSynth(name, seconds, [seconds, loops, mix] {
+        Mix m(seconds, loops);
+        return mix(m);
+    });
 }
 
 struct Note {
@@ -211,14 +214,14 @@ void melody(Mix& m, double beat, double startBeat, const std::vector<Note>& note
 }
 
 // D minor march at 96 beats a minute, eight bars of four beats: Dm Bb F C Dm Bb C A.
-constexpr double kMenuBeat = 60.0 / 96;
-constexpr int kMenuBars = 8;
-constexpr double kMenuSeconds = kMenuBars * 4 * kMenuBeat;
+namespace menu {
+constexpr double kBeat = 60.0 / 96;
+constexpr int kBars = 8;
+constexpr double kSeconds = kBars * 4 * kBeat;
+} // namespace menu
 
-std::vector<float> makeMenuMusic() {
-    constexpr double kBeat = kMenuBeat;
-    constexpr int kBars = kMenuBars;
-    Mix m(kMenuSeconds, true);
+std::vector<float> makeMenuMusic(Mix& m) {
+    using namespace menu;
     const std::array<std::array<int, 3>, kBars> pads = {{{57, 62, 65},
                                                          {58, 62, 65},
                                                          {57, 60, 65},
@@ -252,14 +255,14 @@ std::vector<float> makeMenuMusic() {
 }
 
 // E minor at 132 beats a minute, eight bars: Em Em C D Em Em C B, an eighth-note bass ostinato.
-constexpr double kGameplayBeat = 60.0 / 132;
-constexpr int kGameplayBars = 8;
-constexpr double kGameplaySeconds = kGameplayBars * 4 * kGameplayBeat;
+namespace gameplay {
+constexpr double kBeat = 60.0 / 132;
+constexpr int kBars = 8;
+constexpr double kSeconds = kBars * 4 * kBeat;
+} // namespace gameplay
 
-std::vector<float> makeGameplayMusic() {
-    constexpr double kBeat = kGameplayBeat;
-    constexpr int kBars = kGameplayBars;
-    Mix m(kGameplaySeconds, true);
+std::vector<float> makeGameplayMusic(Mix& m) {
+    using namespace gameplay;
     const std::array<int, kBars> roots = {40, 40, 36, 38, 40, 40, 36, 35};
     const std::array<std::array<int, 3>, kBars> stabs = {{{64, 67, 71},
                                                           {64, 67, 71},
@@ -293,8 +296,7 @@ std::vector<float> makeGameplayMusic() {
 
 constexpr double kCompletedSeconds = 2.2;
 
-std::vector<float> makeCompleted() {
-    Mix m(kCompletedSeconds);
+std::vector<float> makeCompleted(Mix& m) {
     const std::array<std::pair<int, double>, 4> notes = {{{60, 0}, {64, 0.14}, {67, 0.28}, {72, 0.42}}};
     for (auto [n, at] : notes) {
         const double hold = n == 72 ? 1.0 : 0.12;
@@ -308,8 +310,7 @@ std::vector<float> makeCompleted() {
 
 constexpr double kFailedSeconds = 2.6;
 
-std::vector<float> makeFailed() {
-    Mix m(kFailedSeconds);
+std::vector<float> makeFailed(Mix& m) {
     const std::array<int, 4> notes = {55, 54, 53, 52};
     for (size_t i = 0; i < notes.size(); ++i) {
         const bool last = i + 1 == notes.size();
@@ -322,8 +323,7 @@ std::vector<float> makeFailed() {
 
 constexpr double kKnifeSeconds = 0.45;
 
-std::vector<float> makeKnife() {
-    Mix m(kKnifeSeconds);
+std::vector<float> makeKnife(Mix& m) {
     m.noiseHit(0, 0.5f, 0.05, 3500, true, 21);
     for (double hz : {2150.0, 3420.0, 5230.0})
         m.tone(0, 0.002, hz, 0.15f, Wave::Sine, 0.001, 0.09);
@@ -332,8 +332,7 @@ std::vector<float> makeKnife() {
 
 constexpr double kFruitsSeconds = 0.4;
 
-std::vector<float> makeFruits() {
-    Mix m(kFruitsSeconds);
+std::vector<float> makeFruits(Mix& m) {
     m.tone(0, 0.01, 90, 0.6f, Wave::Sine, 0.002, 0.06);
     m.noiseHit(0, 0.4f, 0.05, 500, false, 31);
     return m.done();
@@ -342,9 +341,7 @@ std::vector<float> makeFruits() {
 // Radio chatter: a squelch, then syllables of a buzzing voice through a narrow band, under crackle.
 constexpr double kRadioSeconds = 2.6;
 
-std::vector<float> makeRadioTalk() {
-    constexpr double kLength = kRadioSeconds;
-    Mix m(kLength);
+std::vector<float> makeRadioTalk(Mix& m) {
     Noise rng(77);
     const float bandLow = static_cast<float>(1 - std::exp(-2 * kPi * 2600 / kRate));
     const float bandHigh = static_cast<float>(1 - std::exp(-2 * kPi * 420 / kRate));
@@ -352,7 +349,7 @@ std::vector<float> makeRadioTalk() {
     double phase = 0;
     for (long long i = 0; i < static_cast<long long>(m.s.size()); ++i) {
         const double t = i / kRate;
-        const bool talking = t > 0.12 && t < kLength - 0.25;
+        const bool talking = t > 0.12 && t < kRadioSeconds - 0.25;
         // Syllables about five a second, with pauses between words.
         const double syllable =
             std::max(0.0, std::sin(2 * kPi * 4.7 * t)) * (std::sin(2 * kPi * 0.9 * t) > -0.6 ? 1 : 0);
@@ -366,20 +363,20 @@ std::vector<float> makeRadioTalk() {
         v += 0.05f * rng.next(); // the carrier's crackle
         m.s[static_cast<size_t>(i)] += v;
     }
-    m.noiseHit(0, 0.5f, 0.03, 1500, true, 91);                         // squelch on
-    m.tone(kLength - 0.2, 0.06, 1250, 0.25f, Wave::Sine, 0.002, 0.02); // roger beep
-    m.noiseHit(kLength - 0.12, 0.4f, 0.02, 1500, true, 92);            // squelch off
+    m.noiseHit(0, 0.5f, 0.03, 1500, true, 91);                               // squelch on
+    m.tone(kRadioSeconds - 0.2, 0.06, 1250, 0.25f, Wave::Sine, 0.002, 0.02); // roger beep
+    m.noiseHit(kRadioSeconds - 0.12, 0.4f, 0.02, 1500, true, 92);            // squelch off
     return m.done(0.6f);
 }
 
 } // namespace
 
 const AudioClip::Ptr& menuMusic() {
-    static const AudioClip::Ptr clip = later("music:menu", kMenuSeconds, makeMenuMusic);
+    static const AudioClip::Ptr clip = later("music:menu", menu::kSeconds, true, makeMenuMusic);
     return clip;
 }
 const AudioClip::Ptr& gameplayMusic() {
-    static const AudioClip::Ptr clip = later("music:gameplay", kGameplaySeconds, makeGameplayMusic);
+    static const AudioClip::Ptr clip = later("music:gameplay", gameplay::kSeconds, true, makeGameplayMusic);
     return clip;
 }
 const AudioClip::Ptr& click() {
@@ -387,19 +384,19 @@ const AudioClip::Ptr& click() {
     return clip;
 }
 const AudioClip::Ptr& completed() {
-    static const AudioClip::Ptr clip = later("sfx:completed", kCompletedSeconds, makeCompleted);
+    static const AudioClip::Ptr clip = later("sfx:completed", kCompletedSeconds, false, makeCompleted);
     return clip;
 }
 const AudioClip::Ptr& failed() {
-    static const AudioClip::Ptr clip = later("sfx:failed", kFailedSeconds, makeFailed);
+    static const AudioClip::Ptr clip = later("sfx:failed", kFailedSeconds, false, makeFailed);
     return clip;
 }
 const AudioClip::Ptr& collisionKnife() {
-    static const AudioClip::Ptr clip = later("sfx:knife", kKnifeSeconds, makeKnife);
+    static const AudioClip::Ptr clip = later("sfx:knife", kKnifeSeconds, false, makeKnife);
     return clip;
 }
 const AudioClip::Ptr& collisionFruits() {
-    static const AudioClip::Ptr clip = later("sfx:fruits", kFruitsSeconds, makeFruits);
+    static const AudioClip::Ptr clip = later("sfx:fruits", kFruitsSeconds, false, makeFruits);
     return clip;
 }
 const AudioClip::Ptr& explosion() {
@@ -411,7 +408,7 @@ const AudioClip::Ptr& metal() {
     return clip;
 }
 const AudioClip::Ptr& radioTalk() {
-    static const AudioClip::Ptr clip = later("sfx:radio", kRadioSeconds, makeRadioTalk);
+    static const AudioClip::Ptr clip = later("sfx:radio", kRadioSeconds, false, makeRadioTalk);
     return clip;
 }
 const AudioClip::Ptr& typeTick() {

@@ -6,6 +6,7 @@
 #include "platform/navigation/navigation_system.hpp"
 #include <cmath>
 #include <string>
+#include <utility>
 
 using namespace eng;
 
@@ -22,6 +23,7 @@ constexpr float kReplanDistance = 2;   // metres the goal may move before a new 
 constexpr double kReplanPeriod = 0.25; // seconds between plans from where the hull has got to
 constexpr float kCornerReached = 1;    // metres: a corner this near is passed
 constexpr float kPlanReach = 4;        // metres round the hull and the goal the mesh is looked for
+constexpr float kWayReach = 2;         // ... and round the ends of a way that is measured (both on it)
 constexpr float kReverseAngle = 120;   // a corner further round than this is driven to backwards
 constexpr float kForwardAngle = 60;    // ... and once reversing, one nearer than this forwards again
 constexpr float kReverseDeadBand = 4;  // degrees either side of straight back
@@ -38,6 +40,23 @@ NavMeshSettings tankMesh() {
     s.stepHeight = 0.4f;
     s.cellSize = 0.5f;
     return s;
+}
+
+struct Route {
+    std::vector<Vec3> corners; // from the start, on the mesh
+    Vec3 end;                  // the reachable end: `to` on the mesh, or the nearest point to it
+    bool complete = false;     // `to` itself is reached
+};
+
+// The way over `m` from `from` to `to`, each looked for on the mesh within `reach`; none when either is
+// off it or no way leaves the start.
+std::optional<Route> route(const NavMesh& m, const Vec3& from, const Vec3& to, float reach) {
+    Vec3 a, b;
+    NavPolyRef ra = 0, rb = 0;
+    if (!m.samplePosition(from, reach, a, &ra) || !m.samplePosition(to, reach, b, &rb)) return std::nullopt;
+    const NavPlan plan = m.plan(ra, a, rb, b);
+    if (plan.status == NavPathStatus::Invalid) return std::nullopt;
+    return Route{m.corners(plan), plan.end, plan.status == NavPathStatus::Complete};
 }
 
 } // namespace
@@ -60,24 +79,18 @@ NavMesh* PathDriver::mesh() {
 std::optional<Vec3> PathDriver::onMesh(const Vec3& p, float reach) {
     const NavMesh* m = mesh();
     Vec3 out;
-    // As far up and down as a kerb and a little more.
-    if (m && m->nearestPoint(p, {reach, reach + 1, reach}, out)) return out;
+    if (m && m->samplePosition(p, reach, out)) return out;
     return std::nullopt;
 }
 
 std::optional<float> PathDriver::wayLength(const Vec3& from, const Vec3& to) {
     const NavMesh* m = mesh();
     if (!m) return std::nullopt;
-    const Vec3 reach{2, 2, 2};
-    Vec3 a, b;
-    NavPolyRef ra = 0, rb = 0;
-    if (!m->nearestPoint(from, reach, a, &ra) || !m->nearestPoint(to, reach, b, &rb)) return std::nullopt;
-    const NavPlan plan = m->plan(ra, a, rb, b);
-    if (plan.status != NavPathStatus::Complete) return std::nullopt;
-    const std::vector<Vec3> c = m->corners(plan);
+    const std::optional<Route> r = route(*m, from, to, kWayReach);
+    if (!r || !r->complete) return std::nullopt;
     float length = 0;
-    for (size_t i = 1; i < c.size(); ++i)
-        length += Vec3::distance(c[i - 1], c[i]);
+    for (size_t i = 1; i < r->corners.size(); ++i)
+        length += Vec3::distance(r->corners[i - 1], r->corners[i]);
     return length;
 }
 
@@ -88,14 +101,10 @@ void PathDriver::plan(const Vec3& from, double now) {
     if (!m || !goal_) return;
     m->update(); // carving still under way
     plannedRevision_ = m->revision();
-    const Vec3 reach{kPlanReach, kPlanReach, kPlanReach};
-    Vec3 a, b;
-    NavPolyRef ra = 0, rb = 0;
-    if (!m->nearestPoint(from, reach, a, &ra) || !m->nearestPoint(*goal_, reach, b, &rb)) return;
-    const NavPlan plan = m->plan(ra, a, rb, b);
-    if (plan.status == NavPathStatus::Invalid) return;
-    corners_ = m->corners(plan);
-    end_ = plan.end;
+    std::optional<Route> r = route(*m, from, *goal_, kPlanReach);
+    if (!r) return;
+    corners_ = std::move(r->corners);
+    end_ = r->end;
 }
 
 void PathDriver::setGoal(const Node& hull, const Vec3& goal, double now) {

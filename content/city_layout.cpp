@@ -52,26 +52,6 @@ float headingFrom(Vec2 from, Vec2 to) {
     return std::atan2(to.x - from.x, to.y - from.y) * 57.29578f;
 }
 
-// Whether the segment a-b meets the rectangle (slab test).
-bool segmentMeets(Vec2 a, Vec2 b, const Area& r) {
-    float t0 = 0, t1 = 1;
-    const float d[2] = {b.x - a.x, b.y - a.y};
-    const float o[2] = {a.x, a.y};
-    const float lo[2] = {r.minX, r.minZ}, hi[2] = {r.maxX, r.maxZ};
-    for (int k = 0; k < 2; ++k) {
-        if (std::fabs(d[k]) < 1e-6f) {
-            if (o[k] < lo[k] || o[k] > hi[k]) return false;
-            continue;
-        }
-        float ta = (lo[k] - o[k]) / d[k], tb = (hi[k] - o[k]) / d[k];
-        if (ta > tb) std::swap(ta, tb);
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
-        if (t0 > t1) return false;
-    }
-    return true;
-}
-
 void addStreets(Layout& m) {
     const float reach = kLines.back() + widthOf(kLines.back()) * 0.5f; // the outer streets' far kerbs
     auto name = [](bool alongZ, float c) {
@@ -286,7 +266,6 @@ void addSpawns(Layout& m) {
         s.position = {p.x, 0, p.y};
         s.heading = headingFrom(p, start);
         s.group = groupOfCar(i + 1);
-        s.clearLineToStart = m.segmentOnStreets(p, start, 1.0f);
         m.carSpawns.push_back(s);
     }
 }
@@ -345,21 +324,6 @@ bool Layout::insideBuilding(Vec2 p, float clearance) const {
     for (const Building& b : buildings)
         if (b.footprint.grown(clearance).contains(p)) return true;
     return false;
-}
-
-bool Layout::segmentClearOfBuildings(Vec2 a, Vec2 b, float clearance) const {
-    for (const Building& k : buildings)
-        if (segmentMeets(a, b, k.footprint.grown(clearance))) return false;
-    return true;
-}
-
-bool Layout::segmentOnStreets(Vec2 a, Vec2 b, float clearance) const {
-    const float length = Vec2::distance(a, b);
-    const int steps = std::max(1, static_cast<int>(std::ceil(length / 0.5f)));
-    for (int i = 0; i <= steps; ++i)
-        if (!onStreet(Vec2::lerp(a, b, static_cast<float>(i) / static_cast<float>(steps)), clearance))
-            return false;
-    return true;
 }
 
 std::vector<Area> Layout::drivableAreas() const {

@@ -69,10 +69,9 @@ struct PropSpot {
 };
 
 struct SpawnPoint {
-    eng::Vec3 position;            // on the road surface
-    float heading = 0;             // degrees about y, facing the player's start
-    int group = 0;                 // 0..5
-    bool clearLineToStart = false; // the straight line to the player's start stays on the streets
+    eng::Vec3 position; // on the road surface
+    float heading = 0;  // degrees about y, facing the player's start
+    int group = 0;      // 0..5
 };
 
 struct Layout {
@@ -102,10 +101,6 @@ struct Layout {
     bool onStreet(eng::Vec2 p, float clearance = 0) const;
     // Inside a building's footprint grown by `clearance`.
     bool insideBuilding(eng::Vec2 p, float clearance = 0) const;
-    // Whether the straight segment a-b keeps `clearance` away from every building.
-    bool segmentClearOfBuildings(eng::Vec2 a, eng::Vec2 b, float clearance) const;
-    // Whether the straight segment a-b runs on the streets, `clearance` inside the kerbs all the way.
-    bool segmentOnStreets(eng::Vec2 a, eng::Vec2 b, float clearance) const;
     // Where vehicles may drive: the carriageways and the open squares (for the navigation bake).
     std::vector<Area> drivableAreas() const;
     // The blocks of one kind.

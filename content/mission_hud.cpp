@@ -39,19 +39,18 @@ constexpr float kSirenVolume = 0.3f;
 
 // ---------- sounds ----------
 
-int noteFrames(float seconds) {
-    return static_cast<int>(seconds * kSynthSampleRate);
-}
-
-// A run of notes (frequency, seconds) with a plucked envelope, made the first time it is played.
+// A run of notes (frequency, seconds) with a plucked envelope, made the first time it is played. Each note
+// ends on the sample nearest its end time, so the notes fill the clip's rounded length exactly.
 AudioClip::Ptr jingle(const char* name, const std::vector<std::pair<float, float>>& notes) {
-    int frames = 0;
+    double length = 0;
     for (const auto& note : notes)
-        frames += noteFrames(note.second);
-    return AudioClip::deferred(name, frames, kSynthSampleRate, [notes] {
+        length += note.second;
+    return deferredSynth(name, length, [notes] {
         std::vector<float> samples;
+        double end = 0;
         for (auto [hz, seconds] : notes) {
-            const int n = noteFrames(seconds);
+            end += seconds;
+            const int n = framesForSeconds(end) - static_cast<int>(samples.size());
             for (int i = 0; i < n; ++i) {
                 const float t = static_cast<float>(i) / kSynthSampleRate;
                 const float envelope = std::min(1.0f, t * 200) * std::exp(-3.5f * t / seconds);

@@ -12,10 +12,6 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kRate = eng::kSynthSampleRate;
 
-int frames(double seconds) {
-    return static_cast<int>(std::lround(seconds * kRate));
-}
-
 // The clips' lengths; the two sirens' are one sweep, the length of their loop.
 constexpr double kWailPeriod = 4.0, kYelpPeriod = 0.32, kHornSeconds = 0.2, kCrashSeconds = 1.6,
                  kGunshotSeconds = 0.35;
@@ -38,7 +34,7 @@ private:
 // A siren sweeping round `centre` by `swing` Hz once per `period`. The phase is the integral of the
 // frequency; centre x period is a whole number of cycles, so the loop closes exactly.
 std::vector<float> sweep(double period, double centre, double swing, double drive) {
-    const int n = frames(period);
+    const int n = eng::framesForSeconds(period);
     std::vector<float> v(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const double t = i / kRate;
@@ -53,7 +49,7 @@ std::vector<float> sweep(double period, double centre, double swing, double driv
 
 std::vector<float> makeHorn() {
     // 0.2 s holds 70 cycles of 350 Hz and 88 of 440 Hz: the loop closes.
-    const int n = frames(kHornSeconds);
+    const int n = eng::framesForSeconds(kHornSeconds);
     std::vector<float> v(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const double t = i / kRate;
@@ -66,7 +62,7 @@ std::vector<float> makeHorn() {
 }
 
 std::vector<float> makeCrash() {
-    const int n = frames(kCrashSeconds);
+    const int n = eng::framesForSeconds(kCrashSeconds);
     std::vector<float> v(static_cast<size_t>(n));
     Noise white(0xC4A5u), glass(0x61A55u);
     float low = 0, mid = 0;
@@ -92,7 +88,7 @@ std::vector<float> makeCrash() {
 }
 
 std::vector<float> makeGunshot() {
-    const int n = frames(kGunshotSeconds);
+    const int n = eng::framesForSeconds(kGunshotSeconds);
     std::vector<float> v(static_cast<size_t>(n));
     Noise white(0x6007u);
     float body = 0;
@@ -117,7 +113,7 @@ void normalize(std::vector<float>& v, float peak) {
 
 // Made the first time it is played.
 eng::AudioClip::Ptr clip(const char* name, double seconds, std::vector<float> (*make)()) {
-    return eng::AudioClip::deferred(name, frames(seconds), eng::kSynthSampleRate, [make] {
+    return eng::deferredSynth(name, seconds, [make] {
         std::vector<float> v = make();
         normalize(v, 0.9f);
         return v;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the game needs to build, test and play. Safe to run again.
-# With --clang it adds clang and its sanitiser and libFuzzer runtimes (make fuzz, make test-asan).
+# With --clang it adds clang and its sanitiser and libFuzzer runtimes (make fuzz, make test-asan); with --gif,
+# ImageMagick (scripts/record-gif.sh).
 set -euo pipefail
 
 packages=(
@@ -13,7 +14,8 @@ packages=(
 for arg in "$@"; do
   case "$arg" in
     --clang) packages+=(clang libclang-rt-14-dev) ;;
-    *) echo "install-deps.sh: unknown option '$arg' (only --clang)" >&2; exit 2 ;;
+    --gif) packages+=(imagemagick) ;;
+    *) echo "install-deps.sh: unknown option '$arg' (--clang or --gif)" >&2; exit 2 ;;
   esac
 done
 

@@ -22,16 +22,7 @@ game="$build/app/tankgame"
 [ -x "$game" ] || { echo "no $game: build first (make build)" >&2; exit 2; }
 
 # ImageMagick from Debian, and the virtual display.
-need=()
-dpkg-query -W -f='${Status}' imagemagick 2>/dev/null | grep -q "install ok installed" || need+=(imagemagick)
-command -v xvfb-run >/dev/null || need+=(xvfb xauth)
-if [ ${#need[@]} -gt 0 ]; then
-    echo "Installing: ${need[*]}"
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+bash scripts/install-deps.sh --gif
 convert=/usr/bin/convert
 
 # Every frame of the run: 60 a second of game time.

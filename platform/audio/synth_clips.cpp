@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace eng {
 
@@ -10,9 +11,6 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kRate = kSynthSampleRate;
 
-int framesFor(double seconds) {
-    return static_cast<int>(std::lround(seconds * kRate));
-}
 constexpr double kSirenPeriod = 2.0; // one rise and fall, the loop's length
 
 double timeOf(int i) {
@@ -90,8 +88,8 @@ std::vector<float> highNoise(int n, double cutoffHz, uint32_t seed, bool loopabl
 // Short linear ramps at the ends so a one-shot starts and stops without a click.
 void fadeEnds(std::vector<float>& v, double fadeIn, double fadeOut) {
     const int n = static_cast<int>(v.size());
-    const int in = std::min(n, framesFor(fadeIn));
-    const int out = std::min(n, framesFor(fadeOut));
+    const int in = std::min(n, framesForSeconds(fadeIn));
+    const int out = std::min(n, framesForSeconds(fadeOut));
     for (int i = 0; i < in; ++i)
         v[static_cast<size_t>(i)] *= static_cast<float>(i) / static_cast<float>(in);
     for (int i = 0; i < out; ++i)
@@ -221,8 +219,8 @@ std::vector<float> explosion() {
     for (int c = 0; c < 25; ++c) {
         const double start = rng.uniform(0.05f, 1.5f);
         const float amp = rng.uniform(0.2f, 0.6f) * decay(start, 0.8);
-        const int first = framesFor(start);
-        for (int j = 0; j < framesFor(0.02) && first + j < n; ++j)
+        const int first = framesForSeconds(start);
+        for (int j = 0; j < framesForSeconds(0.02) && first + j < n; ++j)
             v[static_cast<size_t>(first + j)] += amp * rng.next() * decay(timeOf(j), 0.003);
     }
     fadeEnds(v, 0.0, 0.08);
@@ -281,25 +279,33 @@ std::vector<float> typingTick() {
 
 } // namespace
 
+int framesForSeconds(double seconds) {
+    return static_cast<int>(std::lround(seconds * kRate));
+}
+
+AudioClip::Ptr deferredSynth(std::string name, double seconds, std::function<std::vector<float>()> make) {
+    return AudioClip::deferred(std::move(name), framesForSeconds(seconds), kSynthSampleRate, std::move(make));
+}
+
 int synthFrames(SynthClip kind) {
     switch (kind) {
     case SynthClip::EngineHum:
     case SynthClip::TurretMotor:
-        return framesFor(1.0);
+        return framesForSeconds(1.0);
     case SynthClip::CannonShot:
-        return framesFor(1.6);
+        return framesForSeconds(1.6);
     case SynthClip::Explosion:
-        return framesFor(2.8);
+        return framesForSeconds(2.8);
     case SynthClip::Click:
-        return framesFor(0.04);
+        return framesForSeconds(0.04);
     case SynthClip::MetalHit:
-        return framesFor(1.2);
+        return framesForSeconds(1.2);
     case SynthClip::Siren:
-        return framesFor(kSirenPeriod);
+        return framesForSeconds(kSirenPeriod);
     case SynthClip::Horn:
-        return framesFor(0.8);
+        return framesForSeconds(0.8);
     case SynthClip::TypingTick:
-        return framesFor(0.03);
+        return framesForSeconds(0.03);
     case SynthClip::Count:
         break;
     }

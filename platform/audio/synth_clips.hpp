@@ -2,6 +2,8 @@
 // identical every run and making them never disturbs the game's random sequence.
 #pragma once
 #include "platform/audio/audio_clip.hpp"
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace eng {
@@ -12,5 +14,11 @@ inline constexpr int kSynthSampleRate = 44100;
 std::vector<float> synthesize(SynthClip kind);
 // How many samples synthesize(kind) gives, known without making them.
 int synthFrames(SynthClip kind);
+
+// Samples in `seconds` at kSynthSampleRate, rounded to the nearest.
+int framesForSeconds(double seconds);
+// A clip synthesised in code, `seconds` long at kSynthSampleRate, that `make` gives the first time it is
+// needed (AudioClip::deferred).
+AudioClip::Ptr deferredSynth(std::string name, double seconds, std::function<std::vector<float>()> make);
 
 } // namespace eng

@@ -431,6 +431,19 @@ bool NavMesh::nearestPoint(const Vec3& p, const Vec3& halfExtents, Vec3& out, Na
     return true;
 }
 
+bool NavMesh::samplePosition(const Vec3& p, float maxDistance, Vec3& out, NavPolyRef* ref) const {
+    if (!(maxDistance >= 0)) return false;
+    // The mesh lies on its voxels' tops, a little off the geometry: up and down it may be a step further.
+    const float up = maxDistance + settings().stepHeight;
+    Vec3 found;
+    NavPolyRef poly = 0;
+    if (!nearestPoint(p, {maxDistance, up, maxDistance}, found, &poly)) return false;
+    if (std::hypot(found.x - p.x, found.z - p.z) > maxDistance || std::fabs(found.y - p.y) > up) return false;
+    out = found;
+    if (ref) *ref = poly;
+    return true;
+}
+
 NavPlan NavMesh::plan(NavPolyRef fromRef, const Vec3& from, NavPolyRef toRef, const Vec3& to) const {
     NavPlan out;
     out.start = from;

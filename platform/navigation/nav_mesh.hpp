@@ -62,6 +62,9 @@ public:
 
     // The nearest point of the mesh within `halfExtents` of `p`; false when there is none.
     bool nearestPoint(const Vec3& p, const Vec3& halfExtents, Vec3& out, NavPolyRef* ref = nullptr) const;
+    // The point of the mesh nearest to `p` within `maxDistance` across (and a step more up or down);
+    // false when none is.
+    bool samplePosition(const Vec3& p, float maxDistance, Vec3& out, NavPolyRef* ref = nullptr) const;
     // A corridor of polygons from `from` to `to` (both already on the mesh, with their polygons). When `to`
     // cannot be reached the plan is partial and ends at the reachable point nearest to it.
     NavPlan plan(NavPolyRef fromRef, const Vec3& from, NavPolyRef toRef, const Vec3& to) const;

@@ -150,11 +150,7 @@ void NavigationSystem::meshReplaced() {
 }
 
 bool NavigationSystem::samplePosition(const Vec3& p, float maxDistance, Vec3& out) const {
-    if (!mesh_ || !(maxDistance >= 0)) return false;
-    // The mesh lies on its voxels' tops, a little off the geometry: up and down it may be a step further.
-    const float up = maxDistance + mesh_->settings().stepHeight;
-    if (!mesh_->nearestPoint(p, {maxDistance, up, maxDistance}, out)) return false;
-    return std::hypot(out.x - p.x, out.z - p.z) <= maxDistance && std::fabs(out.y - p.y) <= up;
+    return mesh_ && mesh_->samplePosition(p, maxDistance, out);
 }
 
 void NavigationSystem::setDebugView(bool on) {

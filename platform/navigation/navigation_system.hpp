@@ -47,8 +47,8 @@ public:
     // Bake on the first frame of a scene that has agents or obstacles and no mesh.
     bool bakeOnSceneLoad = true;
 
-    // The point of the mesh nearest to `p` within `maxDistance` across (and a step more up or down);
-    // false when none is.
+    // The point of the scene's mesh nearest to `p` within `maxDistance` across (and a step more up or
+    // down); false when none is, or there is no mesh (NavMesh::samplePosition).
     bool samplePosition(const Vec3& p, float maxDistance, Vec3& out) const;
 
     // The translucent overlay of the mesh and of every agent's path; `debugKey` toggles it in windowed play.

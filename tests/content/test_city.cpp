@@ -115,25 +115,9 @@ TEST(CityLayout, CarSpawnsStandOnStreetsInTheirLevelGroups) {
         EXPECT_NEAR(std::remainder(s.heading - want, 360.0f), 0, 0.01f);
         EXPECT_EQ(s.group, groupOfCar(static_cast<int>(i) + 1));
         ++perGroup[s.group];
-        EXPECT_EQ(s.clearLineToStart, m.segmentOnStreets(p, start, kCarHalfWidth));
-        if (s.clearLineToStart) {
-            // A car closing in on the start in a straight line meets no building and pushes no prop.
-            EXPECT_TRUE(m.segmentClearOfBuildings(p, start, kCarHalfWidth));
-            for (const PropSpot& prop : m.props) {
-                const Area f = footprint(prop).grown(kCarHalfWidth);
-                for (float t = 0; t <= 1; t += 0.01f)
-                    EXPECT_FALSE(f.contains(Vec2::lerp(p, start, t)))
-                        << "prop at " << prop.position.x << ", " << prop.position.z;
-            }
-        }
     }
     for (int g = 0; g < 6; ++g)
         EXPECT_EQ(perGroup[g], kGroupSizes[g]) << "group " << g;
-    // The boulevard cars see the start down a clear street; the others are round a corner or across a square.
-    for (int n : {1, 2, 3, 4, 7, 8, 15, 16})
-        EXPECT_TRUE(m.carSpawns[static_cast<size_t>(n - 1)].clearLineToStart) << n;
-    EXPECT_FALSE(m.carSpawns[4].clearLineToStart);
-    EXPECT_FALSE(m.carSpawns[9].clearLineToStart); // across the south-west square
 }
 
 TEST(CityLayout, GroupsHoldEnoughCarsForEveryLevel) {
