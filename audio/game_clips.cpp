@@ -19,21 +19,6 @@ double midiHz(int note) {
     return 440.0 * std::pow(2.0, (note - 69) / 12.0);
 }
 
-// xorshift32: the same noise on every machine, apart from the game's random sequence.
-class Noise {
-public:
-    explicit Noise(uint32_t seed) : s_(seed) {}
-    float next() {
-        s_ ^= s_ << 13;
-        s_ ^= s_ >> 17;
-        s_ ^= s_ << 5;
-        return static_cast<float>(s_ >> 8) * (2.0f / 16777216.0f) - 1.0f;
-    }
-
-private:
-    uint32_t s_;
-};
-
 // One period of a tone colour, looked up by phase: synthesising a minute of music stays a matter of
 // milliseconds.
 enum class Wave { Sine, Soft, Brass, Reed };
@@ -153,7 +138,7 @@ struct Mix {
     // Noise through a one-pole high pass (bright) or low pass, with a decay; a snare adds its body tone.
     void noiseHit(double start, float amp, double decay, double cutoffHz, bool highPass, uint32_t seed,
                   double bodyHz = 0) {
-        Noise rng(seed);
+        eng::SynthNoise rng(seed);
         const float a = static_cast<float>(1 - std::exp(-2 * kPi * cutoffHz / kRate));
         const float fall = static_cast<float>(std::exp(-1 / (decay * kRate)));
         const std::vector<float>& sine = table(Wave::Sine);
@@ -342,7 +327,7 @@ std::vector<float> makeFruits(Mix& m) {
 constexpr double kRadioSeconds = 2.6;
 
 std::vector<float> makeRadioTalk(Mix& m) {
-    Noise rng(77);
+    eng::SynthNoise rng(77);
     const float bandLow = static_cast<float>(1 - std::exp(-2 * kPi * 2600 / kRate));
     const float bandHigh = static_cast<float>(1 - std::exp(-2 * kPi * 420 / kRate));
     float lp = 0, hp = 0;

@@ -16,21 +16,6 @@ constexpr double kRate = eng::kSynthSampleRate;
 constexpr double kWailPeriod = 4.0, kYelpPeriod = 0.32, kHornSeconds = 0.2, kCrashSeconds = 1.6,
                  kGunshotSeconds = 0.35;
 
-// A fixed-seed noise source, so the sounds are the same every run.
-class Noise {
-public:
-    explicit Noise(uint32_t seed) : s_(seed) {}
-    float next() {
-        s_ ^= s_ << 13;
-        s_ ^= s_ >> 17;
-        s_ ^= s_ << 5;
-        return static_cast<float>(s_ >> 8) * (2.0f / 16777216.0f) - 1.0f;
-    }
-
-private:
-    uint32_t s_;
-};
-
 // A siren sweeping round `centre` by `swing` Hz once per `period`. The phase is the integral of the
 // frequency; centre x period is a whole number of cycles, so the loop closes exactly.
 std::vector<float> sweep(double period, double centre, double swing, double drive) {
@@ -64,7 +49,7 @@ std::vector<float> makeHorn() {
 std::vector<float> makeCrash() {
     const int n = eng::framesForSeconds(kCrashSeconds);
     std::vector<float> v(static_cast<size_t>(n));
-    Noise white(0xC4A5u), glass(0x61A55u);
+    eng::SynthNoise white(0xC4A5u), glass(0x61A55u);
     float low = 0, mid = 0;
     double ring1 = 0, ring2 = 0;
     for (int i = 0; i < n; ++i) {
@@ -90,7 +75,7 @@ std::vector<float> makeCrash() {
 std::vector<float> makeGunshot() {
     const int n = eng::framesForSeconds(kGunshotSeconds);
     std::vector<float> v(static_cast<size_t>(n));
-    Noise white(0x6007u);
+    eng::SynthNoise white(0x6007u);
     float body = 0;
     for (int i = 0; i < n; ++i) {
         const double t = i / kRate;

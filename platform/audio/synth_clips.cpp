@@ -17,22 +17,6 @@ double timeOf(int i) {
     return i / kRate;
 }
 
-// xorshift32: tiny, fast and the same on every machine.
-class Noise {
-public:
-    explicit Noise(uint32_t seed) : s_(seed ? seed : 0x9E3779B9u) {}
-    float next() {
-        s_ ^= s_ << 13;
-        s_ ^= s_ >> 17;
-        s_ ^= s_ << 5;
-        return static_cast<float>(s_ >> 8) * (2.0f / 16777216.0f) - 1.0f;
-    }
-    float uniform(float lo, float hi) { return lo + (hi - lo) * (next() * 0.5f + 0.5f); }
-
-private:
-    uint32_t s_;
-};
-
 float onePoleCoefficient(double cutoffHz) {
     return static_cast<float>(1.0 - std::exp(-kTwoPi * cutoffHz / kRate));
 }
@@ -49,7 +33,7 @@ void normalize(std::vector<float>& v, float peak) {
 // Low-passed noise (two one-pole stages), peak 1. Loopable noise runs the filter round the buffer twice,
 // so the state at the end meets the state at the start and the wrap is seamless.
 std::vector<float> lowNoise(int n, double cutoffHz, uint32_t seed, bool loopable) {
-    Noise rng(seed);
+    SynthNoise rng(seed);
     std::vector<float> white(static_cast<size_t>(n));
     for (float& w : white)
         w = rng.next();
@@ -68,7 +52,7 @@ std::vector<float> lowNoise(int n, double cutoffHz, uint32_t seed, bool loopable
 
 // White noise minus its low-passed part, peak 1; loopable as above.
 std::vector<float> highNoise(int n, double cutoffHz, uint32_t seed, bool loopable) {
-    Noise rng(seed);
+    SynthNoise rng(seed);
     std::vector<float> white(static_cast<size_t>(n));
     for (float& w : white)
         w = rng.next();
@@ -104,7 +88,7 @@ float decay(double t, double tau) {
 std::vector<float> engineHum() {
     const int n = synthFrames(SynthClip::EngineHum);
     std::vector<float> rumble = lowNoise(n, 160, 0xE4617u, true);
-    Noise rng(0x51u);
+    SynthNoise rng(0x51u);
     float phases[10];
     for (float& p : phases)
         p = rng.uniform(0, static_cast<float>(kTwoPi));
@@ -177,7 +161,7 @@ std::vector<float> cannonShot() {
     const int n = synthFrames(SynthClip::CannonShot);
     std::vector<float> rumble = lowNoise(n, 350, 0xCA770u, false);
     std::vector<float> body = lowNoise(n, 1500, 0xB0D1u, false);
-    Noise white(0xC4ACu);
+    SynthNoise white(0xC4ACu);
     std::vector<float> v(static_cast<size_t>(n));
     double phase = 0;
     for (int i = 0; i < n; ++i) {
@@ -194,7 +178,7 @@ std::vector<float> cannonShot() {
 
 std::vector<float> explosion() {
     const int n = synthFrames(SynthClip::Explosion);
-    Noise rng(0xE8910u);
+    SynthNoise rng(0xE8910u);
     // Noise through a low-pass whose cutoff falls from 2.5 kHz to 150 Hz: the blast darkens as it fades.
     std::vector<float> blast(static_cast<size_t>(n));
     float y1 = 0, y2 = 0;
@@ -229,7 +213,7 @@ std::vector<float> explosion() {
 
 std::vector<float> click() {
     const int n = synthFrames(SynthClip::Click);
-    Noise rng(0xC11Cu);
+    SynthNoise rng(0xC11Cu);
     std::vector<float> v(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const double t = timeOf(i);
@@ -246,7 +230,7 @@ std::vector<float> metalHit() {
     constexpr double kAmp[] = {1, 0.7, 0.5, 0.35, 0.25};
     constexpr double kTau[] = {0.45, 0.3, 0.2, 0.12, 0.08};
     const int n = synthFrames(SynthClip::MetalHit);
-    Noise rng(0x3E7A1u);
+    SynthNoise rng(0x3E7A1u);
     std::vector<float> v(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const double t = timeOf(i);
@@ -261,7 +245,7 @@ std::vector<float> metalHit() {
 
 std::vector<float> typingTick() {
     const int n = synthFrames(SynthClip::TypingTick);
-    Noise rng(0x7791u);
+    SynthNoise rng(0x7791u);
     const float aHigh = onePoleCoefficient(5000), aLow = onePoleCoefficient(1500);
     float hi = 0, lo = 0;
     std::vector<float> v(static_cast<size_t>(n));

@@ -2,6 +2,7 @@
 // identical every run and making them never disturbs the game's random sequence.
 #pragma once
 #include "platform/audio/audio_clip.hpp"
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +10,23 @@
 namespace eng {
 
 inline constexpr int kSynthSampleRate = 44100;
+
+// xorshift32: tiny, fast and the same on every machine, and apart from the game's random sequence.
+class SynthNoise {
+public:
+    explicit SynthNoise(uint32_t seed) : s_(seed ? seed : 0x9E3779B9u) {}
+    // Uniform in -1..1.
+    float next() {
+        s_ ^= s_ << 13;
+        s_ ^= s_ >> 17;
+        s_ ^= s_ << 5;
+        return static_cast<float>(s_ >> 8) * (2.0f / 16777216.0f) - 1.0f;
+    }
+    float uniform(float lo, float hi) { return lo + (hi - lo) * (next() * 0.5f + 0.5f); }
+
+private:
+    uint32_t s_;
+};
 
 // Samples in -1..1 at kSynthSampleRate.
 std::vector<float> synthesize(SynthClip kind);
