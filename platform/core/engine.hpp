@@ -149,6 +149,8 @@ public:
 
     // Bumped by every change of hierarchy, activity or component lists; caches of the scene compare it.
     uint64_t structureVersion() const { return structureVersion_; }
+    // Bumped whenever a node's pose is set to a new value; caches of poses compare it.
+    uint64_t poseChanges() const { return poseChanges_; }
     // Held while a subsystem calls into components with a list of the scene in hand: removals that would
     // reshape such a list wait until no dispatch is running.
     class DispatchScope {
@@ -204,6 +206,7 @@ private:
     bool appSuspended_ = false;
     bool quitRequested_ = false;
     uint64_t structureVersion_ = 1;
+    uint64_t poseChanges_ = 1;
     int dispatchDepth_ = 0;
 };
 

@@ -217,6 +217,7 @@ std::string Node::path() const {
 // ---------- transform ----------
 
 void Node::markPoseDirty() {
+    if (engine_) ++engine_->poseChanges_;
     if (worldDirty_) return; // a dirty node's whole subtree is dirty already
     worldDirty_ = true;
     for (auto& c : children_)

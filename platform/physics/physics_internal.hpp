@@ -217,6 +217,7 @@ struct PhysicsWorldImpl {
     std::vector<SuspensionWheel*> wheels;
     bool structureDirty = true;
     bool adopted = false;
+    uint64_t posesAtQuery = 0; // the engine's pose changes when the last query brought Bullet up to date
     bool tearingDown = false;
     int64_t steps = 0;
 

@@ -411,8 +411,17 @@ void PhysicsWorldImpl::restorePair(btCollisionObject* a, btCollisionObject* b) {
 // ---------------- keeping Bullet in step with the scene ----------------
 
 void PhysicsWorldImpl::syncForQuery() {
-    if (structureDirty || !adopted) {
+    const Engine* e = Engine::current();
+    const uint64_t poses = e ? e->poseChanges() : 0;
+    const auto everything = [&] {
         sync();
+        flushAabbs();
+        posesAtQuery = poses;
+    };
+    if (structureDirty || !adopted) return everything();
+    // Nothing has moved since the last query (a frame's second ray, say): Bullet is up to date.
+    if (e && poses == posesAtQuery) {
+        finishPairWork();
         return flushAabbs();
     }
     // Only poses: cheap enough for every query, so a node moved just before a ray is found where it is.
@@ -421,25 +430,21 @@ void PhysicsWorldImpl::syncForQuery() {
         if (!st.object) continue;
         uint32_t v = c->node().poseVersion();
         if (v == st.poseVersion) continue;
-        if (!near(absVec(c->node().lossyScale()), st.shapeScale, 1e-6f) || currentOwner(*c) != st.owner) {
-            sync();
-            return flushAabbs();
-        }
+        if (!near(absVec(c->node().lossyScale()), st.shapeScale, 1e-6f) || currentOwner(*c) != st.owner)
+            return everything();
         st.poseVersion = v;
         placeObject(*c);
     }
     for (RigidBody* b : bodies) {
         BodyState& st = *b->state();
         if (b->node().poseVersion() == st.poseVersion) continue;
-        if (!near(b->node().lossyScale(), st.nodeScale, 1e-6f)) {
-            sync();
-            return flushAabbs();
-        }
+        if (!near(b->node().lossyScale(), st.nodeScale, 1e-6f)) return everything();
         placeBody(*b);
         refreshMemberPoses(*b);
     }
     finishPairWork();
     flushAabbs();
+    posesAtQuery = poses;
 }
 
 void PhysicsWorldImpl::sync() {

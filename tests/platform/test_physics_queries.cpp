@@ -195,3 +195,31 @@ TEST_F(PhysicsQueries, ARemovedColliderGetsNothingAndCausesNoExit) {
     steps(5);
     EXPECT_EQ(floorLog->count("contact exit Crate"), 0);
 }
+
+// Queries bring Bullet up to date only when something has moved since the last one: every kind of move
+// between two rays must still be seen, with no step in between.
+TEST_F(PhysicsQueries, RaysBetweenMovesFindCollidersWhereTheyAreNow) {
+    Physics::setGravity({0, 0, 0});
+    Node* holder = make("Holder");
+    Node* wall = box("Wall", {0, 0, 5}, {4, 4, 1}, 0, holder);
+    Node* crate = box("Crate", {0, 0, 10}, {4, 4, 1}, 1);
+    steps(1);
+    const auto firstHit = [] {
+        RaycastHit hit;
+        return Physics::raycast({0, 0, 0}, {0, 0, 1}, hit, 50) ? hit.node : nullptr;
+    };
+    ASSERT_EQ(firstHit(), wall);
+    EXPECT_EQ(firstHit(), wall) << "a second ray with nothing moved";
+    wall->setPosition({10, 0, 5}); // out of the ray's way
+    EXPECT_EQ(firstHit(), crate);
+    holder->setPosition({-10, 0, 0}); // the parent brings it back
+    EXPECT_EQ(firstHit(), wall);
+    wall->setLocalPosition({20, 0, 5});
+    EXPECT_EQ(firstHit(), crate);
+    wall->setLocalPosition({10, 0, 5});
+    EXPECT_EQ(firstHit(), wall);
+    crate->setPosition({0, 0, 2}); // a body, moved by hand in front of the wall
+    EXPECT_EQ(firstHit(), crate);
+    wall->setLocalPosition({10, 0, 5}); // set to where it already is: nothing to redo
+    EXPECT_EQ(firstHit(), crate);
+}
