@@ -76,6 +76,9 @@ void NavMeshAgent::leaveCrowd() {
 }
 
 namespace {
+// How far the crowd's position may lie from where the agent's own corridor starts.
+constexpr float kNearEndSlack = 0.5f;
+
 dtCrowdAgentParams crowdParams(const NavMeshAgent& a) {
     dtCrowdAgentParams p{};
     p.radius = a.radius;
@@ -373,7 +376,11 @@ void NavMeshAgent::walked(float dt) {
     if (params.maxSpeed != ag->params.maxSpeed || params.maxAcceleration != ag->params.maxAcceleration ||
         params.radius != ag->params.radius || params.height != ag->params.height)
         crowd->updateAgentParameters(s.crowdIndex, &params);
-    if (s.hasTarget && !s.stopped && stoppingDistance > 0 && remainingDistance() <= stoppingDistance)
+    // The path is never shorter than the straight line to its end: only near the end is it worth walking.
+    const Vec3 at{ag->npos[0], ag->npos[1], ag->npos[2]};
+    if (s.hasTarget && !s.stopped && stoppingDistance > 0 &&
+        Vec3::distance(at, s.target) <= stoppingDistance + kNearEndSlack &&
+        remainingDistance() <= stoppingDistance)
         crowd->resetMoveTarget(s.crowdIndex);
 }
 
