@@ -4,6 +4,7 @@
 #include "platform/physics/collider.hpp"
 #include "platform/physics/collision.hpp"
 #include "platform/physics/constraint_solver.hpp"
+#include "platform/physics/dynamics_world.hpp"
 #include "platform/physics/hinge_joint.hpp"
 #include "platform/physics/pair_cache.hpp"
 #include "platform/physics/physics_world.hpp"
@@ -204,7 +205,7 @@ struct PhysicsWorldImpl {
     IndexedPairCache pairCache;
     btDbvtBroadphase broadphase;
     IslandSolver solver;
-    btDiscreteDynamicsWorld world;
+    DynamicsWorld world;
     OverlapFilter filter;
 
     uint32_t ignore[PhysicsWorld::kLayerCount] = {}; // bit b of ignore[a]: layers a and b do not collide
