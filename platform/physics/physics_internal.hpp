@@ -10,6 +10,7 @@
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/physics/suspension_wheel.hpp"
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 #include <cstdint>
@@ -201,6 +202,9 @@ struct PhysicsWorldImpl {
 
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration config;
+    // Spheres against boxes in closed form (wheels on track pieces and on the ground). Bullet's default
+    // configuration sends the pair through the general convex test, at about twenty times the cost.
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
     btCollisionDispatcher dispatcher;
     IndexedPairCache pairCache;
     btDbvtBroadphase broadphase;

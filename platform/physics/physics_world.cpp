@@ -244,6 +244,9 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseP
 PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& o)
     : owner(o), dispatcher(&config), broadphase(&pairCache),
       world(&dispatcher, &broadphase, &solver, &config), filter(*this) {
+    boxSphere.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(toBt(gravity));
     world.setForceUpdateAllAabbs(false);
