@@ -23,6 +23,35 @@ TEST_F(PhysicsBodies, BoxFallsAndComesToRestOnStaticGround) {
     EXPECT_NEAR(b->position().y, 0.5f, 0.03f);
 }
 
+// Balls against boxes, whichever of the two is the body: resting on a face, rolling off an edge, and a ball
+// started deep inside a block pushed out of it, not through it.
+TEST_F(PhysicsBodies, BallsAndBoxesMeetWhereTheirSurfacesAre) {
+    ground();
+    const auto ball = [&](const char* name, const Vec3& at, float mass) {
+        Node* n = make(name);
+        n->setPosition(at);
+        n->addComponent<SphereCollider>()->setRadius(0.5f);
+        if (mass > 0) n->addComponent<RigidBody>()->setMass(mass);
+        return n;
+    };
+    box("Block", {0, 0.5f, 0}, {2, 1, 2}, 0);
+    Node* onTop = ball("OnTop", {0, 3, 0}, 1);
+    Node* offEdge = ball("OffEdge", {11.3f, 3, 0}, 1); // its centre beyond the edge
+    box("Step", {10, 0.5f, 0}, {2, 1, 2}, 0);
+    Node* inside = ball("Inside", {20, 0.6f, 0}, 1);
+    box("Slab", {20, 0.5f, 0}, {4, 1, 4}, 0);
+    ball("Post", {30, 0.5f, 0}, 0);
+    Node* crate = box("Crate", {30.15f, 3, 0}, {0.6f, 0.6f, 0.6f}, 1);
+    steps(250);
+    EXPECT_NEAR(onTop->position().y, 1.5f, 0.02f);
+    EXPECT_NEAR(offEdge->position().y, 0.5f, 0.02f) << "rolled off the step's edge onto the ground";
+    EXPECT_GT(offEdge->position().x, 11.5f);
+    EXPECT_NEAR(inside->position().y, 1.5f, 0.05f) << "pushed up out of the slab it started in";
+    EXPECT_NEAR(std::fabs(inside->position().x - 20), 0, 0.05f);
+    EXPECT_LT(crate->position().y, 1.0f) << "the crate slid off the round post";
+    EXPECT_GT(crate->position().y, 0.25f);
+}
+
 // A crate asleep on the ground wakes for whatever would move it, and only for that.
 TEST_F(PhysicsBodies, ASleepingCrateWakesForContactForceMovesAndALostSupport) {
     struct Case {
