@@ -163,12 +163,7 @@ struct Mix {
 
     // The mix scaled to its peak.
     std::vector<float> done(float peak = 0.85f) {
-        float m = 0;
-        for (float x : s)
-            m = std::max(m, std::fabs(x));
-        if (m > 0)
-            for (float& x : s)
-                x *= peak / m;
+        eng::normalizePeak(s, peak);
         return std::move(s);
     }
 };

@@ -87,20 +87,11 @@ std::vector<float> makeGunshot() {
     return v;
 }
 
-void normalize(std::vector<float>& v, float peak) {
-    float m = 0;
-    for (float x : v)
-        m = std::max(m, std::fabs(x));
-    if (m > 0)
-        for (float& x : v)
-            x *= peak / m;
-}
-
 // Made the first time it is played.
 eng::AudioClip::Ptr clip(const char* name, double seconds, std::vector<float> (*make)()) {
     return eng::deferredSynth(name, seconds, [make] {
         std::vector<float> v = make();
-        normalize(v, 0.9f);
+        eng::normalizePeak(v, 0.9f);
         return v;
     });
 }

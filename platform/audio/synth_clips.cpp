@@ -21,15 +21,6 @@ float onePoleCoefficient(double cutoffHz) {
     return static_cast<float>(1.0 - std::exp(-kTwoPi * cutoffHz / kRate));
 }
 
-void normalize(std::vector<float>& v, float peak) {
-    float m = 0;
-    for (float x : v)
-        m = std::max(m, std::fabs(x));
-    if (m > 0)
-        for (float& x : v)
-            x *= peak / m;
-}
-
 // Low-passed noise (two one-pole stages), peak 1. Loopable noise runs the filter round the buffer twice,
 // so the state at the end meets the state at the start and the wrap is seamless.
 std::vector<float> lowNoise(int n, double cutoffHz, uint32_t seed, bool loopable) {
@@ -46,7 +37,7 @@ std::vector<float> lowNoise(int n, double cutoffHz, uint32_t seed, bool loopable
             y2 += a * (y1 - y2);
             out[i] = y2;
         }
-    normalize(out, 1.0f);
+    normalizePeak(out, 1.0f);
     return out;
 }
 
@@ -65,7 +56,7 @@ std::vector<float> highNoise(int n, double cutoffHz, uint32_t seed, bool loopabl
             y2 += a * (y1 - y2);
             out[i] = white[i] - y2;
         }
-    normalize(out, 1.0f);
+    normalizePeak(out, 1.0f);
     return out;
 }
 
@@ -189,7 +180,7 @@ std::vector<float> explosion() {
         y2 += a * (y1 - y2);
         blast[static_cast<size_t>(i)] = y2;
     }
-    normalize(blast, 1.0f);
+    normalizePeak(blast, 1.0f);
     std::vector<float> v(static_cast<size_t>(n));
     double phase = 0;
     for (int i = 0; i < n; ++i) {
@@ -263,6 +254,15 @@ std::vector<float> typingTick() {
 
 } // namespace
 
+void normalizePeak(std::vector<float>& v, float peak) {
+    float m = 0;
+    for (float x : v)
+        m = std::max(m, std::fabs(x));
+    if (m > 0)
+        for (float& x : v)
+            x *= peak / m;
+}
+
 int framesForSeconds(double seconds) {
     return static_cast<int>(std::lround(seconds * kRate));
 }
@@ -329,7 +329,7 @@ std::vector<float> synthesize(SynthClip kind) {
     case SynthClip::Count:
         break;
     }
-    normalize(v, 0.9f);
+    normalizePeak(v, 0.9f);
     return v;
 }
 

@@ -33,6 +33,8 @@ std::vector<float> synthesize(SynthClip kind);
 // How many samples synthesize(kind) gives, known without making them.
 int synthFrames(SynthClip kind);
 
+// Scales `v` so its loudest sample reaches `peak` (silence stays silent).
+void normalizePeak(std::vector<float>& v, float peak);
 // Samples in `seconds` at kSynthSampleRate, rounded to the nearest.
 int framesForSeconds(double seconds);
 // A clip synthesised in code, `seconds` long at kSynthSampleRate, that `make` gives the first time it is
